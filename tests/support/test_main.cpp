@@ -1,0 +1,43 @@
+// The main of every test executable: a Qt application object (widgets for the window tests,
+// GUI for the model's, which paint QImages with fonts), and a message handler that fails the
+// run on a Qt warning about threads.
+#include <gtest/gtest.h>
+
+#include <QtGlobal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#ifdef DUNSMARROW_TEST_WIDGETS
+#include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
+#endif
+
+namespace {
+
+void FailOnThreadWarnings(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    const std::string text = message.toStdString();
+    std::fprintf(stderr, "Qt: %s\n", text.c_str());
+    const bool aboutThreads = message.contains(QStringLiteral("thread"), Qt::CaseInsensitive);
+    if (type != QtDebugMsg && type != QtInfoMsg && aboutThreads) {
+        std::fprintf(stderr, "A Qt warning about threads fails the test run.\n");
+        std::abort();
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
+                                                                   : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("DUNSMARROW_NONINTERACTIVE", "1");
+    qInstallMessageHandler(FailOnThreadWarnings);
+    TestApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,8 @@
+#include "test_support.h"
+
+namespace testsupport {
+
+QString RunDir() { return QStringLiteral(DUNSMARROW_RUN_DIR); }
+QString SourceDir() { return QStringLiteral(DUNSMARROW_SOURCE_DIR); }
+
+} // namespace testsupport
