@@ -1,0 +1,29 @@
+#pragma once
+// Seeded random sources. Each is a 64-bit Mersenne Twister with fixed formulas, so the same
+// seed gives the same draws on every machine. The battle and the effects (smoke, sounds) each
+// have their own source, so the battle never depends on what the screen does.
+
+#include <cstdint>
+#include <memory>
+#include <random>
+
+class RandomSource {
+public:
+    explicit RandomSource(uint64_t seed);
+    virtual ~RandomSource() = default;
+
+    // Uniform in [0, 1): the top 53 bits of a draw times 2^-53.
+    virtual double Uniform();
+    // Uniform integer from low to high, both included (the two are swapped when high < low).
+    virtual int32_t Range(int32_t low, int32_t high);
+
+private:
+    std::mt19937_64 m_engine;
+};
+
+// The battle's source (game thread) and the effects' source (user-interface thread). Tests and
+// the headless runner replace them with sources of their own seed.
+std::shared_ptr<RandomSource> BattleRandom();
+void SetBattleRandom(std::shared_ptr<RandomSource> source);
+std::shared_ptr<RandomSource> EffectsRandom();
+void SetEffectsRandom(std::shared_ptr<RandomSource> source);
