@@ -1,0 +1,181 @@
+#pragma once
+// The battle as it runs from the player's side: the game clock and its tick, pause and resume,
+// the dispatches for the player, the scenario timeline (arrivals, scheduled orders, the night)
+// and the hand-off of each tick to the game thread. The main window owns one Battle and drives
+// it from its timer; a headless run drives it from a loop. What the battle needs of the screen
+// it asks through BattleScreen.
+//
+// Threads: every operation here runs on the user-interface thread. The operations that touch
+// the battlefield take its battle mutex themselves in short scopes (they must be called
+// without it), and Battle never holds the mutex while it calls the screen, so a screen that
+// reads the battlefield takes the mutex itself.
+
+#include "platform/DateTime.h"
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+
+class Battlefield;
+class clsGameThread;
+class Semaphore;
+class Sleeper;
+
+// What the battle asks of the screen. The main window implements it; HeadlessScreen stands in
+// for runs without a window. Battle calls it on the user-interface thread only, never while
+// holding the battle mutex.
+class BattleScreen {
+public:
+    virtual ~BattleScreen() = default;
+
+    // A move is being dragged or a chain of waypoints laid on the map: the clock stands still.
+    virtual bool IsDrawingMove() const = 0;
+    // The speed slider, 1 to 60: a tick moves the clock 1.2 game seconds per step.
+    virtual int SpeedSetting() const = 0;
+    // The clock stops (starts): the tick timer goes off (on) and the screen shows the state.
+    virtual void Pause() = 0;
+    virtual void Resume() = 0;
+    // The clock moved: show its day and time, and the weather too when weather is true.
+    virtual void ShowClock(const DateTime& clock, bool weather) = 0;
+    // Rebuild the order-of-battle list from the roster.
+    virtual void UpdateUnits() = 0;
+    // Add one dispatch at the end of the dispatches list and bring it into view.
+    virtual void ShowDispatch(const std::string& text) = 0;
+    // The status report, modal: returns once the player has closed it.
+    virtual void ShowStatus() = 0;
+    // Repaint the map.
+    virtual void Repaint() = 0;
+};
+
+class Battle {
+public:
+    // Makes the game thread of a battle: given the tick semaphore and the battlefield. Tests
+    // hand in one of their own.
+    using GameThreadFactory =
+        std::function<std::unique_ptr<clsGameThread>(std::shared_ptr<Semaphore>, Battlefield&)>;
+
+    // Time taken by the last released tick, in milliseconds: the game thread's part (from the
+    // release until the tick had finished; lockstep only) and the user-interface side's work.
+    struct TickTiming {
+        double gameThreadMs = 0;
+        double userInterfaceMs = 0;
+    };
+
+    Battle(Battlefield& map, BattleScreen& screen);
+    // Stops the game thread (Cleanup).
+    ~Battle();
+
+    Battle(const Battle&) = delete;
+    Battle& operator=(const Battle&) = delete;
+
+    // --- Options, set before Initialize -----------------------------------------------------
+    // Lockstep: each tick waits for the game thread to finish before the user-interface side's
+    // work, so a run with the same seeds gives the same battle.
+    void SetLockstep(bool lockstep) { m_bLockstep = lockstep; }
+    bool Lockstep() const { return m_bLockstep; }
+    // The game thread's sleeps (a zero sleeper for headless runs); nullptr keeps the default.
+    void SetGameThreadSleeper(std::shared_ptr<Sleeper> sleeper);
+    void SetGameThreadFactory(GameThreadFactory factory);
+
+    // --- Start-up and shut-down --------------------------------------------------------------
+    // The opening of the main window: Initialize, the welcome dispatch after the arrivals'
+    // dispatches, and the first drain of the dispatches.
+    void Open();
+    // Sets up a new, paused battle. Catches its own errors: a failing step ends it there.
+    void Initialize();
+    // Reads the general preferences row.
+    void LoadPreferences();
+    // Stops the game thread cooperatively and waits for it. Safe to call more than once and
+    // after an Initialize that stopped part-way.
+    void Cleanup();
+
+    // --- The tick ----------------------------------------------------------------------------
+    // One tick of the game clock; never lets an error escape.
+    void RunGame();
+    // Waits until the game thread has finished the tick it is computing (returns at once when
+    // none is running).
+    void WaitForTickEnd();
+    const TickTiming& LastTickTiming() const { return m_lastTiming; }
+
+    // --- Pause and resume --------------------------------------------------------------------
+    bool Running() const { return m_bRunning; }
+    // Starts (true) or pauses (false) the clock and has the screen show it.
+    void RespondToGoStop(bool go);
+    // The status report on request: pauses a running game while it is shown.
+    void ShowStatus();
+    // The game clock.
+    const DateTime& GameDate() const { return m_date; }
+    // Sets the clock and publishes it for the log and the scripted orders.
+    void SetGameDate(const DateTime& date);
+
+    // --- Dispatches --------------------------------------------------------------------------
+    // Any thread.
+    void PushGameMessage(const std::string& text);
+    // The oldest dispatch, removed from the queue; "" when the queue is empty.
+    std::string GetGameMessage();
+    // Moves the queued dispatches into the screen's list, oldest first; an empty dispatch ends
+    // the drain (the ones behind it come with the next drain).
+    void UpdateGameMessages();
+
+    // --- Timeline ----------------------------------------------------------------------------
+    // Arrivals after the arrival mark up to the clock; the mark then moves to the clock.
+    void CheckForNewUnits();
+    // Places every unit arriving after `from` up to `to`; true when the window held a row.
+    // The caller holds the battle mutex.
+    bool LoadUnits(const DateTime& from, const DateTime& to);
+    // Base speed of the headquarters `id`: that of its first brigade, else 5.
+    double LoadSpeed(int32_t id);
+    // Scheduled orders after the order mark up to the clock; the mark then moves to the clock.
+    void CheckForNewOrders();
+    // Issues every order dated after `from` up to `to`; true when the window held a row. The
+    // caller holds the battle mutex.
+    bool LoadOrders(const DateTime& from, const DateTime& to);
+    // Jumps over the night once the clock has passed twelve hours after the day mark.
+    void CheckForDayChange();
+    // The small built-in order of battle (28 units), placed without the database.
+    void CreateUnits();
+
+    // The timeline marks: arrivals and orders are loaded up to these times; the day mark is
+    // the start of the current game day.
+    const DateTime& LastCheckedUnits() const { return m_dateLastCheckedUnits; }
+    const DateTime& LastCheckedOrders() const { return m_dateLastCheckedOrders; }
+    const DateTime& LastCheckedDayChange() const { return m_dateLastCheckedDayChange; }
+
+    // --- Preferences and parts ---------------------------------------------------------------
+    // 1: ask before quitting.
+    int32_t PromptBeforeExit() const { return m_nPromptBeforeExit; }
+    int32_t ShowSplashScreenAtStartup() const { return m_nShowSplashScreenAtStartup; }
+    Battlefield& Map() { return m_map; }
+    BattleScreen& Screen() { return m_screen; }
+    // nullptr until Initialize has started it.
+    clsGameThread* GameThread() { return m_clsGameThread.get(); }
+    Semaphore* ControlSemaphore() { return m_controlSemaphore.get(); }
+
+private:
+    void CheckForNewUnitsHeld();
+    void CheckForNewOrdersHeld();
+    void PublishClock();
+
+    Battlefield& m_map;
+    BattleScreen& m_screen;
+
+    // Dispatches taken from the shared queue but not yet shown (user-interface thread only).
+    std::deque<std::string> m_pendingMessages;
+    std::atomic<bool> m_bRunning{false};
+    DateTime m_date;
+    DateTime m_dateLastCheckedUnits;
+    DateTime m_dateLastCheckedOrders;
+    std::unique_ptr<clsGameThread> m_clsGameThread;
+    std::shared_ptr<Semaphore> m_controlSemaphore;
+    DateTime m_dateLastCheckedDayChange;
+    int32_t m_nPromptBeforeExit = 0;
+    int32_t m_nShowSplashScreenAtStartup = 0;
+
+    bool m_bLockstep = false;
+    std::shared_ptr<Sleeper> m_gameThreadSleeper;
+    GameThreadFactory m_gameThreadFactory;
+    TickTiming m_lastTiming;
+};
