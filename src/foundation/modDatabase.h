@@ -1,0 +1,78 @@
+#pragma once
+// The game's one connection to "game.data" and the routines that several windows share: opening
+// and closing it, the test that a query gave a row, the two one-row settings tables (the main
+// window's place and size, the general preferences), the update of the saved-game table's layout
+// and the deletion of a saved game.
+//
+// The database is used by the user-interface thread only.
+
+#include "platform/Database.h"
+#include "platform/NilObjectError.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace modDatabase {
+
+// What the settings routines need of the main window: its place and size in screen pixels.
+// The window implements it; tests use a plain one.
+struct WindowGeometry {
+    virtual ~WindowGeometry() = default;
+    virtual int32_t Left() const = 0;
+    virtual int32_t Top() const = 0;
+    virtual int32_t Width() const = 0;
+    virtual int32_t Height() const = 0;
+    virtual void SetLeft(int32_t left) = 0;
+    virtual void SetTop(int32_t top) = 0;
+    virtual void SetWidth(int32_t width) = 0;
+    virtual void SetHeight(int32_t height) = 0;
+};
+
+// Opens "game.data" in the application's folder with the key setting; false when it cannot be
+// opened (missing file, wrong or missing key, a file that is no game database). Never creates a
+// file. The failure is logged, the key never.
+bool OpenGameDatabase();
+void CloseGameDatabase();
+// The open connection; nullptr before OpenGameDatabase succeeded and after CloseGameDatabase.
+std::shared_ptr<Database> GameDatabase();
+// True when the record set exists and stands on a row.
+bool IsValidRSwRecord(const RecordSet* records);
+inline bool IsValidRSwRecord(const std::unique_ptr<RecordSet>& records)
+{
+    return IsValidRSwRecord(records.get());
+}
+// The path of "game.data" in the application's folder.
+QString GetDatabaseFolderItem();
+
+// The database key setting: the environment variable DUNSMARROW_DB_KEY, else the first line of
+// "game.key" in the application's folder, without surrounding blanks; empty when neither is set.
+std::string DatabaseKey();
+
+// The traditional way of making a seven-character key from stored pieces: two characters of the
+// first text from firstStart (0-based), two of the second from secondStart, then three characters
+// from their character codes. Out-of-range pieces give a shorter key.
+std::string ComposeKey(const std::string& first, size_t firstStart, const std::string& second,
+                       size_t secondStart, int code1, int code2, int code3);
+
+// The settings tables. Without a connection they throw NilObjectError; a query that fails stores
+// or changes nothing.
+// Stores the window's place (left at least 10, top at least 50) and size in MainWindow.
+void SaveSize(const WindowGeometry& window);
+// Gives the window the stored place and size; without a stored row the window keeps its own.
+void SetSize(WindowGeometry& window);
+// Stores the two general preferences (1 ask before quitting, 1 show the splash screen).
+void SavePreferences(int32_t promptBeforeExit, int32_t showSplashScreen);
+
+// Brings SavedGames to its current layout (with Year): an old-layout table loses every saved
+// game and is made anew, all in one transaction. True when the table is current, was updated,
+// or is missing; false when the update failed (nothing is changed then) or there is no
+// connection.
+bool ApplyNecessaryUpdates();
+// Removes one saved game from the six saved-game tables in one transaction. Throws
+// NilObjectError without a connection.
+void DeleteGame(int32_t saveID);
+
+} // namespace modDatabase

@@ -1,0 +1,690 @@
+#include "platform/Database.h"
+
+#include "platform/ToInt32.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string_view>
+
+namespace database_detail {
+
+// The open handle and the outcome of the last call. Shared by the Database and its record sets,
+// so that a record set outliving its Database still finalises its statement safely.
+struct Connection {
+    sqlite3* handle = nullptr;
+    int depth = 0; // open Transactions
+    int errorCode = 0;
+    std::string errorMessage;
+
+    bool Open() const { return handle != nullptr; }
+    void Clear()
+    {
+        errorCode = 0;
+        errorMessage.clear();
+    }
+    void Fail(int code, std::string message)
+    {
+        errorCode = code == SQLITE_OK ? SQLITE_ERROR : code;
+        errorMessage = std::move(message);
+    }
+    void FailFromHandle(int code) { Fail(code, handle ? sqlite3_errmsg(handle) : sqlite3_errstr(code)); }
+    void Close()
+    {
+        if (handle) {
+            // A record set still alive keeps the handle until it finalises its statement.
+            sqlite3_close_v2(handle);
+            handle = nullptr;
+        }
+        depth = 0;
+    }
+    ~Connection() { Close(); }
+};
+
+} // namespace database_detail
+
+using database_detail::Connection;
+
+namespace {
+
+std::string_view TrimLeft(std::string_view text)
+{
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+        text.remove_prefix(1);
+    return text;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// The number at the start of a text, the way SQL reads text in a numeric context; 0 when none.
+double LeadingDouble(std::string_view text)
+{
+    text = TrimLeft(text);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    double value = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    return result.ec == std::errc() ? value : 0.0;
+}
+
+int64_t SaturatedInt64(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 9223372036854775807.0)
+        return std::numeric_limits<int64_t>::max();
+    if (value <= -9223372036854775808.0)
+        return std::numeric_limits<int64_t>::min();
+    return static_cast<int64_t>(value);
+}
+
+int64_t LeadingInteger(std::string_view text)
+{
+    std::string_view digits = TrimLeft(text);
+    if (!digits.empty() && digits.front() == '+')
+        digits.remove_prefix(1);
+    int64_t value = 0;
+    const char* end = digits.data() + digits.size();
+    const auto result = std::from_chars(digits.data(), end, value);
+    const bool wholeInteger =
+        result.ec == std::errc() &&
+        (result.ptr == end || (*result.ptr != '.' && *result.ptr != 'e' && *result.ptr != 'E'));
+    return wholeInteger ? value : SaturatedInt64(LeadingDouble(text));
+}
+
+int32_t SaturatedInt32(int64_t value)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
+std::string DoubleText(double value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value); // shortest exact form
+    return std::string(buffer, result.ptr);
+}
+
+// Prepares exactly one statement; anything after it other than blanks is refused, so a text
+// can never smuggle a second statement in.
+sqlite3_stmt* Prepare(Connection& connection, const std::string& sql)
+{
+    if (!connection.Open()) {
+        connection.Fail(SQLITE_MISUSE, "The database is not open.");
+        return nullptr;
+    }
+    sqlite3_stmt* statement = nullptr;
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v2(connection.handle, sql.c_str(),
+                                      static_cast<int>(sql.size()) + 1, &statement, &tail);
+    if (rc != SQLITE_OK) {
+        connection.FailFromHandle(rc);
+        sqlite3_finalize(statement);
+        return nullptr;
+    }
+    if (!statement) {
+        connection.Fail(SQLITE_MISUSE, "The text holds no statement.");
+        return nullptr;
+    }
+    const std::string_view rest = TrimLeft(tail ? std::string_view(tail) : std::string_view());
+    if (!rest.empty()) {
+        sqlite3_finalize(statement);
+        connection.Fail(SQLITE_MISUSE, "Only one statement may be run at a time.");
+        return nullptr;
+    }
+    return statement;
+}
+
+bool Bind(Connection& connection, sqlite3_stmt* statement, const std::vector<SqlValue>& params)
+{
+    const int expected = sqlite3_bind_parameter_count(statement);
+    if (expected != static_cast<int>(params.size())) {
+        connection.Fail(SQLITE_RANGE, "The statement takes " + std::to_string(expected) +
+                                          " values but " + std::to_string(params.size()) +
+                                          " were given.");
+        return false;
+    }
+    for (int i = 0; i < expected; ++i) {
+        const SqlValue& value = params[static_cast<size_t>(i)];
+        int rc = SQLITE_OK;
+        if (const auto* integer = std::get_if<int64_t>(&value))
+            rc = sqlite3_bind_int64(statement, i + 1, *integer);
+        else if (const auto* real = std::get_if<double>(&value))
+            rc = sqlite3_bind_double(statement, i + 1, *real);
+        else if (const auto* text = std::get_if<std::string>(&value))
+            rc = sqlite3_bind_text(statement, i + 1, text->data(), static_cast<int>(text->size()),
+                                   SQLITE_TRANSIENT);
+        else
+            rc = sqlite3_bind_null(statement, i + 1);
+        if (rc != SQLITE_OK) {
+            connection.FailFromHandle(rc);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Execute(Connection& connection, const std::string& sql, const std::vector<SqlValue>& params)
+{
+    connection.Clear();
+    sqlite3_stmt* statement = Prepare(connection, sql);
+    if (!statement)
+        return false;
+    bool ok = Bind(connection, statement, params);
+    while (ok) {
+        const int rc = sqlite3_step(statement);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW) {
+            connection.FailFromHandle(rc);
+            ok = false;
+        }
+    }
+    sqlite3_finalize(statement);
+    return ok;
+}
+
+// The one table all columns of a select come straight from; empty for expressions, joins of
+// several tables and the like.
+std::string SourceTable(sqlite3_stmt* statement, int firstColumn)
+{
+    std::string table;
+    const int count = sqlite3_column_count(statement);
+    for (int i = firstColumn; i < count; ++i) {
+        const char* name = sqlite3_column_table_name(statement, i);
+        const char* origin = sqlite3_column_origin_name(statement, i);
+        if (!name || !origin || (!table.empty() && table != name))
+            return {};
+        table = name;
+    }
+    return table;
+}
+
+// "SELECT rowid, ..." for a plain "SELECT ...", so that an edited row can be found again.
+std::string WithRowid(const std::string& sql)
+{
+    const std::string_view text = TrimLeft(sql);
+    if (text.size() < 7 || !EqualsNoCase(text.substr(0, 6), "SELECT") ||
+        !std::isspace(static_cast<unsigned char>(text[6])))
+        return {};
+    const std::string_view rest = TrimLeft(text.substr(6));
+    for (const std::string_view word : {std::string_view("DISTINCT"), std::string_view("ALL")}) {
+        if (rest.size() > word.size() && EqualsNoCase(rest.substr(0, word.size()), word) &&
+            std::isspace(static_cast<unsigned char>(rest[word.size()])))
+            return {};
+    }
+    return "SELECT rowid, " + std::string(rest);
+}
+
+} // namespace
+
+// ---- FieldValue ----
+
+int32_t FieldValue::IntegerValue() const
+{
+    if (const auto* real = std::get_if<double>(&m_value))
+        return ToInt32(*real);
+    return SaturatedInt32(Int64Value());
+}
+
+int64_t FieldValue::Int64Value() const
+{
+    if (const auto* integer = std::get_if<int64_t>(&m_value))
+        return *integer;
+    if (const auto* real = std::get_if<double>(&m_value))
+        return SaturatedInt64(*real);
+    if (const auto* text = std::get_if<std::string>(&m_value))
+        return LeadingInteger(*text);
+    return 0;
+}
+
+double FieldValue::DoubleValue() const
+{
+    if (const auto* integer = std::get_if<int64_t>(&m_value))
+        return static_cast<double>(*integer);
+    if (const auto* real = std::get_if<double>(&m_value))
+        return *real;
+    if (const auto* text = std::get_if<std::string>(&m_value))
+        return LeadingDouble(*text);
+    return 0;
+}
+
+std::string FieldValue::StringValue() const
+{
+    if (const auto* integer = std::get_if<int64_t>(&m_value))
+        return std::to_string(*integer);
+    if (const auto* real = std::get_if<double>(&m_value))
+        return DoubleText(*real);
+    if (const auto* text = std::get_if<std::string>(&m_value))
+        return *text;
+    return {};
+}
+
+bool FieldValue::BooleanValue() const
+{
+    if (const auto* text = std::get_if<std::string>(&m_value)) {
+        const std::string_view trimmed = TrimLeft(*text);
+        if (EqualsNoCase(trimmed, "true"))
+            return true;
+        if (EqualsNoCase(trimmed, "false"))
+            return false;
+    }
+    return DoubleValue() != 0;
+}
+
+// ---- DatabaseRecord ----
+
+void DatabaseRecord::Column(const std::string& name, SqlValue value)
+{
+    m_columns.emplace_back(name, std::move(value));
+}
+
+std::string QuoteIdentifier(const std::string& name)
+{
+    std::string quoted = "\"";
+    for (const char c : name) {
+        quoted += c;
+        if (c == '"')
+            quoted += '"';
+    }
+    return quoted + "\"";
+}
+
+// ---- RecordSet ----
+
+RecordSet::RecordSet(std::shared_ptr<Connection> connection, sqlite3_stmt* statement,
+                     int hiddenColumns, std::string table)
+    : m_connection(std::move(connection)), m_statement(statement), m_hidden(hiddenColumns),
+      m_table(std::move(table))
+{
+    const int count = sqlite3_column_count(m_statement);
+    for (int i = m_hidden; i < count; ++i) {
+        const char* name = sqlite3_column_name(m_statement, i);
+        const char* origin = sqlite3_column_origin_name(m_statement, i);
+        m_names.emplace_back(name ? name : "");
+        m_origins.emplace_back(origin ? origin : "");
+    }
+}
+
+RecordSet::~RecordSet()
+{
+    sqlite3_finalize(m_statement);
+}
+
+void RecordSet::ReadRow()
+{
+    m_row.clear();
+    const int count = sqlite3_column_count(m_statement);
+    for (int i = m_hidden; i < count; ++i) {
+        switch (sqlite3_column_type(m_statement, i)) {
+        case SQLITE_INTEGER:
+            m_row.emplace_back(SqlValue(static_cast<int64_t>(sqlite3_column_int64(m_statement, i))));
+            break;
+        case SQLITE_FLOAT:
+            m_row.emplace_back(SqlValue(sqlite3_column_double(m_statement, i)));
+            break;
+        case SQLITE_NULL:
+            m_row.emplace_back();
+            break;
+        default: { // text, and a blob read as its bytes
+            const auto* bytes = static_cast<const char*>(sqlite3_column_blob(m_statement, i));
+            const int size = sqlite3_column_bytes(m_statement, i);
+            m_row.emplace_back(SqlValue(std::string(bytes ? bytes : "", static_cast<size_t>(size))));
+        }
+        }
+    }
+    m_rowid = m_hidden > 0 ? sqlite3_column_int64(m_statement, 0) : 0;
+}
+
+void RecordSet::MoveNext()
+{
+    m_editing = false;
+    m_edits.clear();
+    if (m_finished)
+        return;
+    const int rc = m_connection->Open() ? sqlite3_step(m_statement) : SQLITE_DONE;
+    if (rc == SQLITE_ROW) {
+        m_atEnd = false;
+        ReadRow();
+        return;
+    }
+    m_atEnd = true;
+    m_finished = true;
+    m_row.clear();
+    if (rc != SQLITE_DONE)
+        m_connection->FailFromHandle(rc);
+    if (m_connection->Open())
+        sqlite3_reset(m_statement); // the rows are done: let go of the table
+}
+
+int RecordSet::IndexOf(const std::string& name) const
+{
+    for (size_t i = 0; i < m_names.size(); ++i) {
+        if (EqualsNoCase(m_names[i], name))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+const FieldValue& RecordSet::Field(const std::string& name) const
+{
+    const int index = IndexOf(name);
+    if (index < 0)
+        throw MissingColumnError(name);
+    return IdxField(index);
+}
+
+const FieldValue& RecordSet::IdxField(int index) const
+{
+    if (index < 0 || index >= FieldCount())
+        throw MissingColumnError("#" + std::to_string(index));
+    if (m_atEnd)
+        throw DatabaseError("The record set has no current row.");
+    return m_row[static_cast<size_t>(index)];
+}
+
+void RecordSet::Edit()
+{
+    if (m_atEnd)
+        throw DatabaseError("The record set has no current row to edit.");
+    if (m_table.empty())
+        throw DatabaseError("These rows do not come from one table and cannot be edited.");
+    m_editing = true;
+    m_edits.clear();
+}
+
+void RecordSet::SetField(const std::string& name, SqlValue value)
+{
+    const int index = IndexOf(name);
+    if (index < 0)
+        throw MissingColumnError(name);
+    if (!m_editing)
+        throw DatabaseError("Edit the row before setting " + name + ".");
+    for (auto& edit : m_edits) {
+        if (edit.first == index) {
+            edit.second = std::move(value);
+            return;
+        }
+    }
+    m_edits.emplace_back(index, std::move(value));
+}
+
+bool RecordSet::Update()
+{
+    if (!m_editing)
+        throw DatabaseError("Edit the row before updating it.");
+    m_editing = false;
+    if (m_edits.empty())
+        return true;
+    std::string sql = "UPDATE " + QuoteIdentifier(m_table) + " SET ";
+    std::vector<SqlValue> params;
+    for (const auto& [index, value] : m_edits) {
+        sql += (params.empty() ? "" : ", ") + QuoteIdentifier(m_origins[static_cast<size_t>(index)]) + " = ?";
+        params.push_back(value);
+    }
+    sql += " WHERE rowid = ?";
+    params.emplace_back(m_rowid);
+    const bool ok = Execute(*m_connection, sql, params);
+    if (ok) {
+        for (const auto& [index, value] : m_edits)
+            m_row[static_cast<size_t>(index)] = FieldValue(value);
+    }
+    m_edits.clear();
+    return ok;
+}
+
+// ---- Database ----
+
+Database::Database() : m_connection(std::make_shared<Connection>()) {}
+
+Database::~Database() = default;
+
+bool Database::Connect(const QString& path, const std::string& key)
+{
+    Close();
+    m_connection = std::make_shared<Connection>();
+    Connection& connection = *m_connection;
+    if (key.empty()) {
+        connection.Fail(SQLITE_AUTH, "The database key is missing.");
+        return false;
+    }
+    // Never SQLITE_OPEN_CREATE: a missing file must not become an empty database.
+    sqlite3* handle = nullptr;
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        connection.Fail(rc, handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc));
+        sqlite3_close(handle);
+        return false;
+    }
+    connection.handle = handle;
+    // The key is given only to a handle whose open succeeded.
+    rc = sqlite3_key(handle, key.data(), static_cast<int>(key.size()));
+    if (rc != SQLITE_OK) {
+        connection.FailFromHandle(rc);
+        connection.Close();
+        return false;
+    }
+    // The first read derives the key: a wrong key fails here, and an empty file reads as a
+    // database without tables.
+    auto probe = SQLSelect("SELECT count(*) FROM sqlite_master WHERE type = 'table'");
+    if (!probe || probe->AtEnd() || probe->IdxField(0).Int64Value() < 1) {
+        if (probe)
+            connection.Fail(SQLITE_NOTADB, "The database holds no tables.");
+        probe.reset();
+        connection.Close();
+        return false;
+    }
+    connection.Clear();
+    return true;
+}
+
+void Database::Close()
+{
+    m_connection->Close();
+}
+
+bool Database::IsConnected() const
+{
+    return m_connection->Open();
+}
+
+bool Database::CreateEncrypted(const QString& path, const std::string& key,
+                               const std::string& sqlText, std::string* errorMessage)
+{
+    auto fail = [&](const std::string& message) {
+        if (errorMessage)
+            *errorMessage = message;
+        return false;
+    };
+    if (key.empty())
+        return fail("The database key is missing.");
+    if (QFileInfo::exists(path))
+        return fail("The file already exists: " + path.toStdString());
+    Connection connection;
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &connection.handle,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_key(connection.handle, key.data(), static_cast<int>(key.size()));
+    char* message = nullptr;
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(connection.handle, sqlText.c_str(), nullptr, nullptr, &message);
+    std::string failure;
+    if (rc != SQLITE_OK)
+        failure = message ? message : (connection.handle ? sqlite3_errmsg(connection.handle) : sqlite3_errstr(rc));
+    sqlite3_free(message);
+    connection.Close();
+    if (rc != SQLITE_OK) {
+        QFile::remove(path); // ours: the file did not exist before
+        return fail(failure);
+    }
+    return true;
+}
+
+std::unique_ptr<RecordSet> Database::SQLSelect(const std::string& sql,
+                                               const std::vector<SqlValue>& params)
+{
+    Connection& connection = *m_connection;
+    connection.Clear();
+    sqlite3_stmt* statement = Prepare(connection, sql);
+    if (!statement)
+        return nullptr;
+    int hidden = 0;
+    std::string table = SourceTable(statement, 0);
+    if (!table.empty()) {
+        // Read the rowid along with the rows, so that Edit and Update find the row again.
+        const std::string withRowid = WithRowid(sql);
+        sqlite3_stmt* editable = withRowid.empty() ? nullptr : Prepare(connection, withRowid);
+        connection.Clear();
+        if (editable && sqlite3_column_count(editable) == sqlite3_column_count(statement) + 1 &&
+            SourceTable(editable, 0) == table) {
+            sqlite3_finalize(statement);
+            statement = editable;
+            hidden = 1;
+        } else {
+            sqlite3_finalize(editable);
+            table.clear();
+        }
+    }
+    if (!Bind(connection, statement, params)) {
+        sqlite3_finalize(statement);
+        return nullptr;
+    }
+    std::unique_ptr<RecordSet> records(new RecordSet(m_connection, statement, hidden, table));
+    records->MoveNext();
+    if (connection.errorCode != 0)
+        return nullptr;
+    return records;
+}
+
+bool Database::SQLExecute(const std::string& sql, const std::vector<SqlValue>& params)
+{
+    return Execute(*m_connection, sql, params);
+}
+
+bool Database::ExecuteScript(const std::string& sqlText)
+{
+    Connection& connection = *m_connection;
+    connection.Clear();
+    if (!connection.Open()) {
+        connection.Fail(SQLITE_MISUSE, "The database is not open.");
+        return false;
+    }
+    char* message = nullptr;
+    const int rc = sqlite3_exec(connection.handle, sqlText.c_str(), nullptr, nullptr, &message);
+    if (rc != SQLITE_OK)
+        connection.Fail(rc, message ? message : sqlite3_errmsg(connection.handle));
+    sqlite3_free(message);
+    return rc == SQLITE_OK;
+}
+
+bool Database::InsertRecord(const std::string& table, const DatabaseRecord& record)
+{
+    std::string names;
+    std::string marks;
+    std::vector<SqlValue> params;
+    for (const auto& [name, value] : record.Columns()) {
+        names += (params.empty() ? "" : ", ") + QuoteIdentifier(name);
+        marks += params.empty() ? "?" : ", ?";
+        params.push_back(value);
+    }
+    const std::string sql = params.empty()
+                                ? "INSERT INTO " + QuoteIdentifier(table) + " DEFAULT VALUES"
+                                : "INSERT INTO " + QuoteIdentifier(table) + " (" + names +
+                                      ") VALUES (" + marks + ")";
+    return Execute(*m_connection, sql, params);
+}
+
+void Database::Commit()
+{
+    Connection& connection = *m_connection;
+    if (connection.Open() && connection.depth == 0 && !sqlite3_get_autocommit(connection.handle))
+        Execute(connection, "COMMIT", {});
+}
+
+bool Database::Error() const
+{
+    return m_connection->errorCode != 0;
+}
+
+std::string Database::ErrorMessage() const
+{
+    return m_connection->errorMessage;
+}
+
+int Database::ErrorCode() const
+{
+    return m_connection->errorCode;
+}
+
+// ---- Transaction ----
+// Built on savepoints: the outermost RELEASE commits to the file, an inner one merges its
+// statements into the enclosing transaction.
+
+namespace {
+std::string SavepointName(int level)
+{
+    return "dunsmarrow_" + std::to_string(level);
+}
+} // namespace
+
+Database::Transaction::Transaction(Database& database) : m_connection(database.m_connection)
+{
+    m_level = m_connection->depth + 1;
+    m_active = Execute(*m_connection, "SAVEPOINT " + SavepointName(m_level), {});
+    if (m_active)
+        m_connection->depth = m_level;
+}
+
+Database::Transaction::~Transaction()
+{
+    Rollback();
+}
+
+bool Database::Transaction::Commit()
+{
+    if (!m_active)
+        return false;
+    m_active = false;
+    const bool ok = Execute(*m_connection, "RELEASE " + SavepointName(m_level), {});
+    if (ok) {
+        m_connection->depth = m_level - 1;
+        return true;
+    }
+    // A refused commit leaves nothing half-written.
+    const int code = m_connection->errorCode;
+    const std::string message = m_connection->errorMessage;
+    m_active = true;
+    Rollback();
+    m_connection->Fail(code, message);
+    return false;
+}
+
+void Database::Transaction::Rollback()
+{
+    if (!m_active)
+        return;
+    m_active = false;
+    if (!m_connection->Open())
+        return;
+    const int code = m_connection->errorCode;
+    const std::string message = m_connection->errorMessage;
+    Execute(*m_connection, "ROLLBACK TO " + SavepointName(m_level), {});
+    Execute(*m_connection, "RELEASE " + SavepointName(m_level), {});
+    m_connection->depth = m_level - 1;
+    // Keep the error that made the caller give up, not the outcome of the clean-up.
+    m_connection->errorCode = code;
+    m_connection->errorMessage = message;
+}

@@ -1,0 +1,194 @@
+#pragma once
+// The encrypted game database ("game.data") and its record sets. This is the only code in the
+// game that speaks SQLCipher's C API; everything else goes through these classes.
+//
+// - A connection is opened with a key and never creates a file: only an existing, readable,
+//   correctly keyed database with at least one table counts as connected.
+// - Every value that comes from outside the code reaches SQL as a bound parameter (SqlValue):
+//   doubles as doubles (they come back bit for bit), booleans as 1 and 0.
+// - A record set holds its statement and reads rows one at a time; it releases the statement when
+//   it is destroyed, so let it go before dropping or altering a table it reads.
+// - A NULL column reads as "", 0 or false; asking for a column the row does not have throws
+//   MissingColumnError.
+// - Statements outside a transaction are committed as they run. A Database::Transaction groups
+//   statements so that either all of them or none are written; transactions nest, and only the
+//   outermost one commits to the file.
+//
+// Used by the user-interface thread only; nothing here is locked.
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+struct sqlite3_stmt;
+
+// A value handed to or read from SQL: NULL, integer, double or text. Pass booleans as bool (they
+// become 1 or 0) and 32-bit integers as they are.
+using SqlValue = std::variant<std::monostate, int64_t, double, std::string>;
+
+// A failure of the database layer that the caller did not ask to have answered by a flag.
+class DatabaseError : public std::runtime_error {
+public:
+    explicit DatabaseError(const std::string& what) : std::runtime_error(what) {}
+};
+
+// A column that the current row does not have.
+class MissingColumnError : public DatabaseError {
+public:
+    explicit MissingColumnError(const std::string& column)
+        : DatabaseError("No column named " + column) {}
+};
+
+// One column of the current row, read in the form the caller asks for. NULL reads as 0, 0.0, ""
+// and false; text is read as a number the way SQL does (its leading number, else 0), and as a
+// boolean "true"/"false" in any case or a number other than 0.
+class FieldValue {
+public:
+    FieldValue() = default;
+    explicit FieldValue(SqlValue value) : m_value(std::move(value)) {}
+
+    bool IsNull() const { return std::holds_alternative<std::monostate>(m_value); }
+    // The game's integers are 32-bit: a real is truncated toward zero, a larger value saturates.
+    int32_t IntegerValue() const;
+    int64_t Int64Value() const;
+    double DoubleValue() const;
+    std::string StringValue() const;
+    bool BooleanValue() const;
+    const SqlValue& Value() const { return m_value; }
+
+private:
+    SqlValue m_value;
+};
+
+// A new row of named values, for Database::InsertRecord.
+class DatabaseRecord {
+public:
+    void Column(const std::string& name, SqlValue value);
+    const std::vector<std::pair<std::string, SqlValue>>& Columns() const { return m_columns; }
+
+private:
+    std::vector<std::pair<std::string, SqlValue>> m_columns;
+};
+
+namespace database_detail {
+struct Connection;
+}
+
+// The rows of one select, read forward one at a time. Stands on the first row when made.
+class RecordSet {
+public:
+    ~RecordSet();
+    RecordSet(const RecordSet&) = delete;
+    RecordSet& operator=(const RecordSet&) = delete;
+
+    // True once the rows are used up (or there were none).
+    bool AtEnd() const { return m_atEnd; }
+    bool EOF_() const { return m_atEnd; }
+    // Steps to the next row; a failure ends the rows and sets the database's error.
+    void MoveNext();
+
+    int FieldCount() const { return static_cast<int>(m_names.size()); }
+    // The current row's column of that name (names compare without regard to case).
+    const FieldValue& Field(const std::string& name) const;
+    // The current row's column at that position; IdxField(0) is the first column.
+    const FieldValue& IdxField(int index) const;
+
+    // Edits the current row: SetField changes values, Update writes them to the row. Only a
+    // select whose columns all come straight from one table can be edited; Edit throws
+    // DatabaseError otherwise, or when there is no current row.
+    void Edit();
+    void SetField(const std::string& name, SqlValue value);
+    // Writes the edited values; false (with the database's error set) when the write failed.
+    bool Update();
+
+private:
+    friend class Database;
+    RecordSet(std::shared_ptr<database_detail::Connection> connection, sqlite3_stmt* statement,
+              int hiddenColumns, std::string table);
+    void ReadRow();
+    int IndexOf(const std::string& name) const;
+
+    std::shared_ptr<database_detail::Connection> m_connection;
+    sqlite3_stmt* m_statement = nullptr;
+    int m_hidden = 0;       // leading columns the caller did not ask for (the row's rowid)
+    std::string m_table;    // the table the rows come from, when they can be edited
+    std::vector<std::string> m_names;   // the columns as the select names them
+    std::vector<std::string> m_origins; // the table's own names of those columns
+    std::vector<FieldValue> m_row;
+    int64_t m_rowid = 0;
+    bool m_atEnd = true;
+    bool m_finished = false; // the statement has given its last row
+    bool m_editing = false;
+    std::vector<std::pair<int, SqlValue>> m_edits;
+};
+
+class Database {
+public:
+    Database();
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Opens an existing database file with its key. The file is never created; a missing file, a
+    // wrong key, an empty key or a database without any table leave the database unconnected
+    // with Error() set.
+    bool Connect(const QString& path, const std::string& key);
+    void Close();
+    bool IsConnected() const;
+
+    // Makes a new encrypted database file from SQL text (the build's compiler of game.data). Fails
+    // when the file already exists; a half-made file is removed.
+    static bool CreateEncrypted(const QString& path, const std::string& key,
+                                const std::string& sqlText, std::string* errorMessage = nullptr);
+
+    // One select with its parameters (?1, ?2, ... or ?); nullptr on failure, with Error() set.
+    std::unique_ptr<RecordSet> SQLSelect(const std::string& sql,
+                                         const std::vector<SqlValue>& params = {});
+    // One statement with its parameters; false on failure, with Error() set.
+    bool SQLExecute(const std::string& sql, const std::vector<SqlValue>& params = {});
+    // Any number of statements without parameters (SQL text of our own, never outside values).
+    bool ExecuteScript(const std::string& sqlText);
+    // Inserts one row of named values into the table.
+    bool InsertRecord(const std::string& table, const DatabaseRecord& record);
+    // Commits a transaction begun with a plain BEGIN statement. Outside a transaction there is
+    // nothing to commit, and inside a Transaction the outermost Transaction commits.
+    void Commit();
+
+    // The outcome of the last operation.
+    bool Error() const;
+    std::string ErrorMessage() const;
+    int ErrorCode() const;
+
+    // Either all statements run while it is open are written, or none: Commit writes them
+    // (the outermost transaction writes to the file, an inner one hands its statements to the
+    // enclosing one); a transaction destroyed without Commit rolls them back.
+    class Transaction {
+    public:
+        explicit Transaction(Database& database);
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+
+        bool Commit();
+        void Rollback();
+        bool Active() const { return m_active; }
+
+    private:
+        std::shared_ptr<database_detail::Connection> m_connection;
+        int m_level = 0;
+        bool m_active = false;
+    };
+
+private:
+    // Never null: an unconnected database still keeps the error of its last call.
+    std::shared_ptr<database_detail::Connection> m_connection;
+};
+
+// Quotes a table or column name for SQL text.
+std::string QuoteIdentifier(const std::string& name);

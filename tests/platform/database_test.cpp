@@ -1,0 +1,294 @@
+// The encrypted database layer: connecting, bound values, readings of fields, editing rows,
+// transactions, and that the file on disk is enciphered.
+#include "support/TempDatabase.h"
+#include "platform/Database.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+#include <limits>
+
+using testsupport::TempDatabase;
+
+namespace {
+
+const char* const kNumbers = R"SQL(
+CREATE TABLE Numbers (Name text, Value real, Count integer);
+INSERT INTO Numbers VALUES ('one', 1.5, 1);
+INSERT INTO Numbers VALUES ('two', 2.5, 2);
+INSERT INTO Numbers VALUES ('three', 3.5, 3);
+)SQL";
+
+int64_t CountRows(Database& db, const std::string& table)
+{
+    auto records = db.SQLSelect("SELECT count(*) FROM " + table);
+    return records ? records->IdxField(0).Int64Value() : -1;
+}
+
+TEST(DatabaseConnect, RefusesWhatIsNotTheGameDatabase)
+{
+    TempDatabase temp;
+    ASSERT_TRUE(temp.Valid()) << temp.Failure();
+    const QString folder = temp.Folder();
+    QFile empty(folder + "/empty.data");
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    {
+        // A database of another key stands in for a foreign file.
+        std::string failure;
+        ASSERT_TRUE(Database::CreateEncrypted(folder + "/other.data", "another key", "CREATE TABLE T (a integer);", &failure))
+            << failure;
+    }
+    struct Case {
+        const char* name;
+        QString path;
+        std::string key;
+    };
+    const Case cases[] = {
+        {"missing file", folder + "/missing.data", TempDatabase::Key()},
+        {"wrong key", temp.Path(), "not the key"},
+        {"empty key", temp.Path(), ""},
+        {"empty file", folder + "/empty.data", TempDatabase::Key()},
+        {"file of another key", folder + "/other.data", TempDatabase::Key()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Database db;
+        EXPECT_FALSE(db.Connect(c.path, c.key));
+        EXPECT_FALSE(db.IsConnected());
+        EXPECT_TRUE(db.Error());
+        EXPECT_FALSE(db.ErrorMessage().empty());
+        EXPECT_EQ(db.SQLSelect("SELECT 1"), nullptr);
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder + "/missing.data")) << "a failed connect created a file";
+    EXPECT_EQ(QFileInfo(folder + "/empty.data").size(), 0);
+
+    Database db;
+    EXPECT_TRUE(db.Connect(temp.Path(), TempDatabase::Key())) << db.ErrorMessage();
+    EXPECT_FALSE(db.Error());
+}
+
+TEST(DatabaseConnect, WrittenFileIsEnciphered)
+{
+    TempDatabase temp;
+    ASSERT_TRUE(temp.Valid()) << temp.Failure();
+    {
+        auto db = temp.Open();
+        ASSERT_TRUE(db->IsConnected());
+        DatabaseRecord row;
+        row.Column("left", 120);
+        row.Column("top", 80);
+        ASSERT_TRUE(db->InsertRecord("MainWindow", row)) << db->ErrorMessage();
+    }
+    QFile file(temp.Path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_GT(bytes.size(), 1024);
+    EXPECT_FALSE(bytes.startsWith("SQLite format 3"));
+    EXPECT_FALSE(bytes.contains("MainWindow")) << "table names readable on disk";
+    EXPECT_FALSE(Database::CreateEncrypted(temp.Path(), TempDatabase::Key(), "")) << "overwrote a file";
+}
+
+TEST(DatabaseValues, BoundValuesComeBackExactly)
+{
+    TempDatabase temp(TempDatabase::SavedGamesLayout::Current,
+                      "CREATE TABLE V (i integer, d real, t text, n text, b integer);");
+    ASSERT_TRUE(temp.Valid()) << temp.Failure();
+    auto db = temp.Open();
+    const double doubles[] = {0.1, 1.0 / 3.0, -77.27680206298828, 39.85875947854826, 1e-300,
+                              std::numeric_limits<double>::max()};
+    const std::string hostile = "O'Neil'); DROP TABLE V; --";
+    for (const double d : doubles) {
+        ASSERT_TRUE(db->SQLExecute("INSERT INTO V VALUES (?, ?, ?, ?, ?)",
+                                   {int64_t{9007199254740993}, d, hostile, std::monostate{}, true}))
+            << db->ErrorMessage();
+    }
+    auto records = db->SQLSelect("SELECT * FROM V WHERE t = ? ORDER BY rowid", {hostile});
+    ASSERT_TRUE(records);
+    for (const double d : doubles) {
+        ASSERT_FALSE(records->AtEnd());
+        EXPECT_EQ(records->Field("d").DoubleValue(), d);
+        EXPECT_EQ(records->Field("i").Int64Value(), 9007199254740993);
+        EXPECT_EQ(records->Field("t").StringValue(), hostile);
+        EXPECT_TRUE(records->Field("n").IsNull());
+        EXPECT_EQ(records->Field("b").Value(), SqlValue(int64_t{1}));
+        records->MoveNext();
+    }
+    EXPECT_TRUE(records->AtEnd());
+    records->MoveNext(); // past the end stays at the end rather than starting over
+    EXPECT_TRUE(records->AtEnd());
+}
+
+TEST(DatabaseValues, FieldReadings)
+{
+    struct Case {
+        SqlValue value;
+        int32_t integer;
+        double real;
+        std::string text;
+        bool boolean;
+    };
+    const Case cases[] = {
+        {std::monostate{}, 0, 0.0, "", false},
+        {int64_t{42}, 42, 42.0, "42", true},
+        {int64_t{0}, 0, 0.0, "0", false},
+        {int64_t{5000000000}, std::numeric_limits<int32_t>::max(), 5e9, "5000000000", true},
+        {2.9, 2, 2.9, "2.9", true},
+        {-2.9, -2, -2.9, "-2.9", true},
+        {std::string("17"), 17, 17.0, "17", true},
+        {std::string(" 3.75 miles"), 3, 3.75, " 3.75 miles", true},
+        {std::string("-0.5"), 0, -0.5, "-0.5", true},
+        {std::string("True"), 0, 0.0, "True", true},
+        {std::string("false"), 0, 0.0, "false", false},
+        {std::string("Union"), 0, 0.0, "Union", false},
+        {std::string(""), 0, 0.0, "", false},
+    };
+    for (const Case& c : cases) {
+        const FieldValue field(c.value);
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(field.IntegerValue(), c.integer);
+        EXPECT_DOUBLE_EQ(field.DoubleValue(), c.real);
+        EXPECT_EQ(field.StringValue(), c.text);
+        EXPECT_EQ(field.BooleanValue(), c.boolean);
+    }
+    // A double written as text comes back bit for bit.
+    const double third = 1.0 / 3.0;
+    EXPECT_EQ(FieldValue(SqlValue(FieldValue(SqlValue(third)).StringValue())).DoubleValue(), third);
+}
+
+TEST(DatabaseRecords, ColumnsByNameAndPosition)
+{
+    TempDatabase temp(TempDatabase::SavedGamesLayout::Current, kNumbers);
+    ASSERT_TRUE(temp.Valid()) << temp.Failure();
+    auto db = temp.Open();
+    auto records = db->SQLSelect("SELECT Name, Value AS Amount FROM Numbers WHERE Count = ?", {2});
+    ASSERT_TRUE(records);
+    EXPECT_EQ(records->FieldCount(), 2);
+    EXPECT_EQ(records->Field("name").StringValue(), "two");
+    EXPECT_EQ(records->Field("AMOUNT").DoubleValue(), 2.5);
+    EXPECT_EQ(records->IdxField(0).StringValue(), "two");
+    EXPECT_EQ(records->IdxField(1).DoubleValue(), 2.5);
+    EXPECT_THROW(records->Field("Value"), MissingColumnError);
+    EXPECT_THROW(records->IdxField(2), MissingColumnError);
+    records->MoveNext();
+    EXPECT_TRUE(records->AtEnd());
+    EXPECT_THROW(records->Field("Name"), DatabaseError);
+
+    auto none = db->SQLSelect("SELECT * FROM Numbers WHERE Count > 10");
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->AtEnd());
+    EXPECT_EQ(db->SQLSelect("SELECT * FROM NoSuchTable"), nullptr);
+    EXPECT_TRUE(db->Error());
+}
+
+TEST(DatabaseRecords, EditUpdatesOnlyTheCurrentRow)
+{
+    TempDatabase temp(TempDatabase::SavedGamesLayout::Current,
+                      std::string(kNumbers) + "INSERT INTO Numbers VALUES ('two', 2.5, 2);");
+    ASSERT_TRUE(temp.Valid()) << temp.Failure();
+    auto db = temp.Open();
+    {
+        // Two rows with the same values: only the one the record set stands on changes.
+        auto records = db->SQLSelect("SELECT Count AS c, Name FROM Numbers WHERE Name = 'two'");
+        ASSERT_TRUE(records);
+        records->Edit();
+        records->SetField("c", 20);
+        EXPECT_THROW(records->SetField("Value", 1.0), MissingColumnError);
+        EXPECT_TRUE(records->Update()) << db->ErrorMessage();
+        EXPECT_EQ(records->Field("c").IntegerValue(), 20);
+    }
+    auto counts = db->SQLSelect("SELECT Count FROM Numbers ORDER BY rowid");
+    std::vector<int32_t> seen;
+    for (; !counts->AtEnd(); counts->MoveNext())
+        seen.push_back(counts->IdxField(0).IntegerValue());
+    EXPECT_EQ(seen, (std::vector<int32_t>{1, 20, 3, 2}));
+
+    auto total = db->SQLSelect("SELECT sum(Count) FROM Numbers");
+    ASSERT_TRUE(total);
+    EXPECT_THROW(total->Edit(), DatabaseError);
+    auto joined = db->SQLSelect("SELECT a.Name, b.Count FROM Numbers a, Numbers b LIMIT 1");
+    ASSERT_TRUE(joined);
+    EXPECT_EQ(joined->Field("Name").StringValue(), "one");
+}
+
+TEST(DatabaseRecords, OpenRecordSetHoldsTheTableUntilReleased)
+{
+    TempDatabase temp(TempDatabase::SavedGamesLayout::Current, kNumbers);
+    ASSERT_TRUE(temp.Valid()) << temp.Failure();
+    auto db = temp.Open();
+    auto records = db->SQLSelect("SELECT * FROM Numbers");
+    ASSERT_TRUE(records);
+    EXPECT_FALSE(db->SQLExecute("DROP TABLE Numbers")); // a cursor still stands on the table
+    records.reset();
+    EXPECT_TRUE(db->SQLExecute("DROP TABLE Numbers")) << db->ErrorMessage();
+
+    // A record set may outlive its connection without harm.
+    auto late = db->SQLSelect("SELECT * FROM MainWindow");
+    db->Close();
+    late->MoveNext();
+    EXPECT_TRUE(late->AtEnd());
+}
+
+TEST(DatabaseStatements, OneStatementWithItsValues)
+{
+    TempDatabase temp(TempDatabase::SavedGamesLayout::Current, kNumbers);
+    ASSERT_TRUE(temp.Valid()) << temp.Failure();
+    auto db = temp.Open();
+    EXPECT_FALSE(db->SQLExecute("DELETE FROM Numbers WHERE Count = ?; DROP TABLE Numbers", {1}));
+    EXPECT_FALSE(db->SQLExecute("DELETE FROM Numbers WHERE Count = ?", {}));
+    EXPECT_FALSE(db->SQLExecute("DELETE FROM Numbers WHERE Count = ?", {1, 2}));
+    EXPECT_EQ(CountRows(*db, "Numbers"), 3);
+    EXPECT_TRUE(db->SQLExecute("DELETE FROM Numbers WHERE Count = ?", {1}));
+    EXPECT_FALSE(db->Error());
+    EXPECT_EQ(CountRows(*db, "Numbers"), 2);
+    EXPECT_TRUE(db->ExecuteScript("DELETE FROM Numbers; INSERT INTO Numbers VALUES ('x', 0, 9);"));
+    EXPECT_EQ(CountRows(*db, "Numbers"), 1);
+}
+
+TEST(DatabaseTransactions, AllOrNothing)
+{
+    TempDatabase temp(TempDatabase::SavedGamesLayout::Current, kNumbers);
+    ASSERT_TRUE(temp.Valid()) << temp.Failure();
+    auto db = temp.Open();
+    auto reopenCount = [&] {
+        Database other;
+        EXPECT_TRUE(other.Connect(temp.Path(), TempDatabase::Key()));
+        return CountRows(other, "Numbers");
+    };
+    {
+        // An inner commit leaves the commit to the outer transaction, which here gives up.
+        Database::Transaction outer(*db);
+        ASSERT_TRUE(outer.Active());
+        {
+            Database::Transaction inner(*db);
+            db->SQLExecute("DELETE FROM Numbers");
+            EXPECT_TRUE(inner.Commit());
+        }
+        db->Commit(); // inside a transaction: nothing is written yet
+        EXPECT_EQ(CountRows(*db, "Numbers"), 0);
+    }
+    EXPECT_EQ(reopenCount(), 3);
+    {
+        Database::Transaction outer(*db);
+        {
+            Database::Transaction inner(*db);
+            db->SQLExecute("DELETE FROM Numbers WHERE Count = 1");
+        } // rolled back
+        db->SQLExecute("DELETE FROM Numbers WHERE Count = 2");
+        EXPECT_TRUE(outer.Commit());
+    }
+    EXPECT_EQ(reopenCount(), 2);
+
+    db->Commit(); // outside a transaction: nothing to do, and no error
+    EXPECT_FALSE(db->Error());
+    ASSERT_TRUE(db->SQLExecute("BEGIN"));
+    db->SQLExecute("DELETE FROM Numbers");
+    db->Commit();
+    EXPECT_FALSE(db->Error());
+    EXPECT_EQ(reopenCount(), 0);
+}
+
+} // namespace

@@ -1,0 +1,55 @@
+#pragma once
+// A throw-away encrypted game database in a temporary folder, with the settings tables and the
+// six saved-game tables of a shipped "game.data" (empty), for tests that read and write it.
+
+#include "platform/Database.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace testsupport {
+
+class TempDatabase {
+public:
+    // The layout of SavedGames: the current one (with Year), the old one (without), or none.
+    enum class SavedGamesLayout { Current, Old, Missing };
+
+    // Makes "game.data" in a new temporary folder from the schema, then runs extraSql on it
+    // (more tables or rows of the test's own).
+    explicit TempDatabase(SavedGamesLayout layout = SavedGamesLayout::Current,
+                          const std::string& extraSql = {});
+    // Closes the game database if this made it the game's, and puts the application folder and
+    // the key setting back as they were.
+    ~TempDatabase();
+    TempDatabase(const TempDatabase&) = delete;
+    TempDatabase& operator=(const TempDatabase&) = delete;
+
+    bool Valid() const { return m_valid; }
+    // Why the database could not be made.
+    const std::string& Failure() const { return m_failure; }
+    QString Folder() const;
+    QString Path() const;
+    static std::string Key() { return "temp-test-key"; }
+
+    // A connection of the test's own.
+    std::unique_ptr<Database> Open() const;
+    // Makes it the game's database: points the application folder at the temporary folder, sets
+    // the key setting and opens it with modDatabase::OpenGameDatabase.
+    bool OpenAsGameDatabase();
+
+    // The CREATE TABLE statements of the settings and saved-game tables.
+    static std::string Schema(SavedGamesLayout layout);
+
+private:
+    QTemporaryDir m_dir;
+    bool m_valid = false;
+    bool m_gameDatabase = false;
+    std::string m_failure;
+    std::optional<QByteArray> m_previousKey;
+};
+
+} // namespace testsupport
