@@ -1,0 +1,133 @@
+// The debug log and the dispatch queue that writes into it.
+#include "foundation/App.h"
+#include "foundation/GameClock.h"
+#include "foundation/GameMessages.h"
+#include "foundation/ScreenRequests.h"
+#include "foundation/modDate.h"
+#include "foundation/modLog.h"
+#include "platform/NamedLock.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <thread>
+
+namespace {
+
+class DebugLog : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_path = m_dir.filePath(QStringLiteral("log.txt"));
+        modLog::SetLogFile(m_path);
+        App::SetDebug(true);
+        GameClock::Clear();
+        GameMessages::Clear();
+    }
+    void TearDown() override
+    {
+        App::SetDebug(false);
+        GameClock::Clear();
+        GameMessages::Clear();
+        modLog::SetLogFile(QString());
+    }
+    QStringList Lines() const
+    {
+        QFile file(m_path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            return {};
+        }
+        QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        if (!lines.isEmpty() && lines.last().isEmpty()) {
+            lines.removeLast();
+        }
+        return lines;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_path;
+};
+
+} // namespace
+
+TEST_F(DebugLog, SilentWhileTheSwitchIsOff)
+{
+    App::SetDebug(false);
+    NamedLock lock("protectdunsmarrowlog");
+    lock.Enter(); // a writer that took the lock would hang here
+    modLog::Log("nothing");
+    lock.Leave();
+    EXPECT_FALSE(QFile::exists(m_path));
+}
+
+TEST_F(DebugLog, LinesCarryTheGameClock)
+{
+    modLog::Log("Exception, Initialize()");
+    GameClock::Publish(modDate::GameDateOrigin().AddSeconds(72));
+    modLog::Log("Busy! Locking exception.");
+    EXPECT_EQ(Lines(), (QStringList{QStringLiteral(",  Exception, Initialize()"),
+                                    QStringLiteral("Wednesday, 1 July 1863, 08:01 Busy! Locking exception.")}));
+}
+
+TEST_F(DebugLog, AFailingFileLosesTheLineOnly)
+{
+    modLog::SetLogFile(m_dir.filePath(QStringLiteral("no such folder/log.txt")));
+    EXPECT_NO_THROW(modLog::Log("lost"));
+    modLog::SetLogFile(m_path);
+    modLog::Log("kept"); // the lock was given back
+    EXPECT_EQ(Lines(), QStringList{QStringLiteral(",  kept")});
+}
+
+TEST_F(DebugLog, ConcurrentWritersGiveWholeLines)
+{
+    constexpr int kLines = 300;
+    const std::string first(200, 'a');
+    const std::string second(200, 'b');
+    std::thread a([&] { for (int i = 0; i < kLines; ++i) modLog::Log(first); });
+    std::thread b([&] { for (int i = 0; i < kLines; ++i) modLog::Log(second); });
+    a.join();
+    b.join();
+    const QStringList lines = Lines();
+    ASSERT_EQ(lines.size(), 2 * kLines);
+    int firsts = 0;
+    for (const QString& line : lines) {
+        const std::string text = line.toStdString();
+        if (text == ",  " + first) {
+            ++firsts;
+        } else {
+            EXPECT_EQ(text, ",  " + second);
+        }
+    }
+    EXPECT_EQ(firsts, kLines);
+}
+
+TEST_F(DebugLog, DispatchesQueueInOrderAndAreLogged)
+{
+    GameMessages::PushGameMessage("Sir, one.");
+    GameMessages::PushGameMessage("Sir, two.");
+    EXPECT_EQ(GameMessages::Drain(), (std::vector<std::string>{"Sir, one.", "Sir, two."}));
+    EXPECT_TRUE(GameMessages::Drain().empty());
+    EXPECT_EQ(Lines(), (QStringList{QStringLiteral(",  Sir, one."), QStringLiteral(",  Sir, two.")}));
+}
+
+TEST(ScreenRequestQueue, StartersQueueWhatTheScreenMustDo)
+{
+    ScreenRequests::Clear();
+    modSound::StartSoundThread(3);
+    modGraphics::StartExplosionThread(10, 20);
+    modGraphics::StartGunsmokeThread(-5, 7);
+    const std::vector<ScreenRequest> requests = ScreenRequests::Drain();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].kind, ScreenRequest::Kind::Sound);
+    EXPECT_EQ(requests[0].soundKind, 3);
+    EXPECT_EQ(requests[1].kind, ScreenRequest::Kind::Explosion);
+    EXPECT_EQ(requests[1].x, 10);
+    EXPECT_EQ(requests[1].y, 20);
+    EXPECT_EQ(requests[2].kind, ScreenRequest::Kind::Gunsmoke);
+    EXPECT_EQ(requests[2].x, -5);
+    EXPECT_EQ(requests[2].y, 7);
+    EXPECT_TRUE(ScreenRequests::Drain().empty());
+}
