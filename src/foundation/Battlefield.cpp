@@ -1,0 +1,211 @@
+// The battlefield's map frame, zoom and terrain: where a point of the ground lies on the map at
+// its present size, and how hard the ground is to cross along a leg of a route.
+#include "foundation/Battlefield.h"
+
+#include "foundation/modLog.h"
+#include "platform/NilObjectError.h"
+#include "platform/Pictures.h"
+#include "platform/ToInt32.h"
+#include "platform/Yield.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+// ---- MapFrame ----
+
+MapFrame MapFrame::ForSize(int32_t width, int32_t height)
+{
+    MapFrame frame;
+    frame.Width = width;
+    frame.Height = height;
+    frame.GISWidthFactor = std::abs(LowerRightLongitude - UpperLeftLongitude) / width;
+    frame.GISHeightFactor = std::abs(LowerRightLatitude - UpperLeftLatitude) / height;
+    return frame;
+}
+
+double MapFrame::LongitudeAsX(double longitude) const
+{
+    return std::abs((UpperLeftLongitude - longitude) / GISWidthFactor);
+}
+
+double MapFrame::LatitudeAsY(double latitude) const
+{
+    return std::abs((UpperLeftLatitude - latitude) / GISHeightFactor);
+}
+
+double MapFrame::XAsLongitude(double x) const
+{
+    return UpperLeftLongitude + x * GISWidthFactor;
+}
+
+double MapFrame::YAsLatitude(double y) const
+{
+    return UpperLeftLatitude - y * GISHeightFactor;
+}
+
+// ---- TerrainSnapshot ----
+
+int TerrainSnapshot::Green(int32_t x, int32_t y) const
+{
+    if (Terrain.isNull())
+        return 0;
+    const int32_t column = std::clamp(x, 0, Terrain.width() - 1);
+    const int32_t row = std::clamp(y, 0, Terrain.height() - 1);
+    return qGreen(reinterpret_cast<const QRgb*>(Terrain.constScanLine(row))[column]);
+}
+
+// ---- Battlefield: map frame and terrain ----
+
+Battlefield::Battlefield()
+{
+    // The frame is usable from the start, at the design size; the terrain comes with the first
+    // resize.
+    GeoCode(DesignWidth, DesignHeight);
+}
+
+Battlefield::~Battlefield() = default;
+
+void Battlefield::Initialize()
+{
+    GameMapState(0);
+    CreateMapCanvasPicture();
+    CreateCombatTheater();
+}
+
+void Battlefield::GeoCode(int32_t width, int32_t height)
+{
+    m_frame = MapFrame::ForSize(width, height);
+}
+
+void Battlefield::SetOriginalSize(int32_t width, int32_t height)
+{
+    if (width > 0 && height > 0) {
+        m_nOriginalWidth = width;
+        m_nOriginalHeight = height;
+    }
+}
+
+double Battlefield::ZoomXFactor() const
+{
+    return static_cast<double>(m_frame.Width) / m_nOriginalWidth;
+}
+
+double Battlefield::ZoomYFactor() const
+{
+    return static_cast<double>(m_frame.Height) / m_nOriginalHeight;
+}
+
+namespace {
+
+// A full-size picture from the resources, drawn at its own size into a picture of 1488 pixels
+// square. A missing file is logged and gives no picture: the map goes on without it.
+QImage FullSizePicture(const char* fileName)
+{
+    const QImage file = LoadPicture(QString::fromLatin1(fileName));
+    if (file.isNull()) {
+        modLog::Log(std::string("Missing picture ") + fileName);
+        return {};
+    }
+    QImage picture(Battlefield::PictureSize, Battlefield::PictureSize, QImage::Format_RGB32);
+    if (picture.isNull()) {
+        modLog::Log("you got no memory man!");
+        throw NilObjectError("No memory for the picture " + std::string(fileName));
+    }
+    picture.fill(Qt::black);
+    QPainter painter(&picture);
+    painter.drawImage(0, 0, file);
+    return picture;
+}
+
+} // namespace
+
+void Battlefield::CreateMapCanvasPicture()
+{
+    m_picMapPicture = FullSizePicture(MapPictureFile);
+    m_picTerrain = FullSizePicture(TerrainPictureFile);
+    Resized(m_frame.Width, m_frame.Height);
+}
+
+void Battlefield::SetTopographicPicture(const QImage& picture)
+{
+    m_picTerrain = picture.convertToFormat(QImage::Format_RGB32);
+    Resized(m_frame.Width, m_frame.Height);
+}
+
+void Battlefield::Resized(int32_t width, int32_t height)
+{
+    if (width <= 0 || height <= 0)
+        return; // a map of no size shows nothing; keep the last frame rather than divide by 0
+    GeoCode(width, height);
+    NewTerrain();
+}
+
+void Battlefield::NewTerrain()
+{
+    auto snapshot = std::make_shared<TerrainSnapshot>();
+    snapshot->Frame = m_frame;
+    if (!m_picTerrain.isNull()) {
+        // Nearest-pixel scaling keeps the terrain classes of the picture: no blended greens at
+        // the edge of a wood.
+        snapshot->Terrain = m_picTerrain
+                                .scaled(m_frame.Width, m_frame.Height, Qt::IgnoreAspectRatio,
+                                        Qt::FastTransformation)
+                                .convertToFormat(QImage::Format_RGB32);
+        if (snapshot->Terrain.isNull())
+            modLog::Log("Not enough memory for double buffer!");
+    }
+    std::lock_guard lock(m_terrainMutex);
+    m_terrain = std::move(snapshot);
+}
+
+std::shared_ptr<const TerrainSnapshot> Battlefield::TerrainSurface() const
+{
+    std::lock_guard lock(m_terrainMutex);
+    return m_terrain;
+}
+
+void Battlefield::EvaluateWaypoint(modGIS::Waypoint& waypoint, const TerrainSnapshot* surface) const
+{
+    if (!surface)
+        throw NilObjectError("There is no terrain to rate the leg on.");
+    // Ten samples from the origin on, 0.11 of the way apart: the destination itself is never one.
+    double sum = 0;
+    int count = 0;
+    for (double f = 0; f < 1; f += 0.11) {
+        const modGIS::PolarCoordinate p =
+            modGIS::GetEarthMiddlePoint(f, waypoint.Origin.Latitude, waypoint.Origin.Longitude,
+                                        waypoint.Destination.Latitude,
+                                        waypoint.Destination.Longitude);
+        const int32_t x = ToInt32(surface->Frame.LongitudeAsX(p.Longitude));
+        const int32_t y = ToInt32(surface->Frame.LatitudeAsY(p.Latitude));
+        sum += surface->Green(x, y);
+        ++count;
+        YieldToScheduler();
+    }
+    double mean = sum / count / 100;
+    if (mean < 0.1)
+        mean = 0.1;
+    if (mean > 0.8)
+        mean = 0.8;
+    waypoint.TerrainFactor = 1 - mean;
+}
+
+modGIS::Waypoint Battlefield::CreateWaypoint(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const
+{
+    modGIS::Waypoint leg;
+    leg.Origin = {YAsLatitude(y1), XAsLongitude(x1)};
+    leg.Destination = {YAsLatitude(y2), XAsLongitude(x2)};
+    return leg;
+}
+
+modGIS::Waypoint Battlefield::CreateWaypoint(double longitude, double latitude, int32_t x,
+                                             int32_t y) const
+{
+    modGIS::Waypoint leg;
+    leg.Origin = {latitude, longitude};
+    leg.Destination = {YAsLatitude(y), XAsLongitude(x)};
+    return leg;
+}

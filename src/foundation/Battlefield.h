@@ -1,0 +1,178 @@
+#pragma once
+// The battlefield: the one model of the ground and everything on it. The map widget shows it and
+// the game thread changes it; neither owns the other.
+//
+// This header gathers the battlefield's parts in marked sections; each part has its own source
+// file (Battlefield.cpp holds the map frame and terrain).
+//
+// Threads: the battle mutex (BattleMutex) guards everything here: the roster and its units, the
+// combat theater, the map frame and the terrain. The game thread holds it for each simulation
+// step; the user-interface thread takes it in short scopes at its entry points (paint, resize,
+// commands). Every method assumes the caller holds it, except the dirty flag (an atomic) and
+// TerrainSurface, whose snapshot stays readable after the lock is let go.
+
+#include "foundation/modGIS.h"
+
+#include <QImage>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+// The map's geographic frame at one size of the map: degrees per pixel on each axis, and the four
+// conversions between latitude/longitude and current pixels (origin at the upper-left corner, x
+// east, y south).
+struct MapFrame {
+    // The battlefield's fixed bounds, in degrees: north is up, west is left.
+    static constexpr double UpperLeftLatitude = 39.85875947854826;
+    static constexpr double UpperLeftLongitude = -77.27680206298828;
+    static constexpr double LowerRightLatitude = 39.78532331459258;
+    static constexpr double LowerRightLongitude = -77.17964172363281;
+
+    int32_t Width = 0;  // current pixels
+    int32_t Height = 0;
+    double GISWidthFactor = 0;  // degrees of longitude per current pixel
+    double GISHeightFactor = 0; // degrees of latitude per current pixel
+
+    // The frame of a map of that size.
+    static MapFrame ForSize(int32_t width, int32_t height);
+
+    // The first two give the distance from the upper or left edge whichever side of it the
+    // point lies (a point west of the frame mirrors to a positive x); the last two do not.
+    double LongitudeAsX(double longitude) const;
+    double LatitudeAsY(double latitude) const;
+    double XAsLongitude(double x) const;
+    double YAsLatitude(double y) const;
+};
+
+// The frame and the terrain picture at one size of the map, made whole at each resize and never
+// changed afterwards: the game thread reads terrain from it while the map may be resized, and a
+// reader keeps its copy as long as it holds the pointer.
+struct TerrainSnapshot {
+    MapFrame Frame;
+    // The topographic picture scaled to the frame's size (RGB32); null without a picture.
+    QImage Terrain;
+
+    // The terrain measure (the green channel, 0 to 255) of a current pixel. A pixel off the
+    // surface (a leg that runs off the frame) reads the nearest edge pixel; without a terrain
+    // picture every pixel reads 0, open ground.
+    int Green(int32_t x, int32_t y) const;
+};
+
+class Battlefield {
+public:
+    Battlefield();
+    ~Battlefield();
+    Battlefield(const Battlefield&) = delete;
+    Battlefield& operator=(const Battlefield&) = delete;
+
+    std::mutex& BattleMutex() const { return m_battleMutex; }
+
+    // Start of the battle, once: gesture state idle, the two full-size pictures, the terrain at
+    // the map's size, and the combat theater.
+    void Initialize();
+
+    // The map asks to be repainted; the battle flow clears it after its repaint. Atomic.
+    void Dirty(bool dirty) { m_bMapDirty.store(dirty); }
+    void MapDirty(bool dirty) { m_bMapDirty.store(dirty); }
+    bool MapDirty() const { return m_bMapDirty.load(); }
+    bool IsDirty() const { return m_bMapDirty.load(); }
+
+    // ==== Map frame and terrain ====================================================================
+    static constexpr double UpperLeftLatitude = MapFrame::UpperLeftLatitude;
+    static constexpr double UpperLeftLongitude = MapFrame::UpperLeftLongitude;
+    static constexpr double LowerRightLatitude = MapFrame::LowerRightLatitude;
+    static constexpr double LowerRightLongitude = MapFrame::LowerRightLongitude;
+    // The map's opening size, from which zoom is measured (design pixels).
+    static constexpr int32_t DesignWidth = 575;
+    static constexpr int32_t DesignHeight = 575;
+    // Both full-size pictures are this many pixels square.
+    static constexpr int32_t PictureSize = 1488;
+    static constexpr const char* MapPictureFile = "dunsmarrow_1488x1488.bmp";
+    static constexpr const char* TerrainPictureFile = "dunsmarrow_topo_1488x1488.bmp";
+
+    // The map widget's new size in pixels: recomputes the frame and rebuilds the terrain at that
+    // size. A size of no pixels on either axis is ignored (the frame keeps its last size).
+    void Resized(int32_t width, int32_t height);
+    // The map's current size; the design size until the first resize.
+    int32_t Width() const { return m_frame.Width; }
+    int32_t Height() const { return m_frame.Height; }
+    // The size from which zoom is measured; the design size unless the widget opened at another.
+    int32_t OriginalWidth() const { return m_nOriginalWidth; }
+    int32_t OriginalHeight() const { return m_nOriginalHeight; }
+    void SetOriginalSize(int32_t width, int32_t height);
+
+    const MapFrame& Frame() const { return m_frame; }
+    double LongitudeAsX(double longitude) const { return m_frame.LongitudeAsX(longitude); }
+    double LatitudeAsY(double latitude) const { return m_frame.LatitudeAsY(latitude); }
+    double XAsLongitude(double x) const { return m_frame.XAsLongitude(x); }
+    double YAsLatitude(double y) const { return m_frame.YAsLatitude(y); }
+    // Current size over opening size; design pixels times zoom are current pixels.
+    double ZoomXFactor() const;
+    double ZoomYFactor() const;
+
+    // The terrain at the current size; nullptr before the first resize. Safe from any thread.
+    std::shared_ptr<const TerrainSnapshot> TerrainSurface() const;
+    // Rates a leg for terrain from ten samples along it (the origin, never the destination): a
+    // mean green of 10 or less gives 0.9, 80 or more 0.2, and 1 - mean/100 between. Throws
+    // NilObjectError without a surface, leaving the leg as it was.
+    void EvaluateWaypoint(modGIS::Waypoint& waypoint, const TerrainSnapshot* surface) const;
+    void EvaluateWaypoint(modGIS::Waypoint& waypoint,
+                          const std::shared_ptr<const TerrainSnapshot>& surface) const
+    {
+        EvaluateWaypoint(waypoint, surface.get());
+    }
+    // A leg, not yet rated, from one current pixel to another, or from a point (longitude first)
+    // to a current pixel.
+    modGIS::Waypoint CreateWaypoint(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const;
+    modGIS::Waypoint CreateWaypoint(double longitude, double latitude, int32_t x, int32_t y) const;
+
+    // The map shown to the player and the topographic picture, 1488 pixels square; null when
+    // their files are missing (the map then draws without them).
+    const QImage& MapPicture() const { return m_picMapPicture; }
+    const QImage& TopographicPicture() const { return m_picTerrain; }
+    // Loads both pictures from the resources and rebuilds the terrain (part of Initialize).
+    void CreateMapCanvasPicture();
+    // A topographic picture of the caller's own in place of the file's (tests, tools); the
+    // terrain is rebuilt from it at the current size.
+    void SetTopographicPicture(const QImage& picture);
+
+    // ==== Gesture state of the map =================================================================
+    // 0 idle, 1 rubber band, 2 units selected, 100/101 heading, 300/301/302 move, 500/501 aim.
+    int32_t GameMapState() const { return m_nGameMapState; }
+    void GameMapState(int32_t state) { m_nGameMapState = state; }
+
+    // ==== Combat theater ===========================================================================
+    // Creates the theater of the battle's combat situations (part of Initialize).
+    void CreateCombatTheater();
+
+    // ==== Roster ===================================================================================
+
+    // ==== Range and contact queries ================================================================
+
+private:
+    // Stores the frame for the current size.
+    void GeoCode(int32_t width, int32_t height);
+    // Makes the terrain snapshot at the current size from the topographic picture.
+    void NewTerrain();
+
+    mutable std::mutex m_battleMutex;
+    std::atomic<bool> m_bMapDirty{false};
+
+    // ---- Map frame and terrain ----
+    int32_t m_nOriginalWidth = DesignWidth;
+    int32_t m_nOriginalHeight = DesignHeight;
+    MapFrame m_frame;
+    QImage m_picMapPicture;
+    QImage m_picTerrain;
+    mutable std::mutex m_terrainMutex; // guards the pointer; the snapshot itself never changes
+    std::shared_ptr<const TerrainSnapshot> m_terrain;
+
+    // ---- Gesture state ----
+    int32_t m_nGameMapState = 0;
+
+    // ---- Combat theater ----
+
+    // ---- Roster ----
+};

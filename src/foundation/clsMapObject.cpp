@@ -1,0 +1,108 @@
+#include "foundation/clsMapObject.h"
+
+#include "foundation/Battlefield.h"
+#include "platform/NilObjectError.h"
+#include "platform/ToInt32.h"
+
+clsMapObject::clsMapObject(Battlefield* map, const QImage& picture, const QImage& pictureSelected,
+                           double longitude, double latitude)
+{
+    Constructor(map, picture, pictureSelected, longitude, latitude);
+}
+
+void clsMapObject::Constructor(Battlefield* map, const QImage& picture,
+                               const QImage& pictureSelected, double longitude, double latitude)
+{
+    m_MapCanvas = map;
+    SetPictures(picture, pictureSelected);
+    SetLatitude(latitude);
+    SetLongitude(longitude);
+}
+
+void clsMapObject::SetPictures(const QImage& picture, const QImage& pictureSelected)
+{
+    m_Picture = picture;
+    m_PictureSelected = pictureSelected;
+}
+
+Battlefield& clsMapObject::RequireMap() const
+{
+    if (!m_MapCanvas)
+        throw NilObjectError("The map object lies on no map.");
+    return *m_MapCanvas;
+}
+
+const QImage& clsMapObject::RequirePicture() const
+{
+    if (m_Picture.isNull())
+        throw NilObjectError("The map object has no picture.");
+    return m_Picture;
+}
+
+const QImage& clsMapObject::Picture() const
+{
+    return m_bSelected ? m_PictureSelected : m_Picture;
+}
+
+int32_t clsMapObject::Radius() const
+{
+    return ToInt32(RequirePicture().width() / 2.0);
+}
+
+int32_t clsMapObject::Width() const
+{
+    return RequirePicture().width();
+}
+
+int32_t clsMapObject::Height() const
+{
+    return RequirePicture().height();
+}
+
+int32_t clsMapObject::Left() const
+{
+    return XZoomed() - Radius();
+}
+
+int32_t clsMapObject::Top() const
+{
+    return YZoomed() - Radius();
+}
+
+void clsMapObject::SetLongitude(double longitude)
+{
+    m_PolarCoordinate.Longitude = longitude;
+    const Battlefield& map = RequireMap();
+    m_X = ToInt32(map.LongitudeAsX(longitude) / map.ZoomXFactor());
+}
+
+void clsMapObject::SetLatitude(double latitude)
+{
+    m_PolarCoordinate.Latitude = latitude;
+    const Battlefield& map = RequireMap();
+    m_Y = ToInt32(map.LatitudeAsY(latitude) / map.ZoomYFactor());
+}
+
+void clsMapObject::SetX(int32_t x)
+{
+    m_X = x;
+    const Battlefield& map = RequireMap();
+    m_PolarCoordinate.Longitude = map.XAsLongitude(X() * map.ZoomXFactor());
+}
+
+void clsMapObject::SetY(int32_t y)
+{
+    m_Y = y;
+    const Battlefield& map = RequireMap();
+    m_PolarCoordinate.Latitude = map.YAsLatitude(Y() * map.ZoomYFactor());
+}
+
+int32_t clsMapObject::XZoomed() const
+{
+    return ToInt32(m_X * RequireMap().ZoomXFactor());
+}
+
+int32_t clsMapObject::YZoomed() const
+{
+    return ToInt32(m_Y * RequireMap().ZoomYFactor());
+}

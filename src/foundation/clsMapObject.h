@@ -1,0 +1,81 @@
+#pragma once
+// Anything placed on the battlefield map: a position kept both as a geographic point and as
+// design pixels (pixels of the map at its opening size, which do not change when the window is
+// resized), its normal and selected pictures, the selection flag, and the map it lies on.
+//
+// The position setters keep the two forms in step: setting the latitude or longitude recomputes
+// the design pixel, setting a design pixel recomputes the latitude or longitude. SetPolarCoordinate
+// alone moves the point without touching the pixels.
+//
+// Operations that need the map throw NilObjectError when the object has none, after the setter
+// stored its own value; operations that measure the picture throw it when there is none.
+// Threads: under the battle mutex, like the rest of the battlefield.
+
+#include "foundation/modGIS.h"
+
+#include <QImage>
+
+#include <cstdint>
+
+class Battlefield;
+
+class clsMapObject {
+public:
+    clsMapObject() = default;
+    // Places a new object (see Constructor).
+    clsMapObject(Battlefield* map, const QImage& picture, const QImage& pictureSelected,
+                 double longitude, double latitude);
+    virtual ~clsMapObject() = default;
+
+    // Stores the map and the two pictures, then sets the latitude and the longitude (longitude
+    // comes first in the arguments). Subclasses call it once their pictures are made, so that
+    // their own overrides of the setters take part.
+    virtual void Constructor(Battlefield* map, const QImage& picture, const QImage& pictureSelected,
+                             double longitude, double latitude);
+
+    // The selected picture while selected, else the normal one.
+    virtual const QImage& Picture() const;
+    // Upper-left corner of the object's square in current pixels.
+    virtual int32_t Top() const;
+    virtual int32_t Left() const;
+    virtual void SetSelected(bool selected) { m_bSelected = selected; }
+    virtual bool Selected() const { return m_bSelected; }
+    // Half the normal picture's width.
+    virtual int32_t Radius() const;
+    // The normal picture's size.
+    virtual int32_t Width() const;
+    virtual int32_t Height() const;
+    // Design pixels.
+    virtual void SetX(int32_t x);
+    virtual void SetY(int32_t y);
+    virtual int32_t X() const { return m_X; }
+    virtual int32_t Y() const { return m_Y; }
+    virtual void SetLongitude(double longitude);
+    virtual double Longitude() const { return m_PolarCoordinate.Longitude; }
+    virtual void SetLatitude(double latitude);
+    virtual double Latitude() const { return m_PolarCoordinate.Latitude; }
+    // The position in current pixels: where the object is drawn and hit-tested.
+    virtual int32_t XZoomed() const;
+    virtual int32_t YZoomed() const;
+    virtual void SetPolarCoordinate(const modGIS::PolarCoordinate& point) { m_PolarCoordinate = point; }
+    virtual modGIS::PolarCoordinate PolarCoordinate() const { return m_PolarCoordinate; }
+
+    Battlefield* Map() const { return m_MapCanvas; }
+
+protected:
+    // The map, checked: throws NilObjectError when there is none.
+    Battlefield& RequireMap() const;
+    void SetPictures(const QImage& picture, const QImage& pictureSelected);
+
+    Battlefield* m_MapCanvas = nullptr; // not owned: the battlefield outlives what lies on it
+
+private:
+    const QImage& RequirePicture() const;
+
+    int32_t m_X = 0;
+    int32_t m_Y = 0;
+    QImage m_Picture;
+    QImage m_PictureSelected;
+    bool m_bSelected = false;
+    modGIS::PolarCoordinate m_PolarCoordinate;
+};
