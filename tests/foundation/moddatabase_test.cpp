@@ -1,0 +1,255 @@
+// The game database module: opening with the key setting, the settings tables, the update of
+// the saved-game table's layout and the deletion of a saved game.
+#include "foundation/modDatabase.h"
+#include "platform/Files.h"
+#include "support/TempDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <algorithm>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+using testsupport::TempDatabase;
+using Layout = TempDatabase::SavedGamesLayout;
+
+namespace {
+
+const char* const kSavedTables[] = {"SavedGames",        "SavedUnits",
+                                    "SavedWaypoints",    "SavedRetreatPlans",
+                                    "SavedRetreatPlanWaypoints", "SavedOrders"};
+
+// Rows of saves 1, 2 and 3 in the five unit tables; SavedGames rows are added per layout.
+std::string UnitRows()
+{
+    std::string sql;
+    for (int save = 1; save <= 3; ++save) {
+        for (int t = 1; t < 6; ++t) {
+            sql += "INSERT INTO " + std::string(kSavedTables[t]) + " (SaveID, ID) VALUES (" +
+                   std::to_string(save) + ", 7);\n";
+        }
+    }
+    return sql;
+}
+
+int64_t Count(const std::string& sql)
+{
+    auto records = modDatabase::GameDatabase()->SQLSelect(sql);
+    return records ? records->IdxField(0).Int64Value() : -1;
+}
+
+int64_t RowsOfSave(const std::string& table, int save)
+{
+    return Count("SELECT count(*) FROM " + table + " WHERE SaveID = " + std::to_string(save));
+}
+
+bool HasColumn(const std::string& table, const std::string& column)
+{
+    auto records = modDatabase::GameDatabase()->SQLSelect("PRAGMA table_info(" + table + ")");
+    for (; modDatabase::IsValidRSwRecord(records); records->MoveNext()) {
+        if (records->Field("name").StringValue() == column)
+            return true;
+    }
+    return false;
+}
+
+struct Window : modDatabase::WindowGeometry {
+    int32_t left = 0, top = 0, width = 0, height = 0;
+    Window(int32_t l, int32_t t, int32_t w, int32_t h) : left(l), top(t), width(w), height(h) {}
+    int32_t Left() const override { return left; }
+    int32_t Top() const override { return top; }
+    int32_t Width() const override { return width; }
+    int32_t Height() const override { return height; }
+    void SetLeft(int32_t v) override { left = v; }
+    void SetTop(int32_t v) override { top = v; }
+    void SetWidth(int32_t v) override { width = v; }
+    void SetHeight(int32_t v) override { height = v; }
+    bool operator==(const Window& o) const
+    {
+        return left == o.left && top == o.top && width == o.width && height == o.height;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Window& w)
+{
+    return out << w.left << "," << w.top << " " << w.width << "x" << w.height;
+}
+
+TEST(ModDatabaseOpen, OnlyTheRightKeyOnAnExistingDatabaseOpens)
+{
+    TempDatabase temp;
+    ASSERT_TRUE(temp.Valid()) << temp.Failure();
+    ASSERT_TRUE(temp.OpenAsGameDatabase());
+    ASSERT_NE(modDatabase::GameDatabase(), nullptr);
+    EXPECT_EQ(modDatabase::GetDatabaseFolderItem(), temp.Path());
+
+    qputenv("DUNSMARROW_DB_KEY", "wrong key");
+    EXPECT_FALSE(modDatabase::OpenGameDatabase());
+    EXPECT_EQ(modDatabase::GameDatabase(), nullptr);
+
+    // Without the environment the key comes from game.key beside the program, blanks trimmed.
+    qunsetenv("DUNSMARROW_DB_KEY");
+    EXPECT_FALSE(modDatabase::OpenGameDatabase());
+    QFile keyFile(temp.Folder() + "/game.key");
+    ASSERT_TRUE(keyFile.open(QIODevice::WriteOnly));
+    keyFile.write(QByteArray::fromStdString("  " + TempDatabase::Key() + " \n"));
+    keyFile.close();
+    EXPECT_EQ(modDatabase::DatabaseKey(), TempDatabase::Key());
+    EXPECT_TRUE(modDatabase::OpenGameDatabase());
+
+    QTemporaryDir elsewhere;
+    SetAppFolder(elsewhere.path());
+    qputenv("DUNSMARROW_DB_KEY", QByteArray::fromStdString(TempDatabase::Key()));
+    EXPECT_FALSE(modDatabase::OpenGameDatabase()) << "no game.data there";
+    EXPECT_FALSE(QFileInfo::exists(elsewhere.filePath("game.data"))) << "opening created a file";
+    QFile empty(elsewhere.filePath("game.data"));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    EXPECT_FALSE(modDatabase::OpenGameDatabase()) << "an empty file is no game database";
+    EXPECT_EQ(QFileInfo(elsewhere.filePath("game.data")).size(), 0);
+
+    SetAppFolder(temp.Folder());
+    EXPECT_TRUE(modDatabase::OpenGameDatabase());
+    modDatabase::CloseGameDatabase();
+    EXPECT_EQ(modDatabase::GameDatabase(), nullptr);
+}
+
+TEST(ModDatabaseKey, ComposedTheTraditionalWay)
+{
+    // The build's default key setting, from the pieces documented beside ComposeKey.
+    EXPECT_EQ(modDatabase::ComposeKey("Dunsmarrow", 0, "Gun4Section", 2, 98, 49, 71), "Dun4b1G");
+    EXPECT_EQ(modDatabase::ComposeKey("D", 0, "Gun", 9, 0, 49, 200), "D1");
+}
+
+TEST(ModDatabaseSettings, WindowPlaceIsClampedAndKeptInOneRow)
+{
+    TempDatabase temp;
+    ASSERT_TRUE(temp.Valid() && temp.OpenAsGameDatabase()) << temp.Failure();
+
+    Window untouched(300, 300, 850, 700);
+    modDatabase::SetSize(untouched);
+    EXPECT_EQ(untouched, Window(300, 300, 850, 700)) << "no stored row";
+
+    struct Case {
+        Window saved;
+        Window stored;
+    };
+    const Case cases[] = {
+        {{3, 20, 900, 720}, {10, 50, 900, 720}},   // inserts the row
+        {{120, 80, 1024, 768}, {120, 80, 1024, 768}}, // edits it
+        {{-40, 0, 850, 700}, {10, 50, 850, 700}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.saved));
+        modDatabase::SaveSize(c.saved);
+        EXPECT_EQ(Count("SELECT count(*) FROM MainWindow"), 1);
+        Window restored(0, 0, 0, 0);
+        modDatabase::SetSize(restored);
+        EXPECT_EQ(restored, c.stored);
+    }
+
+    // A stored place off the screen's top-left is brought back on reading.
+    ASSERT_TRUE(modDatabase::GameDatabase()->SQLExecute("UPDATE MainWindow SET left = 0, top = 0"));
+    Window restored(0, 0, 0, 0);
+    modDatabase::SetSize(restored);
+    EXPECT_EQ(restored, Window(10, 50, 850, 700));
+}
+
+TEST(ModDatabaseSettings, PreferencesInsertThenEdit)
+{
+    TempDatabase temp;
+    ASSERT_TRUE(temp.Valid() && temp.OpenAsGameDatabase()) << temp.Failure();
+    for (const auto& [prompt, splash] : {std::pair{1, 0}, std::pair{0, 1}}) {
+        modDatabase::SavePreferences(prompt, splash);
+        auto records = modDatabase::GameDatabase()->SQLSelect("SELECT * FROM GeneralPreferences");
+        ASSERT_TRUE(modDatabase::IsValidRSwRecord(records));
+        EXPECT_EQ(records->Field("promptbeforeexit").IntegerValue(), prompt);
+        EXPECT_EQ(records->Field("showsplashscreen").IntegerValue(), splash);
+        records.reset();
+        EXPECT_EQ(Count("SELECT count(*) FROM GeneralPreferences"), 1);
+    }
+    EXPECT_FALSE(modDatabase::IsValidRSwRecord(nullptr));
+    EXPECT_FALSE(modDatabase::IsValidRSwRecord(
+        modDatabase::GameDatabase()->SQLSelect("SELECT * FROM MainWindow")));
+}
+
+TEST(ModDatabaseSettings, WithoutConnectionTheyThrow)
+{
+    modDatabase::CloseGameDatabase();
+    Window window(1, 2, 3, 4);
+    EXPECT_THROW(modDatabase::SaveSize(window), NilObjectError);
+    EXPECT_THROW(modDatabase::SetSize(window), NilObjectError);
+    EXPECT_THROW(modDatabase::SavePreferences(1, 1), NilObjectError);
+    EXPECT_THROW(modDatabase::DeleteGame(1), NilObjectError);
+    EXPECT_FALSE(modDatabase::ApplyNecessaryUpdates());
+}
+
+TEST(ModDatabaseSavedGames, DeleteGameRemovesOneSaveFromAllSixTables)
+{
+    TempDatabase temp(Layout::Current,
+                      UnitRows() + "INSERT INTO SavedGames (SaveID, Year) VALUES (1, 1863);"
+                                   "INSERT INTO SavedGames (SaveID, Year) VALUES (2, 1863);");
+    ASSERT_TRUE(temp.Valid() && temp.OpenAsGameDatabase()) << temp.Failure();
+    modDatabase::DeleteGame(1);
+    modDatabase::DeleteGame(99); // no rows: nothing changes
+    for (const char* table : kSavedTables) {
+        SCOPED_TRACE(table);
+        EXPECT_EQ(RowsOfSave(table, 1), 0);
+        EXPECT_EQ(RowsOfSave(table, 2), 1);
+    }
+}
+
+TEST(ModDatabaseSavedGames, LayoutUpdate)
+{
+    struct Case {
+        const char* name;
+        Layout layout;
+        std::string rows;
+        bool answer;
+        bool tableAfter;
+        int64_t savedGamesAfter;
+        // Saves whose rows remain in the unit tables afterwards.
+        std::vector<int> savesKept;
+    };
+    const std::string twoSaves = "INSERT INTO SavedGames (SaveID, Month) VALUES (1, 7);"
+                                 "INSERT INTO SavedGames (SaveID, Month) VALUES (2, 7);";
+    const Case cases[] = {
+        {"current layout: nothing changes", Layout::Current,
+         "INSERT INTO SavedGames (SaveID, Year) VALUES (1, 1863);", true, true, 1, {1, 2, 3}},
+        // Save 3 has unit rows but is not listed in SavedGames: its rows stay.
+        {"old layout: listed saves go", Layout::Old, twoSaves, true, true, 0, {3}},
+        {"no table: nothing is created", Layout::Missing, "", true, false, -1, {1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDatabase temp(c.layout, UnitRows() + c.rows);
+        ASSERT_TRUE(temp.Valid() && temp.OpenAsGameDatabase()) << temp.Failure();
+        EXPECT_EQ(modDatabase::ApplyNecessaryUpdates(), c.answer);
+        EXPECT_EQ(HasColumn("SavedGames", "Year"), c.tableAfter);
+        EXPECT_EQ(Count("SELECT count(*) FROM SavedGames"), c.savedGamesAfter);
+        for (int save = 1; save <= 3; ++save) {
+            const bool kept = std::find(c.savesKept.begin(), c.savesKept.end(), save) != c.savesKept.end();
+            EXPECT_EQ(RowsOfSave("SavedUnits", save), kept ? 1 : 0) << "save " << save;
+            EXPECT_EQ(RowsOfSave("SavedOrders", save), kept ? 1 : 0) << "save " << save;
+        }
+        EXPECT_TRUE(modDatabase::ApplyNecessaryUpdates()) << "a second start finds it current";
+    }
+}
+
+TEST(ModDatabaseSavedGames, FailedLayoutUpdateChangesNothing)
+{
+    // An old table the update cannot read (no SaveID): it gives up, and the table is left as it
+    // was, not half-updated with Year, so the next start tries again.
+    TempDatabase temp(Layout::Missing, UnitRows() +
+                                           "CREATE TABLE SavedGames (GameNumber integer, Month integer);"
+                                           "INSERT INTO SavedGames VALUES (1, 7);");
+    ASSERT_TRUE(temp.Valid() && temp.OpenAsGameDatabase()) << temp.Failure();
+    EXPECT_FALSE(modDatabase::ApplyNecessaryUpdates());
+    EXPECT_FALSE(HasColumn("SavedGames", "Year"));
+    EXPECT_EQ(Count("SELECT count(*) FROM SavedGames"), 1);
+    EXPECT_EQ(RowsOfSave("SavedUnits", 1), 1);
+}
+
+} // namespace
