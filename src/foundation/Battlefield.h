@@ -12,6 +12,7 @@
 // TerrainSurface, whose snapshot stays readable after the lock is let go.
 
 #include "foundation/modGIS.h"
+#include "platform/NamedLock.h"
 
 #include <QImage>
 
@@ -19,6 +20,11 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <vector>
+
+class clsSituation;
+class clsTheater;
+class clsUnitObject;
 
 // The map's geographic frame at one size of the map: degrees per pixel on each axis, and the four
 // conversions between latitude/longitude and current pixels (origin at the upper-left corner, x
@@ -144,12 +150,90 @@ public:
     void GameMapState(int32_t state) { m_nGameMapState = state; }
 
     // ==== Combat theater ===========================================================================
-    // Creates the theater of the battle's combat situations (part of Initialize).
+    // Creates the theater of the battle's combat situations (part of Initialize): a new, empty
+    // theater numbered 1 in place of any earlier one. The battlefield is made with one already.
     void CreateCombatTheater();
+    // The theater of live situations; never missing.
+    clsTheater& Theater() const { return *m_clsTheater; }
+    // Appends the situation to the theater and numbers it by the index it now holds there.
+    void PushSituation(const std::shared_ptr<clsSituation>& situation);
 
     // ==== Roster ===================================================================================
+    // The roster holds every unit on the battlefield, dead ones included, in drawing order (the
+    // last is drawn on top). The user-interface thread changes it under the named lock
+    // "protectunits" (LockUnits), taken inside the battle mutex.
+
+    // The roster lock as its holder keeps it: released by UnlockUnits, or when it goes.
+    class RosterLock {
+    public:
+        RosterLock(RosterLock&& other) noexcept;
+        RosterLock& operator=(RosterLock&&) = delete;
+        ~RosterLock();
+        bool Held() const { return m_map != nullptr; }
+
+    private:
+        friend class Battlefield;
+        explicit RosterLock(Battlefield* map);
+        Battlefield* m_map;
+        std::unique_ptr<NamedLock> m_lock;
+    };
+
+    // Appends the unit under the roster lock; it is drawn on top.
+    void PushUnit(const std::shared_ptr<clsUnitObject>& unit);
+    // The unit at that index; nullptr past either end.
+    std::shared_ptr<clsUnitObject> UnitObject(int32_t index) const;
+    // The roster's last index, -1 when it is empty.
+    int32_t UnitObjectCount() const { return static_cast<int32_t>(m_AllUnits.size()) - 1; }
+    // The unit with that ID nearest the end of the roster, or nullptr.
+    std::shared_ptr<clsUnitObject> FindUnit(int32_t id) const;
+    // Takes the roster lock (user-interface thread only, never twice by one thread).
+    RosterLock LockUnits();
+    void UnlockUnits(RosterLock& lock);
+    // The side the player commands: 1 Union, 2 Confederate (0 before the battle starts).
+    int32_t SideToPlay() const { return m_nSideToPlay.load(); }
+    void SideToPlay(int32_t side) { m_nSideToPlay.store(side); }
+    // Empties the roster, last unit first, and forgets the selection's base unit. The caller
+    // holds the roster lock.
+    void DeleteAllUnits();
+    // Moves the unit to the end of the roster, under the roster lock, so that it is drawn on top;
+    // a unit not in the roster changes nothing.
+    void BringUnitToTop(const clsUnitObject* unit);
+    // The base unit of the map's selection, or nullptr.
+    std::shared_ptr<clsUnitObject> BaseUnit() const { return m_baseUnit; }
+    void SetBaseUnit(const std::shared_ptr<clsUnitObject>& unit) { m_baseUnit = unit; }
 
     // ==== Range and contact queries ================================================================
+    // Distances are great-circle miles. The contact walks run from the end of the roster down, so
+    // the unit nearest the end that qualifies wins, not the nearest one; comparisons with a
+    // weapon range are strict.
+
+    // Miles between the two units; 0 when either is missing.
+    double CalculateRange(const clsUnitObject* a, const clsUnitObject* b) const;
+    // A living enemy closer than half the unit's weapon range; never for artillery.
+    std::shared_ptr<clsUnitObject> IsEnemyUnitInInfantryWeaponRange(const clsUnitObject* unit) const;
+    // The engaged friend (not the unit itself) nearest the end of the roster within half the
+    // unit's weapon range, when an enemy of its situation is within the unit's full weapon range.
+    std::shared_ptr<clsUnitObject> IsFriendlyUnitEngagedInWeaponRange(const clsUnitObject* unit) const;
+    // A living enemy member of the situation is closer than the unit's full weapon range; false
+    // without a situation and for artillery.
+    bool IsUnitInWeaponRangeOfAnEnemyInSituation(const clsUnitObject* unit,
+                                                 const clsSituation* situation) const;
+    // A living enemy closer than 0.2 mile; only artillery asks.
+    std::shared_ptr<clsUnitObject> IsEnemyUnitInCannisterWeaponRange(const clsUnitObject* unit) const;
+
+    // ==== Retreat headings, path home and victory zones ============================================
+    // The heading a unit falls back along: away from the nearest living enemy when it is not in a
+    // live fight, else the mean of the headings away from every enemy of its situation. With no
+    // living enemy left it keeps its own heading.
+    int32_t CalculateRetreatHeading(const clsUnitObject* unit) const;
+    // The two headings are less than 90 degrees apart (the larger less the smaller).
+    bool ValidateRetreatHeading(int32_t a, int32_t b) const;
+    // No living enemy in the unit's home direction (east for the Union, west for the
+    // Confederacy) has it within its own weapon range.
+    bool CalculateIsPathToHomeClear(const clsUnitObject* unit) const;
+    // The point (current pixels) lies in the marginal or the major victory area.
+    bool IsMarginalVictory(int32_t x, int32_t y) const;
+    bool IsMajorVictory(int32_t x, int32_t y) const;
 
 private:
     // Stores the frame for the current size.
@@ -173,6 +257,12 @@ private:
     int32_t m_nGameMapState = 0;
 
     // ---- Combat theater ----
+    static std::shared_ptr<clsTheater> NewTheater();
+    std::shared_ptr<clsTheater> m_clsTheater = NewTheater();
 
     // ---- Roster ----
+    std::vector<std::shared_ptr<clsUnitObject>> m_AllUnits;
+    std::atomic<int32_t> m_nLockCount{0}; // for the log only
+    std::atomic<int32_t> m_nSideToPlay{0};
+    std::shared_ptr<clsUnitObject> m_baseUnit;
 };

@@ -1,0 +1,29 @@
+// The battlefield's combat theater: the live situations and their numbers.
+#include "foundation/Battlefield.h"
+
+#include "engine/clsSituation.h"
+#include "engine/clsTheater.h"
+
+namespace {
+
+constexpr int32_t kTheaterNumber = 1;
+
+} // namespace
+
+std::shared_ptr<clsTheater> Battlefield::NewTheater()
+{
+    auto theater = std::make_shared<clsTheater>();
+    theater->TheaterNumber(kTheaterNumber);
+    return theater;
+}
+
+void Battlefield::CreateCombatTheater()
+{
+    m_clsTheater = NewTheater();
+}
+
+void Battlefield::PushSituation(const std::shared_ptr<clsSituation>& situation)
+{
+    m_clsTheater->PushSituation(situation);
+    situation->SituationNumber(m_clsTheater->NumberOfSituations());
+}

@@ -1,0 +1,74 @@
+#include "units/clsRetreatPlan.h"
+
+#include "foundation/Battlefield.h"
+#include "foundation/modLog.h"
+#include "platform/Yield.h"
+#include "units/UnitCodes.h"
+#include "units/clsUnitObject.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+constexpr double kRecoveredFatigue = 0.2;
+
+} // namespace
+
+clsRetreatPlan::clsRetreatPlan(double latitude, double longitude, int32_t movement, int32_t reason,
+                               const std::vector<modGIS::Waypoint>& legs)
+    : m_pcRetreatPoint{latitude, longitude}, m_nRetreatReason(reason), m_nMovement(movement)
+{
+    for (const modGIS::Waypoint& leg : legs) {
+        m_wpWaypoints.push_back(leg);
+        YieldToScheduler();
+    }
+}
+
+modGIS::Waypoint clsRetreatPlan::Waypoint(int32_t index) const
+{
+    if (index < 0 || index > WaypointCount()) {
+        throw std::out_of_range("Retreat plan leg " + std::to_string(index) + " out of range");
+    }
+    return m_wpWaypoints[static_cast<size_t>(index)];
+}
+
+bool clsRetreatPlan::CanRecover(const clsUnitObject& unit) const
+{
+    if (m_nRetreatReason == kDeliberate) {
+        modLog::Log(unit.Name() + " can recover from deliberate retreat.");
+        return true;
+    }
+    if (unit.IsDecimated()) {
+        modLog::Log(unit.Name() + " is decimated.");
+        return false;
+    }
+    if (m_nRetreatReason == kForced && unit.Fatigue() <= kRecoveredFatigue &&
+        unit.Posture() != PostureCode::Disengaging) {
+        modLog::Log(unit.Name() + " can recover from fatigue.");
+        return true;
+    }
+    modLog::Log(unit.Name() + " can not yet recover.");
+    return false;
+}
+
+void clsRetreatPlan::Recover(clsUnitObject& unit, Battlefield& map)
+{
+    // From the unit's design-pixel position, seen at the map's present size, back to the point.
+    modGIS::Waypoint back;
+    back.Origin.Latitude = map.YAsLatitude(unit.Y() * map.ZoomYFactor());
+    back.Origin.Longitude = map.XAsLongitude(unit.X() * map.ZoomXFactor());
+    back.Destination = m_pcRetreatPoint;
+    map.EvaluateWaypoint(back, map.TerrainSurface());
+    unit.PushWaypoint(back); // legs still ahead (an unwalked retreat leg) stay ahead of it
+    if (!m_wpWaypoints.empty()) {
+        m_wpWaypoints.front().Origin = m_pcRetreatPoint;
+        for (const modGIS::Waypoint& leg : m_wpWaypoints) {
+            unit.PushWaypoint(leg);
+            YieldToScheduler();
+        }
+    }
+    unit.SetPosture(unit.Type() == UnitType::Artillery ? PostureCode::Moving : PostureCode::Attacking);
+    unit.SetROE(ROECode::WeaponsFree);
+    modLog::Log(unit.Name() + " recovers, and rejoins fight!");
+}

@@ -1,0 +1,79 @@
+// Scripted orders: the side the player does not command marches through its order's points,
+// fires in support or ceases fire.
+#include "units/clsUnitObject.h"
+
+#include "foundation/Battlefield.h"
+#include "foundation/GameMessages.h"
+#include "foundation/modLog.h"
+#include "platform/Yield.h"
+#include "units/UnitCodes.h"
+#include "units/clsOrders.h"
+
+bool clsUnitObject::IsOpponentControlled() const
+{
+    return m_nGeoEntityID != m_MapCanvas->SideToPlay();
+}
+
+std::vector<modGIS::Waypoint> clsUnitObject::ProcessMovements(const clsOrders& order)
+{
+    std::vector<modGIS::Waypoint> legs;
+    if (!order.HasPolarCoordinates()) {
+        return legs;
+    }
+    ClearAllWaypoints();
+    modGIS::Waypoint first;
+    first.Origin = Position();
+    first.Destination = order.Move(0);
+    m_MapCanvas->EvaluateWaypoint(first, m_MapCanvas->TerrainSurface());
+    legs.push_back(first);
+    const int32_t last = order.NumberOfMoves();
+    for (int32_t i = 1; i <= last; ++i) {
+        modGIS::Waypoint leg;
+        leg.Origin = order.Move(i - 1);
+        leg.Destination = order.Move(i);
+        m_MapCanvas->EvaluateWaypoint(leg, m_MapCanvas->TerrainSurface());
+        legs.push_back(leg);
+        YieldToScheduler();
+    }
+    return legs;
+}
+
+void clsUnitObject::IssueOrders(const std::shared_ptr<clsOrders>& order)
+{
+    if (order == nullptr || !IsOpponentControlled()) {
+        return; // orders move only the side the player does not command
+    }
+    const std::vector<modGIS::Waypoint> route = ProcessMovements(*order);
+    if (m_nType == UnitType::Artillery && order->IsBrigadeOrder() && route.empty()) {
+        // Fire support: the gun stays where it is and keeps whatever order it held.
+        SetHeading(order->Heading());
+        if (order->IsAttackOrder()) {
+            modLog::Log(m_strName + " ordered to fire in support of " + order->CommanderName() + ".");
+            // The heading is the gun's own by now, also when the order said -1.
+            SetAimPoint(modGIS::CalculateEndpoint(Position(), m_nHeading, order->Range()));
+            SetAimPointSet(true);
+            SetROE(ROECode::WeaponsFree);
+        } else {
+            modLog::Log(m_strName + " ordered to cease fire in support of " +
+                        order->CommanderName() + ".");
+            SetROE(ROECode::WeaponsTight);
+        }
+        return;
+    }
+    if (HasRetreatPlan()) {
+        modLog::Log(m_strName + " received orders, aborting retreat plan.");
+        SetRetreatPlan(nullptr);
+    }
+    if (IsEngaged()) {
+        modLog::Log(m_strName + " received orders, disengaging.");
+        Disengage();
+    }
+    modLog::Log(m_strName + " received orders, acknowledged.");
+    if (!route.empty()) {
+        SetWaypoints(route);
+        SetPosture(m_nType == UnitType::Artillery ? PostureCode::Moving : PostureCode::Attacking);
+        SetROE(ROECode::WeaponsFree);
+    }
+    m_clsOrders = order;
+    GameMessages::PushGameMessage("Sir, " + m_strName + " received orders.");
+}
