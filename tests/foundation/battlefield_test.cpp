@@ -10,7 +10,9 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -178,6 +180,30 @@ TEST(BattlefieldTerrain, SnapshotOutlivesAResize)
     EXPECT_EQ(after->Terrain.size(), QSize(200, 50));
     EXPECT_EQ(after->Green(199, 10), 77); // the stripe is scaled with the map, not blurred
     EXPECT_EQ(after->Green(196, 10), 0);
+}
+
+TEST(BattlefieldTerrain, GameThreadRatesLegsWhileTheMapIsResized)
+{
+    // The game thread rates legs on the snapshot it took, without the battle mutex, while the
+    // user-interface thread resizes the map under it. (The thread sanitizer run checks this.)
+    Battlefield map;
+    map.Resized(100, 100);
+    map.SetTopographicPicture(Stripes(100, 100, {}));
+    const modGIS::Waypoint start = Leg(map, 10.5, 90.5);
+    std::atomic<bool> done{false};
+    std::thread gameThread([&] {
+        while (!done.load()) {
+            modGIS::Waypoint leg = start;
+            map.EvaluateWaypoint(leg, map.TerrainSurface());
+            EXPECT_DOUBLE_EQ(leg.TerrainFactor, 0.9);
+        }
+    });
+    for (int i = 0; i < 200; ++i) {
+        std::lock_guard lock(map.BattleMutex());
+        map.Resized(100 + i % 7, 100 + i % 5);
+    }
+    done.store(true);
+    gameThread.join();
 }
 
 TEST(BattlefieldWaypoints, CreatedLegsAreUnrated)
