@@ -21,6 +21,7 @@
 
 class Battlefield;
 class clsGameThread;
+class RecordSet;
 class Semaphore;
 class Sleeper;
 
@@ -157,6 +158,8 @@ public:
 private:
     void CheckForNewUnitsHeld();
     void CheckForNewOrdersHeld();
+    // Builds, announces and places the unit of one arrival row and its InitialUnits row.
+    void PlaceArrival(const RecordSet& arrival, const RecordSet& unitRow);
     void PublishClock();
 
     Battlefield& m_map;
