@@ -1,0 +1,185 @@
+#pragma once
+// A small battlefield for the tests of units and of the engine's queries: the map frame at its
+// design size over uniform terrain, units placed by distance and heading from a fixed point, and
+// the debug log, dispatches and screen requests captured for inspection.
+
+#include "foundation/App.h"
+#include "foundation/Battlefield.h"
+#include "foundation/GameClock.h"
+#include "foundation/GameMessages.h"
+#include "foundation/ScreenRequests.h"
+#include "foundation/modDate.h"
+#include "foundation/modGIS.h"
+#include "foundation/modLog.h"
+#include "units/UnitCodes.h"
+#include "units/clsUnitObject.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace unittest {
+
+// Near the middle of the battlefield.
+inline const modGIS::PolarCoordinate kCentre{39.82, -77.23};
+
+// The point `miles` from the centre along `heading`.
+inline modGIS::PolarCoordinate At(int32_t heading, double miles)
+{
+    return modGIS::CalculateEndpoint(kCentre, heading, miles);
+}
+
+class World {
+public:
+    // Uniform terrain of that green (0: open ground, legs rated 0.9). The player commands the
+    // Union.
+    explicit World(int green = 0)
+    {
+        map.Resized(Battlefield::DesignWidth, Battlefield::DesignHeight);
+        QImage topographic(64, 64, QImage::Format_RGB32);
+        topographic.fill(qRgb(0, green, 0));
+        map.SetTopographicPicture(topographic);
+        map.SideToPlay(SideCode::Union);
+        GameMessages::Clear();
+        ScreenRequests::Clear();
+    }
+
+    // A unit as it arrives on the battlefield: full strength, fresh, Weapons Free, visible, in
+    // the posture of its type, and on the roster.
+    std::shared_ptr<clsUnitObject> Add(int32_t side, int32_t type, const modGIS::PolarCoordinate& at,
+                                       const std::string& name, int32_t men = 1000, int32_t id = 0)
+    {
+        auto unit = std::make_shared<clsUnitObject>(&map, side, type, 2, at.Longitude, at.Latitude);
+        unit->SetCCC(0.8);
+        unit->SetAggression(1.0);
+        unit->SetName(name);
+        unit->SetMen(men);
+        unit->SetArtilleryPieces(type == UnitType::Artillery ? 6 : 0);
+        unit->SetSupply(1);
+        unit->SetFatigue(0.1);
+        unit->SetOperability(0.9);
+        unit->SetSpeedPercentage(1);
+        unit->SetID(id == 0 ? ++m_nextID : id);
+        unit->SetWeaponRange(0.4);
+        unit->SetPosture(type == UnitType::Artillery ? PostureCode::Hold : PostureCode::Defending);
+        unit->SetROE(ROECode::WeaponsFree);
+        unit->SetVisible(true);
+        map.PushUnit(unit);
+        return unit;
+    }
+
+    // A unit that is not on the roster.
+    std::shared_ptr<clsUnitObject> Loose(int32_t side, int32_t type, const modGIS::PolarCoordinate& at,
+                                         const std::string& name, int32_t men = 1000)
+    {
+        auto unit = std::make_shared<clsUnitObject>(&map, side, type, 2, at.Longitude, at.Latitude);
+        unit->SetName(name);
+        unit->SetMen(men);
+        unit->SetAggression(1.0);
+        unit->SetSupply(1);
+        return unit;
+    }
+
+    Battlefield map;
+
+private:
+    int32_t m_nextID = 1000;
+};
+
+// A rated leg from one point to another.
+inline modGIS::Waypoint Leg(const Battlefield& map, const modGIS::PolarCoordinate& from,
+                            const modGIS::PolarCoordinate& to)
+{
+    modGIS::Waypoint leg;
+    leg.Origin = from;
+    leg.Destination = to;
+    map.EvaluateWaypoint(leg, map.TerrainSurface());
+    return leg;
+}
+
+inline double Miles(const modGIS::PolarCoordinate& a, const modGIS::PolarCoordinate& b)
+{
+    return modGIS::CalculateDistance(a.Latitude, a.Longitude, b.Latitude, b.Longitude, 1);
+}
+
+inline modGIS::PolarCoordinate PositionOf(const clsUnitObject& unit)
+{
+    return {unit.Latitude(), unit.Longitude()};
+}
+
+// Turns the debug log on into a file of its own while it lives.
+class LogCapture {
+public:
+    LogCapture()
+    {
+        m_path = m_dir.filePath(QStringLiteral("log.txt"));
+        modLog::SetLogFile(m_path);
+        App::SetDebug(true);
+    }
+    ~LogCapture()
+    {
+        App::SetDebug(false);
+        modLog::SetLogFile(QString());
+    }
+
+    // The messages written so far, without their time stamps, in order.
+    std::vector<std::string> Messages() const
+    {
+        std::vector<std::string> messages;
+        QFile file(m_path);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            return messages;
+        }
+        // Each line is "<long date>, <short time> <message>" of the game clock.
+        const std::optional<DateTime> clock = GameClock::Current();
+        const DateTime* date = clock ? &*clock : nullptr;
+        const std::string stamp =
+            modDate::GameDayAsString(date) + ", " + modDate::GameTimeAsString(date) + " ";
+        QTextStream in(&file);
+        while (!in.atEnd()) {
+            const std::string line = in.readLine().toStdString();
+            messages.push_back(line.rfind(stamp, 0) == 0 ? line.substr(stamp.size()) : line);
+        }
+        return messages;
+    }
+
+    // The messages that end with one of the given texts, in order.
+    std::vector<std::string> Matching(const std::vector<std::string>& endings) const
+    {
+        std::vector<std::string> found;
+        for (const std::string& message : Messages()) {
+            for (const std::string& ending : endings) {
+                if (message.size() >= ending.size() &&
+                    message.compare(message.size() - ending.size(), ending.size(), ending) == 0) {
+                    found.push_back(message);
+                    break;
+                }
+            }
+        }
+        return found;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+};
+
+// The sounds asked for since the last call.
+inline std::vector<int32_t> TakeSounds()
+{
+    std::vector<int32_t> sounds;
+    for (const ScreenRequest& request : ScreenRequests::Drain()) {
+        if (request.kind == ScreenRequest::Kind::Sound) {
+            sounds.push_back(request.soundKind);
+        }
+    }
+    return sounds;
+}
+
+} // namespace unittest
