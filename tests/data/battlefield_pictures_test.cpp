@@ -118,8 +118,6 @@ TEST(BattlefieldPictures, TheMapShowsRoadsAndWoodsInTheirOwnColours)
     const QImage map = Resource("dunsmarrow_1488x1488.bmp");
     ASSERT_FALSE(map.isNull());
     const ground::GroundScene scene = ground::BuildScene(g, map.width(), map.height());
-    const ground::Feature* town = g.named("DUNSMARROW");
-    ASSERT_TRUE(town);
     // The frame is the picture's edge: the objective falls where the projection puts it, inside.
     const QPointF objective = scene.proj.toPixel(g.objective);
     EXPECT_GT(objective.x(), 1000);
@@ -134,6 +132,22 @@ TEST(BattlefieldPictures, TheMapShowsRoadsAndWoodsInTheirOwnColours)
     const QRgb onRoad = map.pixel(int(road.x()), int(road.y()));
     EXPECT_GT(qRed(onRoad), 200);
     EXPECT_GT(qBlue(onRoad), 150);
+    // Woods are drawn green: most points inside them, roads, streams and names aside.
+    int inside = 0, greener = 0;
+    for (const ground::Area& a : scene.areas) {
+        if (a.feature->kind != "woods")
+            continue;
+        const QRectF b = a.outline.boundingRect();
+        for (double y = b.top(); y < b.bottom(); y += 7)
+            for (double x = b.left(); x < b.right(); x += 7)
+                if (a.outline.containsPoint(QPointF(x, y), Qt::OddEvenFill)) {
+                    const QRgb px = map.pixel(int(x), int(y));
+                    ++inside;
+                    greener += qGreen(px) > qRed(px) && qGreen(px) > qBlue(px);
+                }
+    }
+    ASSERT_GT(inside, 1000);
+    EXPECT_GT(greener, inside * 7 / 10);
 }
 
 TEST(GroundDescription, RejectsFaultsWithTheirLine)
