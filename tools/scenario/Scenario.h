@@ -168,7 +168,8 @@ struct UnitRow {
     std::string commander, name;
 };
 
-// Checks a built game database; every problem names its table and row.
+// Checks a built game database; every problem names its table and row (InitialUnits rows by
+// their ID, the other tables by rowid, which is the order of their INSERT statements).
 inline std::vector<std::string> Validate(Database& db)
 {
     std::vector<std::string> problems;
@@ -221,7 +222,7 @@ inline std::vector<std::string> Validate(Database& db)
                       rs->Field("ArtilleryPieces").IntegerValue(), rs->Field("ParentUnitID").IntegerValue(),
                       rs->Field("CCC").DoubleValue(), rs->Field("Aggression").DoubleValue(), rs->Field("Speed").DoubleValue(),
                       rs->Field("CommanderName").StringValue(), rs->Field("Name").StringValue()};
-            const std::string where = "InitialUnits row " + std::to_string(u.rowid) + " (ID " + std::to_string(u.id) + ")";
+            const std::string where = "InitialUnits (ID " + std::to_string(u.id) + ")";
             if (units.count(u.id)) {
                 problem(where, "ID is used twice");
                 continue;
@@ -248,7 +249,7 @@ inline std::vector<std::string> Validate(Database& db)
         }
     }
     for (const auto& [id, u] : units) {
-        const std::string where = "InitialUnits row " + std::to_string(u.rowid) + " (ID " + std::to_string(id) + ")";
+        const std::string where = "InitialUnits (ID " + std::to_string(id) + ")";
         if (u.parent == -1)
             continue;
         if (u.parent == id) {
@@ -327,7 +328,7 @@ inline std::vector<std::string> Validate(Database& db)
     }
     for (const auto& [id, u] : units)
         if (!arrival.count(id))
-            problem("InitialUnits row " + std::to_string(u.rowid) + " (ID " + std::to_string(id) + ")", "the unit never arrives");
+            problem("InitialUnits (ID " + std::to_string(id) + ")", "the unit never arrives");
     // Balance: the Confederates must not be judged winning on the first evening before they fight.
     const double mean = confederateSum / std::max(1, confederateCount);
     if (mean <= kFirstEveningThreshold) {
