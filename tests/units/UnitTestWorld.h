@@ -29,10 +29,16 @@ namespace unittest {
 // Near the middle of the battlefield.
 inline const modGIS::PolarCoordinate kCentre{39.82, -77.23};
 
-// The point `miles` from the centre along `heading`.
+// The point `miles` from the centre along `heading`. Due north and due south keep the centre's
+// longitude exactly (the projection would move it by a rounding error, enough to turn a heading
+// of 360 into 359).
 inline modGIS::PolarCoordinate At(int32_t heading, double miles)
 {
-    return modGIS::CalculateEndpoint(kCentre, heading, miles);
+    modGIS::PolarCoordinate point = modGIS::CalculateEndpoint(kCentre, heading, miles);
+    if (heading % 180 == 0) {
+        point.Longitude = kCentre.Longitude;
+    }
+    return point;
 }
 
 class World {
