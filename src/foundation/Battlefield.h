@@ -22,6 +22,7 @@
 #include <mutex>
 #include <vector>
 
+class RandomSource;
 class clsSituation;
 class clsTheater;
 class clsUnitObject;
@@ -235,6 +236,36 @@ public:
     bool IsMarginalVictory(int32_t x, int32_t y) const;
     bool IsMajorVictory(int32_t x, int32_t y) const;
 
+    // ==== Simulation steps, combat and artillery fire ===============================================
+    // The steps of a tick (the game thread holds the battle mutex for each): the movement phase
+    // runs Step3MoveUnits then Step1ReactTo with the tick's lapse; the combat phase runs
+    // Step2ResolveCombat then Step4AfterAction with the lapse gathered since the last combat
+    // phase. Lapses are game minutes; the flags passed in are only ever set to true.
+
+    // Units with a route move along it; true when any had one. The flags tell whether infantry
+    // or other units marched.
+    bool Step3MoveUnits(double lapse, bool& infantryMarching, bool& othersMarching);
+    // Units in contact form and join combat situations; guns load canister at close range.
+    void Step1ReactTo();
+    // Every situation is resolved, then every gun fires; true when either fought.
+    bool Step2ResolveCombat(double lapse, bool& musketry, bool& cannon);
+    // Rest, recovery, the supply cut-off, shattered units and finished situations.
+    void Step4AfterAction(double lapse);
+    // The start of a new day (user-interface thread, no tick running): every situation
+    // retired; every living unit defending with weapons free; every unit rested, resupplied,
+    // without route, retreat plan or aim. The fallen stay dead.
+    void Morning();
+    // The terrain measure (green, 0 to 255) under the unit; 0 (open ground) before any terrain.
+    int32_t EvaluateTerrain(const clsUnitObject& unit) const;
+    // One unit's artillery fire in one combat step of dt game minutes; true when it fired.
+    bool ArtilleryAttrition(clsUnitObject& unit, double dt);
+    // Every unit whose square holds the point (current pixels), the one drawn on top first.
+    std::vector<std::shared_ptr<clsUnitObject>> ArtilleryRange(int32_t x, int32_t y) const;
+    // The battle's random source (the guns' draws, game thread only); the program's battle
+    // source (BattleRandom) until one is set.
+    void SetRandomSource(std::shared_ptr<RandomSource> source);
+    std::shared_ptr<RandomSource> Random() const;
+
 private:
     // Stores the frame for the current size.
     void GeoCode(int32_t width, int32_t height);
@@ -265,4 +296,7 @@ private:
     std::atomic<int32_t> m_nLockCount{0}; // for the log only
     std::atomic<int32_t> m_nSideToPlay{0};
     std::shared_ptr<clsUnitObject> m_baseUnit;
+
+    // ---- Simulation steps ----
+    std::shared_ptr<RandomSource> m_random;
 };

@@ -1,0 +1,338 @@
+// The fire fight inside a situation: force ratios and casualty fractions, the factors of each
+// member (cover, flanking, command, ammunition, horse guns), and the 20 seconds between volleys.
+#include "EngineFixture.h"
+
+#include "engine/CombatFactors.h"
+#include "engine/clsSituation.h"
+#include "units/modUnitObject.h"
+
+#include <cmath>
+
+using namespace enginetest;
+
+namespace {
+
+struct VolleyCase {
+    double menF, menO, avgF, avgO, dt;
+    double rF, rO, pF, pO;
+};
+
+class VolleyArithmetic : public ::testing::TestWithParam<VolleyCase> {};
+
+TEST_P(VolleyArithmetic, GivesRatiosAndFractions)
+{
+    const VolleyCase& c = GetParam();
+    const CombatFactors::Volley v = CombatFactors::ExchangeFire(c.menF, c.menO, c.avgF, c.avgO, c.dt);
+    EXPECT_NEAR(v.rF, c.rF, 1e-12);
+    EXPECT_NEAR(v.rO, c.rO, 1e-12);
+    EXPECT_NEAR(v.pF, c.pF, 1e-15);
+    EXPECT_NEAR(v.pO, c.pO, 1e-15);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Volleys, VolleyArithmetic,
+    ::testing::Values(
+        // 1200 against 300 for 2.4 minutes: the smaller side loses the larger fraction.
+        VolleyCase{1200, 300, 1.0, 1.0, 2.4, 2.0, 0.5, 0.24 / 1200 / 2, 0.24 / 300 / 2},
+        // Equal sides: the factors of the enemy weigh each side's loss.
+        VolleyCase{500, 500, 1.1, 0.9, 1.0, 1.0, 1.0, (500.0 / 6000) * 0.9 / 500 / 2,
+                   (500.0 / 6000) * 1.1 / 500 / 2},
+        // A side with nobody: no division by zero, nobody lost.
+        VolleyCase{100, 0, 1.0, 1.0, 1.0, 10.0, 0.0, 0.0, 0.0}));
+
+struct CoverCase {
+    int green;
+    CombatFactors::Cover cover;
+    double factor;
+};
+
+class TerrainCover : public ::testing::TestWithParam<CoverCase> {};
+
+TEST_P(TerrainCover, ClassesTheGreen)
+{
+    const CoverCase& c = GetParam();
+    EXPECT_EQ(CombatFactors::CoverAt(c.green), c.cover);
+    EXPECT_DOUBLE_EQ(CombatFactors::CoverFactor(CombatFactors::CoverAt(c.green)), c.factor);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boundaries, TerrainCover,
+                         ::testing::Values(CoverCase{0, CombatFactors::Cover::OpenField, 1.0},
+                                           CoverCase{64, CombatFactors::Cover::OpenField, 1.0},
+                                           CoverCase{65, CombatFactors::Cover::LightCover, 1.1},
+                                           CoverCase{128, CombatFactors::Cover::LightCover, 1.1},
+                                           CoverCase{129, CombatFactors::Cover::HeavyCover, 1.2},
+                                           CoverCase{255, CombatFactors::Cover::HeavyCover, 1.2}));
+
+class ResolveTest : public EngineTest {
+protected:
+    // Two units 0.1 mile apart facing each other: the friend at the centre heading north, the
+    // enemy north of it heading south.
+    void Face(int32_t menF, int32_t menO)
+    {
+        friendUnit = Add({SideCode::Union, UnitType::Infantry, menF, "Friend"}, Centre());
+        UnitSpec enemySpec{SideCode::Confederate, UnitType::Infantry, menO, "Enemy"};
+        enemySpec.heading = 180;
+        enemy = Add(enemySpec, Offset(Centre(), 360, 0.1));
+        situation = std::make_shared<clsSituation>(&map);
+        situation->PushUnit(friendUnit);
+        situation->PushUnit(enemy);
+    }
+
+    std::shared_ptr<clsUnitObject> friendUnit;
+    std::shared_ptr<clsUnitObject> enemy;
+    std::shared_ptr<clsSituation> situation;
+};
+
+TEST_F(ResolveTest, WorkedExampleTiresTheOutnumberedSideFaster)
+{
+    Face(1200, 300);
+    const double fatigueF = friendUnit->Fatigue();
+    const double fatigueO = enemy->Fatigue();
+
+    EXPECT_TRUE(situation->Resolve(2.4));
+
+    // rO = 0.5 and rF = 2: ratios in whole numbers would leave the friend side untouched.
+    EXPECT_NEAR(friendUnit->Fatigue() - fatigueF, 0.5 * 2.4 * 0.005, 1e-12);
+    EXPECT_NEAR(enemy->Fatigue() - fatigueO, 2.0 * 2.4 * 0.005, 1e-12);
+    // About 0.12 men a side: no whole casualty yet.
+    EXPECT_EQ(friendUnit->Casualties(), 0);
+    EXPECT_EQ(enemy->Casualties(), 0);
+    // Every member fires a round and shows its smoke.
+    EXPECT_EQ(friendUnit->InfantryCavalryRounds(), 39);
+    EXPECT_EQ(enemy->InfantryCavalryRounds(), 39);
+    int smoke = 0;
+    for (const ScreenRequest& r : ScreenRequests::Drain()) {
+        smoke += r.kind == ScreenRequest::Kind::Gunsmoke ? 1 : 0;
+    }
+    EXPECT_EQ(smoke, 2);
+}
+
+TEST_F(ResolveTest, EqualFactorsCostBothSidesTheSameMen)
+{
+    Face(1200, 300);
+    ASSERT_TRUE(situation->Resolve(240));
+    EXPECT_GT(friendUnit->Casualties(), 5);
+    EXPECT_EQ(friendUnit->Casualties(), enemy->Casualties());
+}
+
+struct AccrualCase {
+    double dt;
+    int callsPerVolley;
+};
+
+class ResolveAccrual : public ResolveTest, public ::testing::WithParamInterface<AccrualCase> {};
+
+TEST_P(ResolveAccrual, FiresOncePerTwentySeconds)
+{
+    Face(1000, 1000);
+    for (int volley = 0; volley < 2; ++volley) {
+        for (int call = 1; call < GetParam().callsPerVolley; ++call) {
+            EXPECT_FALSE(situation->Resolve(GetParam().dt)) << "call " << call;
+        }
+        EXPECT_TRUE(situation->Resolve(GetParam().dt)) << "volley " << volley;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lapses, ResolveAccrual,
+                         ::testing::Values(AccrualCase{0.5, 1}, AccrualCase{0.25, 2},
+                                           AccrualCase{0.04, 9}));
+
+TEST_F(ResolveTest, OneSidedSituationAccruesNothing)
+{
+    friendUnit = Add({SideCode::Union, UnitType::Infantry, 1000, "Friend"}, Centre());
+    situation = std::make_shared<clsSituation>(&map);
+    EXPECT_FALSE(situation->Resolve(1.0)); // no members
+    situation->PushUnit(friendUnit);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(situation->Resolve(1.0));
+    }
+    enemy = Add({SideCode::Confederate, UnitType::Infantry, 1000, "Enemy"}, Offset(Centre(), 360, 0.1));
+    situation->PushUnit(enemy);
+    EXPECT_FALSE(situation->Resolve(0.25)) << "the one-sided calls must not have accrued time";
+    EXPECT_TRUE(situation->Resolve(0.25));
+}
+
+TEST_F(ResolveTest, ReadsTheGroundUnderEachMember)
+{
+    // West half open, east half heavy cover.
+    QImage terrain(16, 16, QImage::Format_RGB32);
+    terrain.fill(qRgb(0, 10, 0));
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 8; x < 16; ++x) {
+            terrain.setPixel(x, y, qRgb(0, 200, 0));
+        }
+    }
+    map.SetTopographicPicture(terrain);
+    friendUnit = Add({SideCode::Union, UnitType::Infantry, 1000, "West"}, Offset(Centre(), 270, 1.0));
+    enemy = Add({SideCode::Confederate, UnitType::Infantry, 1000, "East"}, Offset(Centre(), 90, 1.0));
+    EXPECT_EQ(map.EvaluateTerrain(*friendUnit), 10);
+    EXPECT_EQ(map.EvaluateTerrain(*enemy), 200);
+
+    situation = std::make_shared<clsSituation>(&map);
+    situation->PushUnit(friendUnit);
+    situation->PushUnit(enemy);
+    CapturedLog log;
+    ASSERT_TRUE(situation->Resolve(1.0));
+    const std::vector<std::string> lines = log.Lines();
+    EXPECT_TRUE(Contains(lines, "West is fighting from open field."));
+    EXPECT_TRUE(Contains(lines, "East is fighting from heavy cover."));
+}
+
+struct FlankCase {
+    const char* what;
+    int32_t enemyBearing; // compass heading from the unit (which faces north) to the enemy
+    int32_t enemyHeading;
+    bool flanked;
+};
+
+class Flanking : public EngineTest, public ::testing::WithParamInterface<FlankCase> {};
+
+TEST_P(Flanking, ByTheSectorsOfBothUnits)
+{
+    const FlankCase& c = GetParam();
+    auto unit = Add({SideCode::Union, UnitType::Infantry, 1000, "Unit"}, Centre());
+    auto friendNearby = Add({SideCode::Union, UnitType::Infantry, 1000, "Friend"}, Offset(Centre(), 90, 0.1));
+    friendNearby->SetHeading(270); // friends never flank, whatever their place and heading
+    UnitSpec spec{SideCode::Confederate, UnitType::Infantry, 1000, "Enemy"};
+    spec.heading = c.enemyHeading;
+    auto enemy = Add(spec, Offset(Centre(), c.enemyBearing, 0.1));
+    clsSituation situation(&map);
+    situation.PushUnit(friendNearby);
+    situation.PushUnit(unit);
+    situation.PushUnit(enemy);
+    EXPECT_EQ(situation.IsFlanked(*unit) != nullptr, c.flanked) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sectors, Flanking,
+    ::testing::Values(FlankCase{"east, facing the unit", 90, 270, true},
+                      FlankCase{"east, facing away", 90, 90, false},
+                      FlankCase{"north, facing the unit", 360, 180, false},
+                      FlankCase{"north, facing away", 360, 360, false},
+                      FlankCase{"north-east inside the front", 30, 210, false},
+                      FlankCase{"north-east outside the front", 60, 240, true},
+                      FlankCase{"south, facing the unit", 180, 360, true},
+                      FlankCase{"west, facing the unit", 270, 90, true}));
+
+TEST_F(ResolveTest, FirstEnemyOffTheFrontDecidesFlanking)
+{
+    auto unit = Add({SideCode::Union, UnitType::Infantry, 1000, "Unit"}, Centre());
+    UnitSpec away{SideCode::Confederate, UnitType::Infantry, 1000, "Away"};
+    away.heading = 90; // east of the unit, looking further east
+    UnitSpec facing{SideCode::Confederate, UnitType::Infantry, 1000, "Facing"};
+    facing.heading = 90; // west of the unit, looking at it
+    auto east = Add(away, Offset(Centre(), 90, 0.1));
+    auto west = Add(facing, Offset(Centre(), 270, 0.1));
+
+    clsSituation awayFirst(&map);
+    awayFirst.PushUnit(unit);
+    awayFirst.PushUnit(east);
+    awayFirst.PushUnit(west);
+    EXPECT_EQ(awayFirst.IsFlanked(*unit), nullptr);
+
+    clsSituation facingFirst(&map);
+    facingFirst.PushUnit(unit);
+    facingFirst.PushUnit(west);
+    facingFirst.PushUnit(east);
+    EXPECT_EQ(facingFirst.IsFlanked(*unit), west);
+}
+
+TEST_F(ResolveTest, FlankedMemberIsReportedAtEveryVolley)
+{
+    Face(1000, 1000);
+    enemy->SetHeading(270);
+    // Put the enemy east of the friend, facing it.
+    enemy->SetLatitude(Offset(Centre(), 90, 0.1).Latitude);
+    enemy->SetLongitude(Offset(Centre(), 90, 0.1).Longitude);
+    ASSERT_TRUE(situation->Resolve(1.0));
+    ASSERT_TRUE(situation->Resolve(1.0));
+    EXPECT_EQ(CountOf(GameMessages::Drain(), "Sir, Friend is being flanked by Enemy!"), 2);
+}
+
+struct CommandCase {
+    const char* what;
+    int32_t parent;
+    bool commanderDead;
+    bool commanded;
+    bool dispatch;
+};
+
+class Command : public EngineTest, public ::testing::WithParamInterface<CommandCase> {};
+
+TEST_P(Command, NeedsALivingCommanderOnTheMap)
+{
+    const CommandCase& c = GetParam();
+    UnitSpec hq{SideCode::Union, UnitType::Headquarters, 50, "General"};
+    hq.id = 10;
+    auto commander = Add(hq, Offset(Centre(), 180, 2.0));
+    if (c.commanderDead) {
+        commander->MakeDead();
+    }
+    UnitSpec spec{SideCode::Union, UnitType::Infantry, 1000, "Brigade"};
+    spec.parent = c.parent;
+    auto unit = Add(spec, Centre());
+    clsSituation situation(&map);
+    situation.PushUnit(unit);
+    EXPECT_EQ(situation.IsCommanded(*unit), c.commanded) << c.what;
+    EXPECT_EQ(Contains(GameMessages::Drain(), "Sir, Brigade is not in contact with General!"),
+              c.dispatch)
+        << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Chain, Command,
+                         ::testing::Values(CommandCase{"living commander", 10, false, true, false},
+                                           CommandCase{"dead commander", 10, true, false, true},
+                                           CommandCase{"no such commander", 99, false, false, false}));
+
+TEST_F(ResolveTest, MemberWithoutAmmunitionCountsAsOneMan)
+{
+    Face(1200, 300);
+    friendUnit->SetInfantryCavalryRounds(0);
+    const double fatigueF = friendUnit->Fatigue();
+    ASSERT_TRUE(situation->Resolve(2.4));
+    EXPECT_TRUE(Contains(GameMessages::Drain(), "Sir, Friend is out of ammo!"));
+    EXPECT_EQ(friendUnit->InfantryCavalryRounds(), 0);
+    // One man against 300: the enemy's ratio is the square root of 300.
+    EXPECT_NEAR(friendUnit->Fatigue() - fatigueF, std::sqrt(300.0) * 2.4 * 0.005, 1e-12);
+}
+
+struct HorseGunCase {
+    const char* what;
+    bool cavalryIsFriendSide;
+    int32_t rounds;
+    const char* logText;
+    int32_t roundsAfter;
+};
+
+class HorseGuns : public EngineTest, public ::testing::WithParamInterface<HorseGunCase> {};
+
+TEST_P(HorseGuns, SupportCavalry)
+{
+    const HorseGunCase& c = GetParam();
+    UnitSpec cavalrySpec{SideCode::Union, UnitType::Cavalry, 600, "Troopers"};
+    cavalrySpec.guns = 4;
+    auto cavalry = Add(cavalrySpec, Centre());
+    cavalry->SetArtilleryRounds(c.rounds);
+    UnitSpec enemySpec{SideCode::Confederate, UnitType::Infantry, 600, "Foot"};
+    enemySpec.heading = 180;
+    auto enemy = Add(enemySpec, Offset(Centre(), 360, 0.1));
+    clsSituation situation(&map);
+    situation.PushUnit(c.cavalryIsFriendSide ? cavalry : enemy);
+    situation.PushUnit(c.cavalryIsFriendSide ? enemy : cavalry);
+
+    CapturedLog log;
+    ASSERT_TRUE(situation.Resolve(1.0));
+    EXPECT_TRUE(Contains(log.Lines(), std::string("Troopers") + c.logText)) << c.what;
+    EXPECT_EQ(cavalry->ArtilleryRounds(), c.roundsAfter) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sides, HorseGuns,
+    ::testing::Values(
+        HorseGunCase{"friend side, no rounds", true, 0, " is supported by cavalry artillery.", 0},
+        HorseGunCase{"friend side, rounds", true, 80, " is supported by cavalry artillery.", 80},
+        HorseGunCase{"opfor side, rounds", false, 80, " is supported by cavalry artillery.", 79},
+        HorseGunCase{"opfor side, no rounds", false, 0, "'s artillery is out of ammo, or decimated.",
+                     0}));
+
+} // namespace
