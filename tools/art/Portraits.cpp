@@ -20,6 +20,8 @@ namespace art {
 
 namespace {
 
+constexpr double kPiPortrait = 3.14159265358979323846;
+
 enum class Hair { Bald, Receding, Parted, Swept, Curly };
 enum class Beard { None, Moustache, Short, Long, Imperial, Chops, Curtain };
 enum class Hat { None, Kepi, Slouch };
@@ -203,8 +205,10 @@ void PaintBust(QPainter& p, const Features& f, bool silhouette)
             p.setPen(Qt::NoPen);
         }
         if (f.hairStyle == Hair::Curly && f.hat == Hat::None) {
+            // Curls around the crown, from temple to temple.
             for (int i = 0; i < 7; ++i) {
-                p.drawEllipse(QPointF(cx - fw + i * fw / 3.0, 22 + (i % 2) * 2.5), 4.0, 3.5);
+                const double a = kPiPortrait * (1.1 + 0.8 * i / 6.0);
+                p.drawEllipse(QPointF(cx + fw * 0.95 * std::cos(a), 36 + 18 * std::sin(a)), 3.6, 3.2);
             }
         }
         break;
