@@ -1,0 +1,302 @@
+// The battlefield's range and contact queries, retreat headings, the path home and the victory
+// areas.
+#include "units/UnitTestWorld.h"
+
+#include "engine/clsSituation.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace unittest;
+
+constexpr int32_t Inf = UnitType::Infantry;
+constexpr int32_t Cav = UnitType::Cavalry;
+constexpr int32_t Art = UnitType::Artillery;
+
+std::shared_ptr<clsSituation> Engage(World& world, const std::vector<std::shared_ptr<clsUnitObject>>& members)
+{
+    auto situation = std::make_shared<clsSituation>(&world.map);
+    for (const auto& member : members) {
+        situation->PushUnit(member);
+        member->SetSituation(situation);
+    }
+    world.map.PushSituation(situation);
+    return situation;
+}
+
+TEST(QueriesTest, RangeBetweenUnits)
+{
+    World world;
+    auto a = world.Add(SideCode::Union, Inf, kCentre, "A");
+    auto b = world.Add(SideCode::Confederate, Inf, At(30, 0.7), "B");
+    EXPECT_NEAR(world.map.CalculateRange(a.get(), b.get()), 0.7, 1e-6);
+    EXPECT_EQ(world.map.CalculateRange(a.get(), a.get()), 0);
+    EXPECT_EQ(world.map.CalculateRange(a.get(), nullptr), 0);
+    EXPECT_EQ(world.map.CalculateRange(nullptr, b.get()), 0);
+}
+
+TEST(QueriesTest, ContactIsMadeInsideHalfTheWeaponRange)
+{
+    struct Case {
+        const char* what;
+        int32_t type;
+        double weaponRangeOverTwiceTheDistance;
+        bool contact;
+    };
+    const Case cases[] = {
+        {"exactly half the range away", Inf, 1.0, false},
+        {"a little closer", Inf, 1.000001, true},
+        {"cavalry", Cav, 1.000001, true},
+        {"never artillery", Art, 10, false},
+    };
+    for (const Case& c : cases) {
+        World world;
+        auto unit = world.Add(SideCode::Union, c.type, kCentre, "Unit");
+        auto enemy = world.Add(SideCode::Confederate, Inf, At(70, 0.15), "Enemy");
+        unit->SetWeaponRange(2 * world.map.CalculateRange(unit.get(), enemy.get()) *
+                             c.weaponRangeOverTwiceTheDistance);
+        EXPECT_EQ(world.map.IsEnemyUnitInInfantryWeaponRange(unit.get()) == enemy, c.contact) << c.what;
+    }
+    World world;
+    auto unit = world.Add(SideCode::Union, Inf, kCentre, "Unit");
+    unit->SetWeaponRange(0);
+    world.Add(SideCode::Confederate, Inf, kCentre, "On the spot");
+    EXPECT_EQ(world.map.IsEnemyUnitInInfantryWeaponRange(unit.get()), nullptr);
+    EXPECT_EQ(world.map.IsEnemyUnitInInfantryWeaponRange(nullptr), nullptr);
+}
+
+TEST(QueriesTest, TheCandidateLaterInTheRosterWins)
+{
+    World world;
+    auto unit = world.Add(SideCode::Union, Inf, kCentre, "Unit");
+    auto nearer = world.Add(SideCode::Confederate, Inf, At(0, 0.05), "Nearer");
+    auto later = world.Add(SideCode::Confederate, Inf, At(0, 0.15), "Later");
+    world.Add(SideCode::Union, Inf, At(0, 0.01), "Friend");
+    EXPECT_EQ(world.map.IsEnemyUnitInInfantryWeaponRange(unit.get()), later);
+    later->SetDead(1000);
+    EXPECT_EQ(world.map.IsEnemyUnitInInfantryWeaponRange(unit.get()), nearer);
+    nearer->SetDead(1000);
+    EXPECT_EQ(world.map.IsEnemyUnitInInfantryWeaponRange(unit.get()), nullptr);
+}
+
+// The unit U may join the situation of an engaged friend F within half its weapon range when an
+// enemy E of that situation is within its full weapon range (U's range 0.4 mile throughout).
+TEST(QueriesTest, SupportOfAnEngagedFriend)
+{
+    struct Case {
+        const char* what;
+        int32_t type;
+        double friendMiles;
+        double enemyMiles; // from U
+        bool friendEngaged;
+        bool friendDead;
+        bool enemyDead;
+        bool supports;
+    };
+    const Case cases[] = {
+        {"friend near, enemy in range", Inf, 0.1, 0.35, true, false, false, true},
+        {"enemy beyond the full range", Inf, 0.1, 0.41, true, false, false, false},
+        {"friend beyond half the range", Inf, 0.21, 0.35, true, false, false, false},
+        {"friend not engaged", Inf, 0.1, 0.35, false, false, false, false},
+        {"friend dead", Inf, 0.1, 0.35, true, true, false, false},
+        {"enemy dead", Inf, 0.1, 0.35, true, false, true, false},
+        {"artillery never supports", Art, 0.1, 0.35, true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World world;
+        auto enemy = world.Add(SideCode::Confederate, Inf, At(0, c.enemyMiles), "E");
+        auto engaged = world.Add(SideCode::Union, Inf, At(180, c.friendMiles), "F");
+        auto unit = world.Add(SideCode::Union, c.type, kCentre, "U");
+        if (c.friendEngaged) {
+            Engage(world, {engaged, enemy});
+        }
+        if (c.friendDead) {
+            engaged->SetDead(1000);
+        }
+        if (c.enemyDead) {
+            enemy->SetDead(1000);
+        }
+        EXPECT_EQ(world.map.IsFriendlyUnitEngagedInWeaponRange(unit.get()) == engaged, c.supports);
+        if (!c.supports) {
+            EXPECT_EQ(world.map.IsFriendlyUnitEngagedInWeaponRange(unit.get()), nullptr);
+        }
+    }
+}
+
+TEST(QueriesTest, OnlyTheFriendNearestTheEndOfTheRosterIsConsidered)
+{
+    World world;
+    auto nearEnemy = world.Add(SideCode::Confederate, Inf, At(0, 0.3), "Near enemy");
+    auto farEnemy = world.Add(SideCode::Confederate, Inf, At(180, 0.6), "Far enemy");
+    auto good = world.Add(SideCode::Union, Inf, At(0, 0.1), "Good friend");
+    auto unlucky = world.Add(SideCode::Union, Inf, At(180, 0.1), "Unlucky friend");
+    auto unit = world.Add(SideCode::Union, Inf, kCentre, "Unit");
+    Engage(world, {good, nearEnemy});
+    Engage(world, {unlucky, farEnemy});
+    EXPECT_EQ(world.map.IsFriendlyUnitEngagedInWeaponRange(unit.get()), nullptr);
+    world.map.BringUnitToTop(good.get());
+    EXPECT_EQ(world.map.IsFriendlyUnitEngagedInWeaponRange(unit.get()), good);
+}
+
+TEST(QueriesTest, InRangeOfAnEnemyOfASituation)
+{
+    World world;
+    auto unit = world.Add(SideCode::Union, Inf, kCentre, "Unit");
+    auto friendMember = world.Add(SideCode::Union, Inf, At(0, 0.01), "Friend");
+    auto enemy = world.Add(SideCode::Confederate, Inf, At(90, 0.3), "Enemy");
+    auto situation = Engage(world, {friendMember, enemy});
+    const double range = world.map.CalculateRange(unit.get(), enemy.get());
+    unit->SetWeaponRange(range);
+    EXPECT_FALSE(world.map.IsUnitInWeaponRangeOfAnEnemyInSituation(unit.get(), situation.get()));
+    unit->SetWeaponRange(range * 1.000001);
+    EXPECT_TRUE(world.map.IsUnitInWeaponRangeOfAnEnemyInSituation(unit.get(), situation.get()));
+    EXPECT_FALSE(world.map.IsUnitInWeaponRangeOfAnEnemyInSituation(unit.get(), nullptr));
+    enemy->SetDead(1000);
+    EXPECT_FALSE(world.map.IsUnitInWeaponRangeOfAnEnemyInSituation(unit.get(), situation.get()));
+}
+
+TEST(QueriesTest, CanisterRangeForGunsOnly)
+{
+    struct Case {
+        int32_t type;
+        double miles;
+        bool inRange;
+    };
+    // A point projected d miles away measures a hair under d.
+    const Case cases[] = {
+        {Art, 0.1, true}, {Art, 0.2, true}, {Art, 0.2000002, false}, {Inf, 0.1, false},
+    };
+    for (const Case& c : cases) {
+        World world;
+        auto gun = world.Add(SideCode::Union, c.type, kCentre, "Gun");
+        auto enemy = world.Add(SideCode::Confederate, Inf, At(120, c.miles), "Enemy");
+        world.Add(SideCode::Union, Inf, At(120, 0.05), "Friend");
+        EXPECT_EQ(world.map.IsEnemyUnitInCannisterWeaponRange(gun.get()) == enemy, c.inRange)
+            << c.type << " " << c.miles;
+    }
+}
+
+TEST(QueriesTest, RetreatHeadingAwayFromTheNearestEnemy)
+{
+    const std::pair<int32_t, int32_t> enemyAndAway[] = {{0, 180}, {180, 360}};
+    for (const auto& [enemyHeading, away] : enemyAndAway) {
+        for (int32_t own : {0, 45, 90, 270, 360}) {
+            World world;
+            auto unit = world.Add(SideCode::Union, Inf, kCentre, "Unit");
+            world.Add(SideCode::Confederate, Inf, At(enemyHeading, 2), "Far enemy");
+            world.Add(SideCode::Confederate, Inf, At(enemyHeading, 0.5), "Near enemy");
+            unit->SetHeading(own);
+            EXPECT_EQ(world.map.CalculateRetreatHeading(unit.get()), away)
+                << "enemy at " << enemyHeading << ", facing " << own;
+        }
+    }
+    // With nobody left to turn away from the unit keeps its heading.
+    World world;
+    auto unit = world.Add(SideCode::Union, Inf, kCentre, "Unit");
+    world.Add(SideCode::Confederate, Inf, At(0, 0.5), "Dead enemy")->SetDead(1000);
+    unit->SetHeading(123);
+    EXPECT_EQ(world.map.CalculateRetreatHeading(unit.get()), 123);
+}
+
+TEST(QueriesTest, RetreatHeadingInAFightIsTheMeanAwayFromItsEnemies)
+{
+    struct Case {
+        const char* what;
+        bool eastIsEnemy;
+        bool eastDead;
+        int32_t heading;
+    };
+    // Enemies north and east: away from them is south (180) and west (about 270).
+    const Case cases[] = {
+        {"two enemies", true, false, 225},
+        {"a dead enemy still counts", true, true, 225},
+        {"a friend adds nothing", false, false, 180},
+    };
+    for (const Case& c : cases) {
+        World world;
+        auto unit = world.Add(SideCode::Union, Inf, kCentre, "Unit");
+        auto north = world.Add(SideCode::Confederate, Inf, At(0, 0.1), "North");
+        auto east = world.Add(c.eastIsEnemy ? SideCode::Confederate : SideCode::Union, Inf,
+                              At(90, 0.1), "East");
+        // A living enemy farther off to the west is the nearest to no one: only the members count.
+        world.Add(SideCode::Confederate, Inf, At(270, 0.3), "Elsewhere");
+        if (c.eastDead) {
+            east->SetDead(1000);
+        }
+        Engage(world, {unit, east, north});
+        EXPECT_NEAR(world.map.CalculateRetreatHeading(unit.get()), c.heading, 1) << c.what;
+    }
+}
+
+TEST(QueriesTest, RetreatHeadingsLessThanNinetyDegreesApart)
+{
+    World world;
+    const std::tuple<int32_t, int32_t, bool> cases[] = {
+        {10, 99, true}, {10, 100, false}, {99, 10, true}, {350, 20, false},
+        {20, 350, false}, {90, 90, true}, {0, 89, true},
+    };
+    for (const auto& [a, b, valid] : cases) {
+        EXPECT_EQ(world.map.ValidateRetreatHeading(a, b), valid) << a << " " << b;
+    }
+}
+
+TEST(QueriesTest, ThePathHome)
+{
+    struct Case {
+        const char* what;
+        int32_t side;
+        int32_t enemyHeading;
+        double enemyMiles;
+        bool enemyDead;
+        int32_t enemySide;
+        bool clear;
+    };
+    // The enemy's weapon range is 0.4 mile.
+    const Case cases[] = {
+        {"Union, enemy east in range", SideCode::Union, 90, 0.3, false, 2, false},
+        {"Union, enemy east beyond its range", SideCode::Union, 90, 0.41, false, 2, true},
+        {"Union, enemy north", SideCode::Union, 0, 0.3, false, 2, true},
+        {"Union, enemy west", SideCode::Union, 270, 0.3, false, 2, true},
+        {"Union, dead enemy east", SideCode::Union, 90, 0.3, true, 2, true},
+        {"Union, friend east", SideCode::Union, 90, 0.3, false, 1, true},
+        {"Confederate, enemy west", SideCode::Confederate, 270, 0.3, false, 1, false},
+        {"Confederate, enemy east", SideCode::Confederate, 90, 0.3, false, 1, true},
+        {"another side", 7, 90, 0.3, false, 1, true},
+    };
+    for (const Case& c : cases) {
+        World world;
+        auto unit = world.Add(c.side, Inf, kCentre, "Unit");
+        unit->SetGeoEntityID(c.side);
+        auto other = world.Add(c.enemySide, Inf, At(c.enemyHeading, c.enemyMiles), "Other");
+        if (c.enemyDead) {
+            other->SetDead(1000);
+        }
+        EXPECT_EQ(world.map.CalculateIsPathToHomeClear(unit.get()), c.clear) << c.what;
+    }
+}
+
+TEST(QueriesTest, VictoryAreas)
+{
+    struct Case {
+        int32_t size;
+        int32_t x, y;
+        bool marginal;
+        bool major;
+    };
+    const Case cases[] = {
+        {575, 231, 213, true, false},  {575, 574, 574, true, true},  {575, 230, 300, false, false},
+        {575, 297, 351, true, true},   {575, 296, 400, true, false}, {575, 575, 400, false, false},
+        {1150, 462, 426, true, false}, {1150, 461, 426, false, false}, {1150, 1148, 1148, true, true},
+        {1150, 594, 702, true, true},  {1150, 594, 701, true, false},
+    };
+    for (const Case& c : cases) {
+        Battlefield map;
+        map.Resized(c.size, c.size);
+        EXPECT_EQ(map.IsMarginalVictory(c.x, c.y), c.marginal) << c.size << ": " << c.x << ", " << c.y;
+        EXPECT_EQ(map.IsMajorVictory(c.x, c.y), c.major) << c.size << ": " << c.x << ", " << c.y;
+    }
+}
+
+} // namespace
