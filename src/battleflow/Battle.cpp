@@ -1,0 +1,284 @@
+#include "battleflow/Battle.h"
+
+#include "engine/clsGameThread.h"
+#include "foundation/Battlefield.h"
+#include "foundation/GameClock.h"
+#include "foundation/GameMessages.h"
+#include "foundation/modDatabase.h"
+#include "foundation/modDate.h"
+#include "foundation/modLog.h"
+#include "platform/NilObjectError.h"
+#include "platform/Semaphore.h"
+#include "platform/Sleeper.h"
+#include "platform/Yield.h"
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <mutex>
+#include <system_error>
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+double MillisecondsSince(SteadyClock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
+}
+
+// 07:50:00 of the date's day: where the arrival and order marks stand at the start of a day.
+DateTime MorningMark(const DateTime& date)
+{
+    return DateTime::FromFields(date.Year(), date.Month(), date.Day(), 7, 50, 0);
+}
+
+} // namespace
+
+Battle::Battle(Battlefield& map, BattleScreen& screen) : m_map(map), m_screen(screen)
+{
+    // Until Initialize runs, the battle stands at its opening moment, so that nothing later
+    // finds a clock or a mark missing even when set-up stops part-way.
+    m_date = modDate::GameDateOrigin();
+    m_dateLastCheckedUnits = MorningMark(m_date);
+    m_dateLastCheckedOrders = MorningMark(m_date);
+    m_dateLastCheckedDayChange = m_date;
+    GameMessages::Clear();
+}
+
+Battle::~Battle()
+{
+    Cleanup();
+    m_clsGameThread.reset();
+    GameClock::Clear();
+}
+
+void Battle::SetGameThreadSleeper(std::shared_ptr<Sleeper> sleeper)
+{
+    m_gameThreadSleeper = std::move(sleeper);
+}
+
+void Battle::SetGameThreadFactory(GameThreadFactory factory)
+{
+    m_gameThreadFactory = std::move(factory);
+}
+
+// --- Start-up and shut-down --------------------------------------------------------------------
+
+void Battle::Open()
+{
+    Initialize();
+    PushGameMessage("Sir, welcome to Dunsmarrow ...");
+    UpdateGameMessages();
+}
+
+void Battle::Initialize()
+{
+    try {
+        Cleanup(); // a battle set up again first stops the thread of the previous one
+
+        modDatabase::ApplyNecessaryUpdates();
+        LoadPreferences();
+
+        SetGameDate(modDate::GameDateOrigin());
+        m_dateLastCheckedUnits = MorningMark(m_date);
+        m_dateLastCheckedOrders = MorningMark(m_date);
+        m_dateLastCheckedDayChange = DateTime::FromFields(m_date.Year(), m_date.Month(),
+                                                          m_date.Day(), m_date.Hour(),
+                                                          m_date.Minute(), m_date.Second());
+
+        // The battle starts paused.
+        m_bRunning = false;
+        m_screen.Pause();
+
+        {
+            std::lock_guard<std::mutex> lock(m_map.BattleMutex());
+            m_map.Initialize();
+            // The opening deployment: the arrivals due by the start time.
+            CheckForNewUnitsHeld();
+        }
+
+        m_screen.ShowClock(m_date, true);
+
+        {
+            std::lock_guard<std::mutex> lock(m_map.BattleMutex());
+            m_map.SideToPlay(1);
+        }
+
+        // One count, taken at once: the game thread waits for the first tick's release.
+        m_controlSemaphore = std::make_shared<Semaphore>(1);
+        m_controlSemaphore->Acquire();
+
+        modGameThread::GameThreadRunning(false);
+        if (m_gameThreadFactory) {
+            m_clsGameThread = m_gameThreadFactory(m_controlSemaphore, m_map);
+        } else {
+            m_clsGameThread = std::make_unique<clsGameThread>(m_controlSemaphore, m_map);
+        }
+        if (m_gameThreadSleeper) {
+            m_clsGameThread->SetSleeper(m_gameThreadSleeper);
+        }
+        m_clsGameThread->Run();
+    } catch (const std::exception&) {
+        modLog::Log("Exception, Initialize()");
+    }
+}
+
+void Battle::LoadPreferences()
+{
+    const std::shared_ptr<Database> database = modDatabase::GameDatabase();
+    if (!database) {
+        throw NilObjectError("LoadPreferences: no game database");
+    }
+    const std::unique_ptr<RecordSet> row = database->SQLSelect("SELECT * FROM GeneralPreferences");
+    if (modDatabase::IsValidRSwRecord(row)) {
+        m_nPromptBeforeExit = row->Field("promptbeforeexit").IntegerValue();
+        m_nShowSplashScreenAtStartup = row->Field("showsplashscreen").IntegerValue();
+    }
+}
+
+void Battle::Cleanup()
+{
+    if (!m_clsGameThread) {
+        return;
+    }
+    m_clsGameThread->Running(false);
+    m_clsGameThread->Kill();
+    // A tick released but never taken leaves the flag up: the next battle must not wait on it.
+    modGameThread::GameThreadRunning(false);
+}
+
+// --- The tick ----------------------------------------------------------------------------------
+
+void Battle::RunGame()
+{
+    try {
+        // The clock stands still while the player draws a move, and while the game thread is
+        // still computing the previous tick.
+        if (m_screen.IsDrawingMove()) {
+            return;
+        }
+        if (modGameThread::GameThreadRunning()) {
+            return;
+        }
+
+        const int speed = std::clamp(m_screen.SpeedSetting(), 1, 60);
+        const double lapse = static_cast<double>(speed) * 0.02; // game minutes
+        // 1.2 game seconds per step of the slider, exactly.
+        SetGameDate(m_date.AddMilliseconds(static_cast<int64_t>(speed) * 1200));
+        m_screen.ShowClock(m_date, true);
+
+        if (!m_clsGameThread || !m_controlSemaphore) {
+            // Set-up stopped before the game thread existed: the clock moves and nothing else.
+            modLog::Log("General Exception");
+            return;
+        }
+
+        // Hand the tick over. The flag goes up before the release, since the game thread
+        // takes it down when the tick is done.
+        m_clsGameThread->SetTimeLapse(lapse);
+        const SteadyClock::time_point released = SteadyClock::now();
+        modGameThread::GameThreadRunning(true);
+        try {
+            m_controlSemaphore->Release();
+        } catch (const std::system_error&) {
+            modGameThread::GameThreadRunning(false);
+            modLog::Log("Busy! Locking exception.");
+        }
+
+        m_lastTiming = TickTiming{};
+        if (m_bLockstep) {
+            WaitForTickEnd();
+            m_lastTiming.gameThreadMs = MillisecondsSince(released);
+        }
+
+        // The user-interface side of the tick, while the game thread computes (or after it has,
+        // in lockstep).
+        const SteadyClock::time_point userSide = SteadyClock::now();
+        m_screen.UpdateUnits();
+        UpdateGameMessages();
+        CheckForNewUnits();
+        CheckForNewOrders();
+        CheckForDayChange();
+        if (m_map.MapDirty()) {
+            m_map.MapDirty(false);
+            m_screen.Repaint();
+        }
+        m_lastTiming.userInterfaceMs = MillisecondsSince(userSide);
+    } catch (const std::exception&) {
+        modLog::Log("General Exception");
+    }
+}
+
+void Battle::WaitForTickEnd()
+{
+    if (!m_clsGameThread) {
+        return;
+    }
+    m_clsGameThread->WaitForTickEnd();
+}
+
+// --- Pause and resume --------------------------------------------------------------------------
+
+void Battle::RespondToGoStop(bool go)
+{
+    try {
+        m_bRunning = go;
+        if (go) {
+            m_screen.Resume();
+        } else {
+            m_screen.Pause();
+        }
+    } catch (...) {
+        // The switch shows what it can; a screen that fails leaves the state as set.
+    }
+}
+
+void Battle::ShowStatus()
+{
+    const bool wasRunning = Running();
+    if (wasRunning) {
+        RespondToGoStop(false);
+    }
+    m_screen.ShowStatus();
+    if (wasRunning) {
+        RespondToGoStop(true);
+    }
+}
+
+void Battle::SetGameDate(const DateTime& date)
+{
+    m_date = date;
+    PublishClock();
+}
+
+void Battle::PublishClock() { GameClock::Publish(m_date); }
+
+// --- Dispatches --------------------------------------------------------------------------------
+
+void Battle::PushGameMessage(const std::string& text) { GameMessages::PushGameMessage(text); }
+
+std::string Battle::GetGameMessage()
+{
+    if (m_pendingMessages.empty()) {
+        std::vector<std::string> queued = GameMessages::Drain();
+        m_pendingMessages.insert(m_pendingMessages.end(), std::make_move_iterator(queued.begin()),
+                                 std::make_move_iterator(queued.end()));
+    }
+    if (m_pendingMessages.empty()) {
+        return {};
+    }
+    std::string oldest = std::move(m_pendingMessages.front());
+    m_pendingMessages.pop_front();
+    return oldest;
+}
+
+void Battle::UpdateGameMessages()
+{
+    std::string message = GetGameMessage();
+    while (!message.empty()) {
+        m_screen.ShowDispatch(message);
+        message = GetGameMessage();
+        YieldToScheduler();
+    }
+}

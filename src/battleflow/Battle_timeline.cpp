@@ -1,0 +1,336 @@
+// The scenario timeline: arrivals, scheduled orders and the change of day. The arrival and
+// order windows begin strictly after their mark and end at the clock, compared as date-time
+// texts in whole seconds, so each row is read in exactly one check while the clock advances.
+
+#include "battleflow/Battle.h"
+
+#include "battleflow/BuiltInOrderOfBattle.h"
+#include "foundation/Battlefield.h"
+#include "foundation/modDatabase.h"
+#include "foundation/modDate.h"
+#include "foundation/modLog.h"
+#include "platform/NilObjectError.h"
+#include "platform/Yield.h"
+#include "units/clsOrders.h"
+#include "units/clsUnitObject.h"
+#include "units/modUnitObject.h"
+
+#include <QString>
+
+#include <exception>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+std::string Text(const DateTime& date) { return modDate::GameDayTimeAsString(date); }
+
+std::shared_ptr<Database> RequireDatabase(const char* who)
+{
+    std::shared_ptr<Database> database = modDatabase::GameDatabase();
+    if (!database) {
+        throw NilObjectError(std::string(who) + ": no game database");
+    }
+    return database;
+}
+
+// The value to look a unit ID up by: the integer when the text is one, else the text itself
+// (which then matches no integer ID).
+SqlValue IdParameter(const std::string& idText)
+{
+    bool isNumber = false;
+    const qlonglong number = QString::fromStdString(idText).trimmed().toLongLong(&isNumber);
+    if (isNumber) {
+        return static_cast<int64_t>(number);
+    }
+    return idText;
+}
+
+const char* EchelonText(int32_t echelon)
+{
+    switch (echelon) {
+    case 1:
+        return "Battalion";
+    case 2:
+        return "Brigade";
+    case 3:
+        return "Division";
+    case 4:
+        return "Corps";
+    case 5:
+        return "Army";
+    default:
+        return "";
+    }
+}
+
+} // namespace
+
+// --- Arrivals ----------------------------------------------------------------------------------
+
+void Battle::CheckForNewUnits()
+{
+    std::lock_guard<std::mutex> lock(m_map.BattleMutex());
+    CheckForNewUnitsHeld();
+}
+
+void Battle::CheckForNewUnitsHeld()
+{
+    if (!(m_date > m_dateLastCheckedUnits)) {
+        return;
+    }
+    modLog::Log("Checking for new units at " + Text(m_date) + " last limit " +
+                Text(m_dateLastCheckedUnits));
+    const DateTime clock = m_date;
+    bool found = false;
+    try {
+        found = LoadUnits(m_dateLastCheckedUnits, clock);
+    } catch (...) {
+        // The window is done with even when it failed: a unit placed before the failure must
+        // never be placed a second time by the next check.
+        m_dateLastCheckedUnits = clock;
+        throw;
+    }
+    if (found) {
+        m_map.MapDirty(true);
+    }
+    m_dateLastCheckedUnits = clock;
+}
+
+bool Battle::LoadUnits(const DateTime& from, const DateTime& to)
+{
+    const std::shared_ptr<Database> database = RequireDatabase("LoadUnits");
+    const std::unique_ptr<RecordSet> arrivals = database->SQLSelect(
+        "SELECT * FROM Appearance WHERE Date > ?1 AND Date <= ?2 ORDER BY rowid",
+        {Text(from), Text(to)});
+    if (!modDatabase::IsValidRSwRecord(arrivals)) {
+        return false;
+    }
+    while (!arrivals->AtEnd()) {
+        const std::string idText = arrivals->Field("ID").StringValue();
+        try {
+            if (QString::fromStdString(idText).trimmed().isEmpty()) {
+                modLog::Log("Arrival skipped: a row without a unit ID, dated " +
+                            arrivals->Field("Date").StringValue());
+            } else {
+                const std::unique_ptr<RecordSet> unitRow = database->SQLSelect(
+                    "SELECT * FROM InitialUnits WHERE ID = ?1 ORDER BY rowid",
+                    {IdParameter(idText)});
+                if (!modDatabase::IsValidRSwRecord(unitRow)) {
+                    modLog::Log("Arrival skipped: no unit " + idText);
+                } else {
+                    PlaceArrival(*arrivals, *unitRow);
+                }
+            }
+        } catch (const std::exception& e) {
+            modLog::Log("Arrival skipped: unit " + idText + ", " + e.what());
+        }
+        arrivals->MoveNext();
+        YieldToScheduler();
+    }
+    return true;
+}
+
+void Battle::PlaceArrival(const RecordSet& arrival, const RecordSet& unitRow)
+{
+    const int32_t type = unitRow.Field("Type").IntegerValue();
+    auto unit = std::make_shared<clsUnitObject>(
+        &m_map, unitRow.Field("GeoEntityID").IntegerValue(), type,
+        unitRow.Field("Echelon").IntegerValue(), arrival.Field("Longitude").DoubleValue(),
+        arrival.Field("Latitude").DoubleValue());
+    if (unit->Type() == 100) {
+        unit->SetSpeed(LoadSpeed(arrival.Field("ID").IntegerValue()));
+    }
+    unit->SetCCC(unitRow.Field("CCC").DoubleValue());
+    unit->SetAggression(unitRow.Field("Aggression").DoubleValue());
+    unit->SetCommanderName(unitRow.Field("CommanderName").StringValue());
+    unit->SetName(unitRow.Field("Name").StringValue());
+    // Men first: supply and fatigue look at who is present.
+    unit->SetMen(unitRow.Field("Men").IntegerValue());
+    unit->SetArtilleryPieces(unitRow.Field("ArtilleryPieces").IntegerValue());
+    unit->SetSupply(1);
+    unit->SetFatigue(0.1);
+    unit->SetOperability(0.9);
+    unit->SetSpeedPercentage(1);
+    unit->SetParentUnitID(unitRow.Field("ParentUnitID").IntegerValue());
+    unit->SetSensorRange(unitRow.Field("SensorRange").DoubleValue());
+    unit->SetID(unitRow.Field("ID").IntegerValue());
+    unit->SetWeaponRange(0.4);
+    unit->SetHeading(arrival.Field("Heading").IntegerValue());
+    // Arrivals stand where they arrive until they get orders.
+    unit->SetPosture(type == 3 ? 1 : 6);
+    unit->SetROE(2);
+    unit->SetVisible(true);
+
+    const std::string side = unit->GeoEntityID() == 1 ? "Union" : "Confederate";
+    PushGameMessage("Sir, " + side + " forces, " + unit->Name() +
+                    ", have arrived on the battlefield.");
+    m_map.PushUnit(unit);
+}
+
+double Battle::LoadSpeed(int32_t id)
+{
+    const std::shared_ptr<Database> database = RequireDatabase("LoadSpeed");
+    // A headquarters keeps pace with its first brigade.
+    const std::unique_ptr<RecordSet> brigade = database->SQLSelect(
+        "SELECT * FROM InitialUnits WHERE ParentUnitID = ?1 AND Echelon = 2 ORDER BY rowid",
+        {static_cast<int64_t>(id)});
+    if (modDatabase::IsValidRSwRecord(brigade)) {
+        return brigade->Field("Speed").DoubleValue();
+    }
+    return 5;
+}
+
+// --- Scheduled orders --------------------------------------------------------------------------
+
+void Battle::CheckForNewOrders()
+{
+    std::lock_guard<std::mutex> lock(m_map.BattleMutex());
+    CheckForNewOrdersHeld();
+}
+
+void Battle::CheckForNewOrdersHeld()
+{
+    if (!(m_date > m_dateLastCheckedOrders)) {
+        return;
+    }
+    modLog::Log("Checking for new orders at " + Text(m_date) + " last limit " +
+                Text(m_dateLastCheckedOrders));
+    const DateTime clock = m_date;
+    const bool found = LoadOrders(m_dateLastCheckedOrders, clock);
+    if (found) {
+        m_map.MapDirty(true);
+    }
+    m_dateLastCheckedOrders = clock;
+}
+
+bool Battle::LoadOrders(const DateTime& from, const DateTime& to)
+{
+    bool found = false;
+    try {
+        const std::shared_ptr<Database> database = RequireDatabase("LoadOrders");
+        const std::unique_ptr<RecordSet> rows = database->SQLSelect(
+            "SELECT * FROM Orders WHERE Date > ?1 AND Date <= ?2 ORDER BY rowid",
+            {Text(from), Text(to)});
+        if (!modDatabase::IsValidRSwRecord(rows)) {
+            return false;
+        }
+        found = true;
+        while (!rows->AtEnd()) {
+            // An order for a unit that has not arrived is dropped.
+            const std::shared_ptr<clsUnitObject> target = m_map.FindUnit(rows->Field("ID").IntegerValue());
+            if (target) {
+                const auto order = std::make_shared<clsOrders>(*rows);
+                target->IssueOrders(order);
+                if (order->IsCorpOrder()) {
+                    // The corps commander's divisions, and their brigades.
+                    for (int32_t k = 0; k <= m_map.UnitObjectCount(); ++k) {
+                        const std::shared_ptr<clsUnitObject> division = m_map.UnitObject(k);
+                        if (division && division->ParentUnitID() == target->ID() &&
+                            !modUnitObject::IsMe(division.get(), target.get())) {
+                            division->IssueOrders(order);
+                            for (int32_t j = 0; j <= m_map.UnitObjectCount(); ++j) {
+                                const std::shared_ptr<clsUnitObject> brigade = m_map.UnitObject(j);
+                                if (brigade && brigade->ParentUnitID() == division->ID() &&
+                                    !modUnitObject::IsMe(brigade.get(), division.get())) {
+                                    brigade->IssueOrders(order);
+                                }
+                                YieldToScheduler();
+                            }
+                        }
+                        YieldToScheduler();
+                    }
+                } else if (order->IsDivisionOrder()) {
+                    for (int32_t k = 0; k <= m_map.UnitObjectCount(); ++k) {
+                        const std::shared_ptr<clsUnitObject> unit = m_map.UnitObject(k);
+                        if (unit && unit->ParentUnitID() == target->ID() &&
+                            !modUnitObject::IsMe(unit.get(), target.get())) {
+                            unit->IssueOrders(order);
+                        }
+                        YieldToScheduler();
+                    }
+                }
+            }
+            rows->MoveNext();
+            YieldToScheduler();
+        }
+    } catch (const std::exception& e) {
+        // The rest of this window's orders are lost; the battle goes on.
+        modLog::Log(std::string("LoadOrders: ") + e.what());
+    }
+    return found;
+}
+
+// --- The night ---------------------------------------------------------------------------------
+
+void Battle::CheckForDayChange()
+{
+    const DateTime limit = modDate::AddTwelveHours(m_dateLastCheckedDayChange);
+    modLog::Log("Checking for day change at " + Text(m_date) + " this limit " + Text(limit));
+    if (!(m_date > limit)) {
+        return;
+    }
+    const bool wasRunning = Running();
+    if (wasRunning) {
+        RespondToGoStop(false);
+    }
+    // The night resets every unit: never while a tick is still moving them.
+    WaitForTickEnd();
+
+    // The report judges the day that ends, before the clock jumps.
+    m_screen.ShowStatus();
+
+    SetGameDate(modDate::AddTwelveHours(m_date));
+    m_screen.ShowClock(m_date, false); // the weather follows with the next tick
+    {
+        std::lock_guard<std::mutex> lock(m_map.BattleMutex());
+        m_dateLastCheckedOrders = DateTime::FromFields(m_date.Year(), m_date.Month(), m_date.Day(),
+                                                       7, 50, 0);
+        m_dateLastCheckedUnits = m_dateLastCheckedOrders;
+        m_dateLastCheckedDayChange = modDate::AddOneDay(m_dateLastCheckedDayChange);
+        // The morning's arrivals come in before the reset, so they are reset with the rest.
+        CheckForNewUnitsHeld();
+        m_map.Morning();
+    }
+    if (wasRunning) {
+        RespondToGoStop(true);
+    }
+}
+
+// --- Built-in order of battle ------------------------------------------------------------------
+
+void Battle::CreateUnits()
+{
+    std::lock_guard<std::mutex> lock(m_map.BattleMutex());
+    for (const BuiltInUnit& entry : kBuiltInOrderOfBattle) {
+        double longitude = entry.x;
+        double latitude = entry.y;
+        if (entry.atPixel) {
+            latitude = m_map.YAsLatitude(entry.y);
+            longitude = m_map.XAsLongitude(entry.x);
+        }
+        auto unit = std::make_shared<clsUnitObject>(&m_map, entry.side, entry.type, entry.echelon,
+                                                    longitude, latitude);
+        unit->SetCCC(entry.ccc);
+        unit->SetAggression(entry.aggression);
+        unit->SetCommanderName(entry.commanderName);
+        unit->SetEchelonName(EchelonText(entry.echelon));
+        unit->SetName(entry.name);
+        unit->SetMen(entry.men);
+        unit->SetSupply(1);
+        unit->SetFatigue(0.1);
+        unit->SetOperability(0.9);
+        unit->SetSpeedPercentage(1);
+        unit->SetParentUnitID(entry.parentId);
+        unit->SetSensorRange(2);
+        unit->SetID(entry.id);
+        unit->SetWeaponRange(entry.weaponRange);
+        if (entry.guns > 0) {
+            unit->SetArtilleryPieces(entry.guns);
+        }
+        unit->SetHeading(entry.heading);
+        unit->SetPosture(1);
+        unit->SetROE(entry.roe);
+        m_map.PushUnit(unit);
+    }
+}

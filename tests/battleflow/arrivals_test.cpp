@@ -1,0 +1,148 @@
+// Arrivals: the unit each row places, its dispatch, and rows that cannot be placed.
+
+#include "BattleFixture.h"
+
+#include "foundation/App.h"
+#include "foundation/modLog.h"
+#include "units/clsUnitObject.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace battletest;
+
+namespace {
+
+class ArrivalsTest : public BattleFixture {};
+
+struct ArrivalCase {
+    int id;
+    int type;
+    int posture;      // after arrival
+    double baseSpeed; // a headquarters takes its first brigade's
+    const char* dispatch;
+};
+
+TEST_F(ArrivalsTest, EachRowPlacesOneReadyUnitAndAnnouncesIt)
+{
+    std::string sql;
+    // Headquarters 10 commands a division headquarters 20 (not a brigade), then brigades 11 and 12.
+    sql += UnitRow(10, 1, 100, 3, -1, "Union Division HQ");
+    sql += UnitRow(20, 1, 100, 3, 10, "Union Second HQ");
+    sql += UnitRow(11, 1, 2, 2, 10, "Union Cavalry", 800, 14);
+    sql += UnitRow(12, 1, 1, 2, 10, "Union Infantry", 1200, 5);
+    sql += UnitRow(30, 3, 3, 2, 40, "Rebel Guns", 300, 7, 12); // side 3 counts as Confederate
+    sql += UnitRow(31, 2, 1, 2, 40, "Rebel Infantry");
+    for (const char* id : {"10", "20", "11", "12", "30", "31", "31"}) {
+        sql += ArrivalRow(id, "1863-07-01 07:59:00", 45);
+    }
+    SetUpBattle(sql);
+    m_battle->Open();
+
+    const ArrivalCase cases[] = {
+        {10, 100, 6, 14, "Sir, Union forces, Union Division HQ, have arrived on the battlefield."},
+        {20, 100, 6, 5, "Sir, Union forces, Union Second HQ, have arrived on the battlefield."},
+        {11, 2, 6, 14, "Sir, Union forces, Union Cavalry, have arrived on the battlefield."},
+        {12, 1, 6, 5, "Sir, Union forces, Union Infantry, have arrived on the battlefield."},
+        {30, 3, 1, 7, "Sir, Confederate forces, Rebel Guns, have arrived on the battlefield."},
+        {31, 1, 6, 5, "Sir, Confederate forces, Rebel Infantry, have arrived on the battlefield."},
+    };
+    const std::vector<std::string> shown = m_screen.Dispatches();
+    ASSERT_EQ(shown.size(), 8u) << "seven arrivals and the welcome";
+    EXPECT_EQ(shown.back(), "Sir, welcome to Dunsmarrow ...");
+    EXPECT_EQ(shown[6], shown[5]) << "two rows of one ID place two units";
+
+    std::lock_guard<std::mutex> lock(m_map->BattleMutex());
+    ASSERT_EQ(m_map->UnitObjectCount(), 6);
+    for (int i = 0; i < 6; ++i) {
+        const ArrivalCase& c = cases[i];
+        SCOPED_TRACE(c.id);
+        const auto unit = m_map->UnitObject(i);
+        ASSERT_NE(unit, nullptr);
+        EXPECT_EQ(unit->ID(), c.id);
+        EXPECT_EQ(unit->Type(), c.type);
+        EXPECT_EQ(shown[i], c.dispatch);
+        EXPECT_EQ(unit->Posture(), c.posture);
+        EXPECT_DOUBLE_EQ(unit->BaseSpeed(), c.baseSpeed);
+        EXPECT_EQ(unit->SpeedPercentage(), 0) << "an arrival stands until it gets orders";
+        EXPECT_EQ(unit->Heading(), 45);
+        EXPECT_DOUBLE_EQ(unit->WeaponRange(), 0.4);
+        EXPECT_DOUBLE_EQ(unit->Supply(), 1);
+        EXPECT_DOUBLE_EQ(unit->Fatigue(), 0.1);
+        EXPECT_DOUBLE_EQ(unit->Operability(), 0.9);
+        EXPECT_EQ(unit->ROE(), 2);
+        EXPECT_TRUE(unit->IsVisible());
+        EXPECT_DOUBLE_EQ(unit->Longitude(), kLongitude);
+        EXPECT_DOUBLE_EQ(unit->Latitude(), kLatitude);
+    }
+    EXPECT_EQ(m_map->UnitObject(4)->GeoEntityID(), 2);
+    EXPECT_TRUE(m_map->MapDirty());
+}
+
+TEST_F(ArrivalsTest, ARowThatCannotBePlacedIsLoggedAndNeverTriedAgain)
+{
+    QTemporaryDir logFolder;
+    const QString logPath = logFolder.filePath("log.txt");
+    modLog::SetLogFile(logPath);
+    App::SetDebug(true);
+
+    std::string sql;
+    sql += UnitRow(1, 1, 1, 2, -1, "First");
+    sql += UnitRow(2, 1, 1, 2, -1, "Second");
+    sql += ArrivalRow("1", "1863-07-01 09:00:00");
+    sql += ArrivalRow("''", "1863-07-01 09:00:00");   // an empty ID
+    sql += ArrivalRow("NULL", "1863-07-01 09:00:00"); // no ID at all
+    sql += ArrivalRow("77", "1863-07-01 09:00:00");   // no unit of that ID
+    sql += ArrivalRow("2", "1863-07-01 09:00:00");
+    SetUpBattle(sql);
+    m_battle->Open();
+
+    for (int minute : {0, 1, 2}) {
+        m_battle->SetGameDate(DateTime::FromFields(1863, 7, 1, 9, minute, 0));
+        m_battle->CheckForNewUnits();
+        EXPECT_EQ(m_battle->LastCheckedUnits(), m_battle->GameDate());
+    }
+    App::SetDebug(false);
+    modLog::SetLogFile(QString());
+
+    {
+        std::lock_guard<std::mutex> lock(m_map->BattleMutex());
+        ASSERT_EQ(m_map->UnitObjectCount(), 1) << "the two good rows, once each";
+        EXPECT_EQ(m_map->UnitObject(0)->ID(), 1);
+        EXPECT_EQ(m_map->UnitObject(1)->ID(), 2);
+    }
+    QFile log(logPath);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_EQ(text.count("Arrival skipped: a row without a unit ID"), 2) << text.toStdString();
+    EXPECT_EQ(text.count("Arrival skipped: no unit 77"), 1) << text.toStdString();
+}
+
+TEST_F(ArrivalsTest, TheBuiltInOrderOfBattlePlacesTwentyEightUnits)
+{
+    SetUpBattle("");
+    m_battle->CreateUnits();
+
+    std::lock_guard<std::mutex> lock(m_map->BattleMutex());
+    ASSERT_EQ(m_map->UnitObjectCount(), 27);
+    int union_ = 0;
+    for (int i = 0; i <= m_map->UnitObjectCount(); ++i) {
+        const auto unit = m_map->UnitObject(i);
+        union_ += unit->GeoEntityID() == 1 ? 1 : 0;
+        EXPECT_EQ(unit->Posture(), 1) << unit->ID();
+        EXPECT_FALSE(unit->IsVisible()) << unit->ID();
+    }
+    EXPECT_EQ(union_, 14);
+    // The first unit stands at map pixel (270, 235).
+    EXPECT_NEAR(m_map->LongitudeAsX(m_map->UnitObject(0)->Longitude()), 270, 1e-6);
+    EXPECT_NEAR(m_map->LatitudeAsY(m_map->UnitObject(0)->Latitude()), 235, 1e-6);
+    const auto guns = m_map->FindUnit(2006);
+    ASSERT_NE(guns, nullptr);
+    EXPECT_EQ(guns->EchelonName(), "Battalion");
+    EXPECT_DOUBLE_EQ(guns->WeaponRange(), 1);
+    EXPECT_EQ(guns->ROE(), 0);
+    EXPECT_EQ(m_map->FindUnit(1009)->ParentUnitID(), 1009);
+    EXPECT_EQ(m_map->FindUnit(1009)->EchelonName(), "Corps");
+}
+
+} // namespace

@@ -1,0 +1,223 @@
+// The battle's start, its tick hand-off, pause and resume, and the dispatch queue.
+
+#include "BattleFixture.h"
+
+#include "foundation/GameClock.h"
+#include "foundation/modDatabase.h"
+#include "platform/Files.h"
+
+#include <thread>
+
+using namespace battletest;
+
+namespace {
+
+DateTime At(int hour, int minute, int second, int millisecond = 0)
+{
+    return DateTime::FromFields(1863, 7, 1, hour, minute, second).AddMilliseconds(millisecond);
+}
+
+class BattleTest : public BattleFixture {};
+
+TEST_F(BattleTest, StartsPausedAtTheOpeningMomentWithTheWelcomeLast)
+{
+    SetUpBattle(UnitRow(1, 1, 1, 2, -1, "Iron Brigade") + ArrivalRow("1", "1863-07-01 08:00:00") +
+                "INSERT INTO GeneralPreferences (promptbeforeexit, showsplashscreen) "
+                "VALUES (1, 0);\n");
+    m_battle->Open();
+
+    EXPECT_EQ(m_battle->GameDate(), At(8, 0, 0));
+    EXPECT_EQ(GameClock::Current(), At(8, 0, 0));
+    EXPECT_EQ(m_battle->LastCheckedDayChange(), At(8, 0, 0));
+    EXPECT_EQ(m_screen.ShownClock(), At(8, 0, 0));
+    EXPECT_FALSE(m_battle->Running());
+    EXPECT_FALSE(m_screen.TimerOn());
+    EXPECT_EQ(m_battle->PromptBeforeExit(), 1);
+    EXPECT_EQ(m_battle->ShowSplashScreenAtStartup(), 0);
+    ASSERT_NE(m_battle->ControlSemaphore(), nullptr);
+    EXPECT_EQ(m_battle->ControlSemaphore()->Count(), 0);
+    ASSERT_NE(m_stub, nullptr);
+    EXPECT_TRUE(m_stub->IsRunning());
+    EXPECT_EQ(m_screen.Dispatches(),
+              (std::vector<std::string>{
+                  "Sir, Union forces, Iron Brigade, have arrived on the battlefield.",
+                  "Sir, welcome to Dunsmarrow ..."}));
+    std::lock_guard<std::mutex> lock(m_map->BattleMutex());
+    EXPECT_EQ(m_map->SideToPlay(), 1);
+}
+
+TEST_F(BattleTest, EachTickMovesTheClockByTheSpeedAndHandsOverOneTick)
+{
+    SetUpBattle("");
+    m_battle->Open();
+    m_battle->RespondToGoStop(true);
+
+    struct Step {
+        int speed;
+        DateTime clock;
+    } steps[] = {{1, At(8, 0, 1, 200)}, {60, At(8, 1, 13, 200)}, {30, At(8, 1, 49, 200)}};
+    int ticks = 0;
+    for (const Step& step : steps) {
+        m_screen.SetSpeedSetting(step.speed);
+        m_battle->RunGame();
+        ++ticks;
+        EXPECT_EQ(m_battle->GameDate(), step.clock) << "speed " << step.speed;
+        EXPECT_EQ(GameClock::Current(), step.clock);
+        EXPECT_EQ(m_stub->Ticks(), ticks);
+        EXPECT_FALSE(modGameThread::GameThreadRunning());
+    }
+    EXPECT_EQ(m_screen.UnitListUpdates(), 3);
+}
+
+TEST_F(BattleTest, ATickIsSkippedWholeWhileAMoveIsDrawnOrTheLastTickStillComputes)
+{
+    SetUpBattle(UnitRow(1, 1, 1, 2, -1, "Late Brigade") + ArrivalRow("1", "1863-07-01 08:00:01"));
+    m_battle->SetLockstep(false);
+    m_battle->Open();
+    m_battle->RespondToGoStop(true);
+    const long shownAtStart = m_screen.DispatchCount();
+
+    // Drawing a move: nothing at all happens.
+    m_screen.SetDrawingMove(true);
+    m_battle->RunGame();
+    EXPECT_EQ(m_battle->GameDate(), At(8, 0, 0));
+    EXPECT_EQ(m_screen.UnitListUpdates(), 0);
+    m_screen.SetDrawingMove(false);
+
+    // A tick that is still computing holds back the next ones, which are skipped whole.
+    m_stub->Hold();
+    m_battle->RunGame();
+    EXPECT_EQ(m_battle->GameDate(), At(8, 0, 1, 200));
+    for (int i = 0; i < 3; ++i) {
+        m_battle->RunGame();
+    }
+    EXPECT_EQ(m_battle->GameDate(), At(8, 0, 1, 200));
+    EXPECT_EQ(m_screen.UnitListUpdates(), 1);
+    EXPECT_EQ(m_screen.DispatchCount(), shownAtStart);
+
+    // Once it has finished, the next tick advances by one lapse only.
+    m_stub->Release();
+    m_battle->WaitForTickEnd();
+    m_battle->RunGame();
+    EXPECT_EQ(m_battle->GameDate(), At(8, 0, 2, 400));
+    EXPECT_EQ(m_screen.DispatchCount(), shownAtStart + 1) << "the arrival of the first tick";
+    m_battle->WaitForTickEnd();
+    EXPECT_EQ(m_stub->Ticks(), 2);
+}
+
+TEST_F(BattleTest, PauseAndResumeFollowTheirRules)
+{
+    SetUpBattle("");
+    m_battle->Open();
+
+    // Go and Stop toggle the state and the screen; either may be asked twice.
+    for (bool go : {true, true, false, false, true}) {
+        m_battle->RespondToGoStop(go);
+        EXPECT_EQ(m_battle->Running(), go);
+        EXPECT_EQ(m_screen.TimerOn(), go);
+    }
+    // The status report pauses a running game while it is shown, and leaves a paused one paused.
+    bool timerDuringReport = true;
+    m_screen.SetOnStatus([&] { timerDuringReport = m_screen.TimerOn(); });
+    m_battle->ShowStatus();
+    EXPECT_FALSE(timerDuringReport);
+    EXPECT_TRUE(m_battle->Running());
+    m_battle->RespondToGoStop(false);
+    m_battle->ShowStatus();
+    EXPECT_FALSE(m_battle->Running());
+    EXPECT_EQ(m_screen.StatusReports(), 2);
+}
+
+TEST_F(BattleTest, TheNightPausesForTheReportAndResumesOnlyARunningGame)
+{
+    for (bool running : {true, false}) {
+        SCOPED_TRACE(running);
+        SetUpBattle("");
+        m_battle->Open();
+        m_battle->RespondToGoStop(running);
+        bool timerDuringReport = true;
+        m_screen.SetOnStatus([&] { timerDuringReport = m_screen.TimerOn(); });
+        m_battle->SetGameDate(At(20, 0, 0));
+        m_battle->CheckForDayChange();
+        EXPECT_EQ(m_screen.StatusReports(), 0) << "20:00:00 is still the day";
+        m_battle->SetGameDate(At(20, 0, 0, 500));
+        m_battle->CheckForDayChange();
+        EXPECT_EQ(m_screen.StatusReports(), 1);
+        EXPECT_FALSE(timerDuringReport);
+        EXPECT_EQ(m_battle->Running(), running);
+        EXPECT_EQ(m_battle->GameDate(), DateTime::FromFields(1863, 7, 2, 8, 0, 0));
+        TearDown();
+        m_screen = HeadlessScreen();
+    }
+}
+
+TEST_F(BattleTest, DispatchesComeOutInOrderAcrossThreadsAndAnEmptyOneEndsADrain)
+{
+    SetUpBattle("");
+    std::thread other([] {
+        for (int i = 0; i < 100; ++i) {
+            GameMessages::PushGameMessage("Sir, game thread " + std::to_string(i));
+        }
+    });
+    for (int i = 0; i < 100; ++i) {
+        m_battle->PushGameMessage("Sir, window " + std::to_string(i));
+    }
+    other.join();
+    m_battle->UpdateGameMessages();
+    int nextGame = 0;
+    int nextWindow = 0;
+    for (const std::string& shown : m_screen.Dispatches()) {
+        if (shown == "Sir, game thread " + std::to_string(nextGame)) {
+            ++nextGame;
+        } else {
+            EXPECT_EQ(shown, "Sir, window " + std::to_string(nextWindow));
+            ++nextWindow;
+        }
+    }
+    EXPECT_EQ(nextGame, 100);
+    EXPECT_EQ(nextWindow, 100);
+
+    m_battle->PushGameMessage("Sir, before");
+    m_battle->PushGameMessage("");
+    m_battle->PushGameMessage("Sir, after");
+    m_battle->UpdateGameMessages();
+    EXPECT_EQ(m_screen.Dispatches().back(), "Sir, before");
+    m_battle->UpdateGameMessages();
+    EXPECT_EQ(m_screen.Dispatches().back(), "Sir, after");
+    EXPECT_EQ(m_screen.Dispatches().size(), 202u);
+    m_battle->UpdateGameMessages();
+    EXPECT_EQ(m_screen.Dispatches().size(), 202u);
+}
+
+TEST_F(BattleTest, ABattleWhoseSetUpStoppedPartWayStillTicksAndCloses)
+{
+    SetUpBattle("");
+    modDatabase::CloseGameDatabase(); // the preferences cannot be read: set-up stops there
+    m_battle->Open();
+    EXPECT_EQ(m_stub, nullptr);
+    EXPECT_EQ(m_battle->GameThread(), nullptr);
+    EXPECT_EQ(m_screen.Dispatches(), std::vector<std::string>{"Sir, welcome to Dunsmarrow ..."});
+
+    m_battle->RespondToGoStop(true);
+    m_battle->RunGame();
+    EXPECT_EQ(m_battle->GameDate(), At(8, 0, 1, 200)) << "the clock moves, nothing else";
+    m_battle->SetGameDate(At(20, 0, 0));
+    m_battle->RunGame();
+    EXPECT_EQ(m_battle->GameDate(), At(20, 0, 1, 200));
+    m_battle->Cleanup();
+    m_battle->Cleanup();
+}
+
+TEST_F(BattleTest, CleanupStopsTheGameThreadAndMayBeCalledAgain)
+{
+    SetUpBattle("");
+    m_battle->Open();
+    m_battle->RespondToGoStop(true);
+    m_battle->RunGame();
+    m_battle->Cleanup();
+    EXPECT_FALSE(m_stub->IsRunning());
+    EXPECT_FALSE(modGameThread::GameThreadRunning());
+    m_battle->Cleanup();
+}
+
+} // namespace
