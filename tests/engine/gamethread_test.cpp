@@ -230,13 +230,14 @@ TEST_F(GameThreadTest, SharesTheBattleWithTheUserInterfaceThread)
 
     int released = 0;
     int64_t menSeen = 0;
-    for (int step = 0; step < 400; ++step) {
-        if (!modGameThread::GameThreadRunning() && released < 150) {
+    // The user-interface side works while each tick is computed, as its timer would.
+    for (int step = 0; released < 60 && step < 10'000'000; ++step) {
+        if (!modGameThread::GameThreadRunning()) {
             Release(thread, 0.5);
             ++released;
         }
         std::lock_guard<std::mutex> battle(map.BattleMutex());
-        if (step % 20 == 0) {
+        if (step % 20 == 0 && step < 400) {
             Add({step % 40 == 0 ? SideCode::Union : SideCode::Confederate, UnitType::Infantry, 500,
                  "Arrival" + std::to_string(step)},
                 Offset(Centre(), 90, 0.01 * (step % 30)));
@@ -261,7 +262,7 @@ TEST_F(GameThreadTest, SharesTheBattleWithTheUserInterfaceThread)
     }
     thread.WaitForTickEnd();
     thread.Kill();
-    EXPECT_GT(released, 10);
+    EXPECT_EQ(released, 60);
     EXPECT_GT(menSeen, 0);
 }
 
