@@ -75,6 +75,12 @@ double LeadingDouble(std::string_view text)
     text = TrimLeft(text);
     if (!text.empty() && text.front() == '+')
         text.remove_prefix(1);
+    // A number starts with a digit or a point: "inf" and "nan" are words to SQL, so "Infantry"
+    // and "Nancy" read as 0, not as infinity or not-a-number.
+    const std::string_view mantissa = !text.empty() && text.front() == '-' ? text.substr(1) : text;
+    if (mantissa.empty() ||
+        !(std::isdigit(static_cast<unsigned char>(mantissa.front())) || mantissa.front() == '.'))
+        return 0.0;
     double value = 0;
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
     return result.ec == std::errc() ? value : 0.0;

@@ -144,6 +144,10 @@ TEST(DatabaseValues, FieldReadings)
         {std::string("True"), 0, 0.0, "True", true},
         {std::string("false"), 0, 0.0, "false", false},
         {std::string("Union"), 0, 0.0, "Union", false},
+        {std::string("Infantry"), 0, 0.0, "Infantry", false}, // not "inf"inity
+        {std::string("nan"), 0, 0.0, "nan", false},
+        {std::string("-Inf"), 0, 0.0, "-Inf", false},
+        {std::string("-.5e1 yards"), -5, -5.0, "-.5e1 yards", true},
         {std::string(""), 0, 0.0, "", false},
     };
     for (const Case& c : cases) {
