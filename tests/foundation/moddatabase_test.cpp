@@ -7,10 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <algorithm>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 using testsupport::TempDatabase;
 using Layout = TempDatabase::SavedGamesLayout;
@@ -45,16 +48,6 @@ int64_t RowsOfSave(const std::string& table, int save)
     return Count("SELECT count(*) FROM " + table + " WHERE SaveID = " + std::to_string(save));
 }
 
-bool HasColumn(const std::string& table, const std::string& column)
-{
-    auto records = modDatabase::GameDatabase()->SQLSelect("PRAGMA table_info(" + table + ")");
-    for (; modDatabase::IsValidRSwRecord(records); records->MoveNext()) {
-        if (records->Field("name").StringValue() == column)
-            return true;
-    }
-    return false;
-}
-
 struct Window : modDatabase::WindowGeometry {
     int32_t left = 0, top = 0, width = 0, height = 0;
     Window(int32_t l, int32_t t, int32_t w, int32_t h) : left(l), top(t), width(w), height(h) {}
@@ -75,6 +68,32 @@ struct Window : modDatabase::WindowGeometry {
 std::ostream& operator<<(std::ostream& out, const Window& w)
 {
     return out << w.left << "," << w.top << " " << w.width << "x" << w.height;
+}
+
+// The MainWindow row as stored, read without SetSize's own clamping.
+Window StoredWindow()
+{
+    auto row = modDatabase::GameDatabase()->SQLSelect("SELECT left, top, width, height FROM MainWindow");
+    if (!modDatabase::IsValidRSwRecord(row))
+        return Window(-1, -1, -1, -1);
+    return Window(row->IdxField(0).IntegerValue(), row->IdxField(1).IntegerValue(),
+                  row->IdxField(2).IntegerValue(), row->IdxField(3).IntegerValue());
+}
+
+// The table's columns in their order.
+std::vector<std::string> Columns(const std::string& table)
+{
+    std::vector<std::string> names;
+    auto records = modDatabase::GameDatabase()->SQLSelect("PRAGMA table_info(" + table + ")");
+    for (; modDatabase::IsValidRSwRecord(records); records->MoveNext())
+        names.push_back(records->Field("name").StringValue());
+    return names;
+}
+
+bool HasColumn(const std::string& table, const std::string& column)
+{
+    const std::vector<std::string> names = Columns(table);
+    return std::find(names.begin(), names.end(), column) != names.end();
 }
 
 TEST(ModDatabaseOpen, OnlyTheRightKeyOnAnExistingDatabaseOpens)
@@ -145,6 +164,7 @@ TEST(ModDatabaseSettings, WindowPlaceIsClampedAndKeptInOneRow)
         SCOPED_TRACE(testing::PrintToString(c.saved));
         modDatabase::SaveSize(c.saved);
         EXPECT_EQ(Count("SELECT count(*) FROM MainWindow"), 1);
+        EXPECT_EQ(StoredWindow(), c.stored) << "the row itself holds the clamped place";
         Window restored(0, 0, 0, 0);
         modDatabase::SetSize(restored);
         EXPECT_EQ(restored, c.stored);
@@ -228,6 +248,11 @@ TEST(ModDatabaseSavedGames, LayoutUpdate)
         ASSERT_TRUE(temp.Valid() && temp.OpenAsGameDatabase()) << temp.Failure();
         EXPECT_EQ(modDatabase::ApplyNecessaryUpdates(), c.answer);
         EXPECT_EQ(HasColumn("SavedGames", "Year"), c.tableAfter);
+        if (c.tableAfter) {
+            // Made anew in the current layout, not the old table with Year tacked on at the end.
+            EXPECT_EQ(Columns("SavedGames"), (std::vector<std::string>{"SaveID", "Year", "Month", "Day", "Hour",
+                                                                      "Minute", "Second", "SideToPlay"}));
+        }
         EXPECT_EQ(Count("SELECT count(*) FROM SavedGames"), c.savedGamesAfter);
         for (int save = 1; save <= 3; ++save) {
             const bool kept = std::find(c.savesKept.begin(), c.savesKept.end(), save) != c.savesKept.end();
