@@ -14,17 +14,6 @@ constexpr int32_t Inf = UnitType::Infantry;
 constexpr int32_t Cav = UnitType::Cavalry;
 constexpr int32_t Art = UnitType::Artillery;
 
-std::shared_ptr<clsSituation> Engage(World& world, const std::vector<std::shared_ptr<clsUnitObject>>& members)
-{
-    auto situation = std::make_shared<clsSituation>(&world.map);
-    for (const auto& member : members) {
-        situation->PushUnit(member);
-        member->SetSituation(situation);
-    }
-    world.map.PushSituation(situation);
-    return situation;
-}
-
 TEST(QueriesTest, RangeBetweenUnits)
 {
     World world;
@@ -110,7 +99,7 @@ TEST(QueriesTest, SupportOfAnEngagedFriend)
         auto engaged = world.Add(SideCode::Union, Inf, At(180, c.friendMiles), "F");
         auto unit = world.Add(SideCode::Union, c.type, kCentre, "U");
         if (c.friendEngaged) {
-            Engage(world, {engaged, enemy});
+            world.Engage({engaged, enemy});
         }
         if (c.friendDead) {
             engaged->SetDead(1000);
@@ -133,8 +122,8 @@ TEST(QueriesTest, OnlyTheFriendNearestTheEndOfTheRosterIsConsidered)
     auto good = world.Add(SideCode::Union, Inf, At(0, 0.1), "Good friend");
     auto unlucky = world.Add(SideCode::Union, Inf, At(180, 0.1), "Unlucky friend");
     auto unit = world.Add(SideCode::Union, Inf, kCentre, "Unit");
-    Engage(world, {good, nearEnemy});
-    Engage(world, {unlucky, farEnemy});
+    world.Engage({good, nearEnemy});
+    world.Engage({unlucky, farEnemy});
     EXPECT_EQ(world.map.IsFriendlyUnitEngagedInWeaponRange(unit.get()), nullptr);
     world.map.BringUnitToTop(good.get());
     EXPECT_EQ(world.map.IsFriendlyUnitEngagedInWeaponRange(unit.get()), good);
@@ -146,7 +135,7 @@ TEST(QueriesTest, InRangeOfAnEnemyOfASituation)
     auto unit = world.Add(SideCode::Union, Inf, kCentre, "Unit");
     auto friendMember = world.Add(SideCode::Union, Inf, At(0, 0.01), "Friend");
     auto enemy = world.Add(SideCode::Confederate, Inf, At(90, 0.3), "Enemy");
-    auto situation = Engage(world, {friendMember, enemy});
+    auto situation = world.Engage({friendMember, enemy});
     const double range = world.map.CalculateRange(unit.get(), enemy.get());
     unit->SetWeaponRange(range);
     EXPECT_FALSE(world.map.IsUnitInWeaponRangeOfAnEnemyInSituation(unit.get(), situation.get()));
@@ -225,7 +214,7 @@ TEST(QueriesTest, RetreatHeadingInAFightIsTheMeanAwayFromItsEnemies)
         if (c.eastDead) {
             east->SetDead(1000);
         }
-        Engage(world, {unit, east, north});
+        world.Engage({unit, east, north});
         EXPECT_NEAR(world.map.CalculateRetreatHeading(unit.get()), c.heading, 1) << c.what;
     }
 }

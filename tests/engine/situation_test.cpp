@@ -19,17 +19,6 @@ using namespace unittest;
 constexpr int32_t Inf = UnitType::Infantry;
 constexpr int32_t Art = UnitType::Artillery;
 
-std::shared_ptr<clsSituation> SituationOf(World& world,
-                                          const std::vector<std::shared_ptr<clsUnitObject>>& members)
-{
-    auto situation = std::make_shared<clsSituation>(&world.map);
-    for (const auto& member : members) {
-        situation->PushUnit(member);
-        member->SetSituation(situation);
-    }
-    return situation;
-}
-
 TEST(SituationTest, Membership)
 {
     World world;
@@ -106,12 +95,11 @@ TEST(SituationTest, RetiringSendsEveryMemberOnItsWay)
     attacker->PushWaypoint(Leg(world.map, kCentre, At(0, 1)));
     auto defender = world.Add(SideCode::Confederate, Inf, At(0, 0.1), "Defender");
     auto gun = world.Add(SideCode::Confederate, Art, At(0, 0.2), "Gun");
-    auto situation = SituationOf(world, {attacker, defender, gun});
+    auto situation = world.Engage({attacker, defender, gun});
     for (const auto& unit : {attacker, defender, gun}) {
         unit->SetPosture(PostureCode::Engaged);
         unit->SetROE(ROECode::WeaponsTight);
     }
-    world.map.PushSituation(situation);
     LogCapture log;
     situation->Retire();
     EXPECT_EQ(situation->NumberOfUnits(), -1);
@@ -137,7 +125,7 @@ TEST(SituationTest, ShatteredMembersLeaveAndTheDeadLeaveAsDead)
     auto b = world.Add(SideCode::Confederate, Inf, At(0, 0.1), "B");
     auto c = world.Add(SideCode::Union, Inf, At(90, 0.05), "C");
     auto d = world.Add(SideCode::Union, Inf, At(270, 0.05), "D");
-    auto situation = SituationOf(world, {a, b, c, d});
+    auto situation = world.Engage({a, b, c, d});
     a->SetPosture(PostureCode::Engaged);
     a->SetInfantryCavalryRounds(0);
     c->SetPosture(PostureCode::DefendingAllHazards);
@@ -173,7 +161,7 @@ TEST(SituationTest, AMemberThatMayNotRetreatStays)
     World world;
     auto holder = world.Add(SideCode::Union, Inf, kCentre, "Holder");
     auto enemy = world.Add(SideCode::Confederate, Inf, At(0, 0.1), "Enemy");
-    auto situation = SituationOf(world, {holder, enemy});
+    auto situation = world.Engage({holder, enemy});
     holder->SetPosture(PostureCode::DefendingAllHazards);
     holder->SetInfantryCavalryRounds(0);
     LogCapture log;

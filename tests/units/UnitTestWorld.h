@@ -3,6 +3,7 @@
 // design size over uniform terrain, units placed by distance and heading from a fixed point, and
 // the debug log, dispatches and screen requests captured for inspection.
 
+#include "engine/clsSituation.h"
 #include "foundation/App.h"
 #include "foundation/Battlefield.h"
 #include "foundation/GameClock.h"
@@ -90,6 +91,19 @@ public:
         unit->SetAggression(1.0);
         unit->SetSupply(1);
         return unit;
+    }
+
+    // A situation of these members, in this order, each referring back to it, numbered in the
+    // theater.
+    std::shared_ptr<clsSituation> Engage(const std::vector<std::shared_ptr<clsUnitObject>>& members)
+    {
+        auto situation = std::make_shared<clsSituation>(&map);
+        for (const auto& member : members) {
+            situation->PushUnit(member);
+            member->SetSituation(situation);
+        }
+        map.PushSituation(situation);
+        return situation;
     }
 
     Battlefield map;

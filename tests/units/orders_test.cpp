@@ -275,10 +275,7 @@ TEST(OrdersTest, AnOrderWithoutPointsStillReplacesPlansAndOrders)
     World world;
     auto enemy = world.Add(SideCode::Union, Inf, At(0, 0.1), "Enemy");
     auto unit = world.Add(SideCode::Confederate, Inf, kCentre, "Unit");
-    auto situation = std::make_shared<clsSituation>(&world.map);
-    situation->PushUnit(unit);
-    situation->PushUnit(enemy);
-    unit->SetSituation(situation);
+    auto situation = world.Engage({unit, enemy});
     unit->SetPosture(PostureCode::Engaged);
     unit->SetRetreatPlan(std::make_shared<clsRetreatPlan>(0, 0, 6, 2, std::vector<modGIS::Waypoint>{}));
     unit->IssueOrders(Order("B", {At(90, 1)}));
@@ -297,11 +294,7 @@ TEST(OrdersTest, AnEngagedUnitDisengagesAndTakesTheOrdersRoute)
     World world;
     auto enemy = world.Add(SideCode::Union, Inf, At(0, 0.1), "Enemy");
     auto unit = world.Add(SideCode::Confederate, Inf, kCentre, "Unit");
-    auto situation = std::make_shared<clsSituation>(&world.map);
-    situation->PushUnit(unit);
-    situation->PushUnit(enemy);
-    unit->SetSituation(situation);
-    enemy->SetSituation(situation);
+    auto situation = world.Engage({unit, enemy});
     unit->SetPosture(PostureCode::Engaged);
     unit->SetRetreatPlan(std::make_shared<clsRetreatPlan>(0, 0, 6, 2, std::vector<modGIS::Waypoint>{}));
     LogCapture log;

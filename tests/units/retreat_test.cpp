@@ -294,11 +294,7 @@ TEST(RetreatTest, DisengagingLeavesTheSituationWithoutAPlan)
     World world;
     auto enemy = world.Add(SideCode::Confederate, Inf, At(0, 0.15), "Enemy");
     auto unit = world.Add(SideCode::Union, Inf, kCentre, "Unit");
-    auto situation = std::make_shared<clsSituation>(&world.map);
-    situation->PushUnit(unit);
-    situation->PushUnit(enemy);
-    unit->SetSituation(situation);
-    enemy->SetSituation(situation);
+    auto situation = world.Engage({unit, enemy});
     unit->PushWaypoint(Leg(world.map, kCentre, At(0, 1)));
     unit->SetPosture(PostureCode::Engaged);
     TakeSounds();
