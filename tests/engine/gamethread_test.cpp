@@ -8,6 +8,7 @@
 #include "platform/Random.h"
 #include "platform/Semaphore.h"
 #include "platform/Sleeper.h"
+#include "units/clsOrders.h"
 
 #include <chrono>
 #include <future>
@@ -209,18 +210,19 @@ TEST_F(GameThreadTest, RealTickAsksTheScreenForSoundsAndARepaint)
     EXPECT_EQ(map.Theater().NumberOfSituations(), 0);
 }
 
-// The user-interface thread appends units, gives orders and reads the roster under the battle
-// mutex while the game thread computes ticks. Run under ThreadSanitizer, this shows the two
+// The user-interface thread appends units, gives the player's commands and scripted orders and
+// reads the roster under the battle mutex while the game thread computes ticks. Run under ThreadSanitizer, this shows the two
 // sharing the battle cleanly.
 TEST_F(GameThreadTest, SharesTheBattleWithTheUserInterfaceThread)
 {
     map.SetRandomSource(std::make_shared<RandomSource>(3));
+    map.SideToPlay(SideCode::Union);
     {
         std::lock_guard<std::mutex> battle(map.BattleMutex());
         for (int i = 0; i < 6; ++i) {
             Add({i % 2 == 0 ? SideCode::Union : SideCode::Confederate,
                  i % 3 == 2 ? UnitType::Artillery : UnitType::Infantry, 800, "Unit" + std::to_string(i),
-                 0, 0, 360, 6},
+                 i + 1, 0, 360, 6},
                 Offset(Centre(), 360, 0.05 * i));
         }
     }
@@ -245,6 +247,15 @@ TEST_F(GameThreadTest, SharesTheBattleWithTheUserInterfaceThread)
         const std::shared_ptr<clsUnitObject> unit = map.UnitObject(step % (map.UnitObjectCount() + 1));
         if (step % 7 == 0 && unit->IsEngaged()) {
             unit->Disengage();
+        } else if (step % 9 == 0 && !unit->IsDead()) {
+            // A scripted order (the Confederates follow theirs; the player's side ignores them).
+            clsOrders::Values order;
+            order.ID = unit->ID();
+            order.Echelon = "B";
+            order.Moves = {Offset(Centre(), 270, 0.2)};
+            order.Heading = 270;
+            order.Engage = 1;
+            unit->IssueOrders(std::make_shared<clsOrders>(order));
         } else if (step % 5 == 0 && !unit->IsDead()) {
             modGIS::Waypoint leg;
             leg.Origin.Latitude = unit->Latitude();
