@@ -71,6 +71,24 @@ TEST(Geodesy, HeadingsOfTheCardinalDirections)
     }
 }
 
+TEST(Geodesy, HeadingsAreTruncatedToWholeDegrees)
+{
+    // Headings worked out by hand from the formula: the fraction of a degree is dropped, never
+    // rounded up (322.53 is 322, 89.97 is 89).
+    struct Case {
+        double dLat, dLon;
+        int32_t heading;
+    } cases[] = {
+        {0.1, 0.1, 37},   {0.1, -0.1, 322}, {-0.1, 0.1, 142},
+        {-0.1, -0.1, 217}, {0.0, 0.1, 89},  {0.0, -0.1, 270},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CalculateHeading(kLat, kLon, kLat + c.dLat, kLon + c.dLon), c.heading) << c.dLat << " " << c.dLon;
+    }
+    // Facing north-east (45), the point at heading 322 lies 277 degrees round, on the left.
+    EXPECT_EQ(CalculateBearing(45, kLat, kLon, kLat + 0.1, kLon - 0.1), 277);
+}
+
 TEST(Geodesy, HeadingsAgreeWithTheTextbookFormulaAllAround)
 {
     RandomSource random(7);
