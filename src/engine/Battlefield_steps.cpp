@@ -214,8 +214,12 @@ void Battlefield::Morning()
             continue;
         }
         unit->ClearAllWaypoints();
-        // The fallen stay fallen: only the living stand to arms again.
-        if (!unit->IsDead()) {
+        // The fallen stay fallen: only the living stand to arms again. A fallen unit that was
+        // still listed in a situation has just been given a posture by its retirement: it is
+        // laid to rest again.
+        if (unit->IsDead()) {
+            unit->MakeDead();
+        } else {
             unit->SetPosture(PostureCode::Defending);
             unit->SetROE(ROECode::WeaponsFree);
         }

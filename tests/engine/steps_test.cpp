@@ -199,6 +199,9 @@ TEST_F(StepsTest, MorningResetsTheLivingAndLeavesTheDeadDead)
     auto fallen = Rebel("Fallen", Offset(Centre(), 90, 2.0));
     map.Step1ReactTo();
     ASSERT_TRUE(a->IsEngaged());
+    // Fallen in the fight since the last after-action step, still listed in the situation.
+    a->Situation()->PushUnit(fallen);
+    fallen->SetSituation(a->Situation());
     fallen->MakeDead();
     a->SetInfantryCavalryRounds(20);
     a->SetFatigue(0.5); // 0.6 in all
@@ -230,7 +233,7 @@ TEST_F(StepsTest, MorningResetsTheLivingAndLeavesTheDeadDead)
     EXPECT_EQ(battery->Posture(), PostureCode::Hold) << "guns hold when told to defend";
     EXPECT_EQ(fallen->Posture(), PostureCode::Dead);
     EXPECT_EQ(fallen->ROE(), ROECode::NoFire);
-    EXPECT_TRUE(fallen->IsDead());
+    EXPECT_FALSE(fallen->IsEngaged());
     EXPECT_TRUE(map.IsDirty());
 }
 
