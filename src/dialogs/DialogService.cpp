@@ -1,0 +1,74 @@
+#include "dialogs/DialogService.h"
+
+#include <QMessageBox>
+#include <QtGlobal>
+#include <cstdio>
+#include <mutex>
+
+namespace {
+
+std::mutex g_serviceMutex;
+std::shared_ptr<DialogService> g_service;
+
+std::shared_ptr<DialogService> CurrentService()
+{
+    std::lock_guard lock(g_serviceMutex);
+    if (!g_service) {
+        g_service = std::make_shared<StandardDialogService>();
+    }
+    return g_service;
+}
+
+void PrintToStandardError(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fprintf(stderr, "%s\n", bytes.constData());
+    std::fflush(stderr);
+}
+
+} // namespace
+
+bool StandardDialogService::NonInteractive()
+{
+    return qgetenv("DUNSMARROW_NONINTERACTIVE") == "1";
+}
+
+void StandardDialogService::ShowMessage(const QString& text, QWidget* parent)
+{
+    if (NonInteractive()) {
+        PrintToStandardError(text);
+        return;
+    }
+    // A plain box: no title, no icon, one OK button.
+    QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+bool StandardDialogService::AskYesNo(const QString& text, bool defaultAnswer, QWidget* parent)
+{
+    if (NonInteractive()) {
+        PrintToStandardError(text + (defaultAnswer ? QStringLiteral(" Yes") : QStringLiteral(" No")));
+        return defaultAnswer;
+    }
+    QMessageBox box(QMessageBox::Question, QString(), text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(defaultAnswer ? QMessageBox::Yes : QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+std::shared_ptr<DialogService> SetDialogService(std::shared_ptr<DialogService> service)
+{
+    std::lock_guard lock(g_serviceMutex);
+    std::shared_ptr<DialogService> previous = std::move(g_service);
+    g_service = std::move(service);
+    return previous;
+}
+
+void ShowMessage(const QString& text, QWidget* parent)
+{
+    CurrentService()->ShowMessage(text, parent);
+}
+
+bool AskYesNo(const QString& text, bool defaultAnswer, QWidget* parent)
+{
+    return CurrentService()->AskYesNo(text, defaultAnswer, parent);
+}

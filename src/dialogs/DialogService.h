@@ -1,0 +1,57 @@
+#pragma once
+// Every message box and modal yes/no question of the game goes through this one service, so that
+// tests can answer them and a run without a player never blocks on a window.
+//
+// The service in use by default shows real message boxes, except when the environment variable
+// DUNSMARROW_NONINTERACTIVE is "1": then it prints the text to standard error and takes the
+// question's default answer. Tests install a service of their own with SetDialogService.
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+class QWidget;
+
+class DialogService {
+public:
+    virtual ~DialogService() = default;
+
+    // A plain message with an OK button; returns when the player has closed it.
+    virtual void ShowMessage(const QString& text, QWidget* parent) = 0;
+    // A question with Yes and No buttons and the question icon; true for Yes. A run without a
+    // player takes defaultAnswer.
+    virtual bool AskYesNo(const QString& text, bool defaultAnswer, QWidget* parent) = 0;
+};
+
+// Message boxes on screen, or standard error when DUNSMARROW_NONINTERACTIVE=1.
+class StandardDialogService : public DialogService {
+public:
+    void ShowMessage(const QString& text, QWidget* parent) override;
+    bool AskYesNo(const QString& text, bool defaultAnswer, QWidget* parent) override;
+
+    // Whether this run has no player to answer (DUNSMARROW_NONINTERACTIVE=1).
+    static bool NonInteractive();
+};
+
+// Answers every question with a set answer and remembers what it was shown and asked: for tests
+// and scripted runs.
+class RecordingDialogService : public DialogService {
+public:
+    void ShowMessage(const QString& text, QWidget*) override { messages.push_back(text); }
+    bool AskYesNo(const QString& text, bool, QWidget*) override
+    {
+        questions.push_back(text);
+        return answer;
+    }
+
+    std::vector<QString> messages;
+    std::vector<QString> questions;
+    bool answer = false;
+};
+
+// Installs a service; nullptr goes back to the standard one. Returns the one it replaced.
+std::shared_ptr<DialogService> SetDialogService(std::shared_ptr<DialogService> service);
+
+// Shortcuts through the service in use.
+void ShowMessage(const QString& text, QWidget* parent = nullptr);
+bool AskYesNo(const QString& text, bool defaultAnswer, QWidget* parent = nullptr);

@@ -1,0 +1,46 @@
+#include "mainwindow/Application.h"
+
+#include "dialogs/DialogService.h"
+#include "foundation/App.h"
+#include "foundation/modDatabase.h"
+
+#include <QApplication>
+
+Application::~Application()
+{
+    EventClose();
+}
+
+bool Application::EventOpen()
+{
+    m_appMutex = std::make_unique<SingleInstanceLock>(QStringLiteral("DunsmarrowMutex"));
+    if (!m_appMutex->TryEnter()) {
+        // The copy that holds the lock is left alone; this one only says why it stops.
+        m_appMutex.reset();
+        ShowMessage(QStringLiteral("Error, another copy of Dunsmarrow is already running!"));
+        return false;
+    }
+    return Initialize();
+}
+
+bool Application::Initialize()
+{
+    if (!modDatabase::OpenGameDatabase()) {
+        ShowMessage(QStringLiteral("Error opening game database."));
+        return false;
+    }
+    // The splash screen, when the preferences ask for it, is shown here and start-up goes on
+    // once it has closed.
+    App::SetDebug(false);
+    QApplication::setQuitOnLastWindowClosed(true);
+    return true;
+}
+
+void Application::EventClose()
+{
+    if (m_appMutex) {
+        m_appMutex->Leave();
+        m_appMutex.reset();
+    }
+    modDatabase::CloseGameDatabase();
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The game's application object: the single running copy, the game database, the debug switch
+// and closing. main() creates it before the main window and closes it after the window is gone.
+
+#include "mainwindow/SingleInstanceLock.h"
+
+#include <memory>
+
+class Application {
+public:
+    Application() = default;
+    ~Application();
+
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // The opening of the program: takes the single-instance lock "DunsmarrowMutex", then
+    // Initialize. False when the program must quit with status -1; the player has been told why.
+    bool EventOpen();
+    // Opens the game database (false after "Error opening game database."), turns debug logging
+    // off and has the program quit when its last window closes.
+    bool Initialize();
+    // The closing of the program: releases the lock and closes the game database.
+    void EventClose();
+
+    // The status a refused start quits with.
+    static constexpr int FailureStatus = -1;
+
+private:
+    std::unique_ptr<SingleInstanceLock> m_appMutex;
+};

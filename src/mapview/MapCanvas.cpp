@@ -1,0 +1,320 @@
+#include "mapview/MapCanvas.h"
+
+#include "dialogs/UnhandledException.h"
+#include "foundation/Battlefield.h"
+#include "platform/Pictures.h"
+#include "platform/ToInt32.h"
+#include "units/clsUnitObject.h"
+
+#include <QFontMetrics>
+#include <QMetaObject>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QThread>
+#include <mutex>
+
+namespace {
+
+const QColor White(255, 255, 255);
+const QColor Black(0, 0, 0);
+const QColor Orange(255, 128, 0);
+const QColor Yellow(255, 255, 0);
+const QColor Green(0, 255, 0);
+
+constexpr int32_t Headquarters = 100;
+// The circles drawn around units and aim points.
+constexpr int32_t CircleSize = 20;
+
+// Sets the pen's colour, and its width when one is given, keeping the rest of the pen.
+void SetPen(QPainter& g, const QColor& colour, qreal width = -1)
+{
+    QPen pen = g.pen();
+    pen.setColor(colour);
+    if (width > 0) {
+        pen.setWidthF(width);
+    }
+    g.setPen(pen);
+}
+
+// An oval inside the box at (x, y) of the given size: the pen's stroke stays within the box.
+void DrawOval(QPainter& g, int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    const qreal half = g.pen().widthF() / 2.0;
+    g.setBrush(Qt::NoBrush);
+    g.drawEllipse(QRectF(x + half, y + half, width - 2 * half, height - 2 * half));
+}
+
+QPoint ToPixel(const Battlefield& map, const modGIS::PolarCoordinate& point)
+{
+    return QPoint(ToInt32(map.LongitudeAsX(point.Longitude)), ToInt32(map.LatitudeAsY(point.Latitude)));
+}
+
+QPoint Centre(const clsUnitObject& unit)
+{
+    return QPoint(unit.XZoomed(), unit.YZoomed());
+}
+
+} // namespace
+
+MapCanvas::MapCanvas(Battlefield& battlefield, QWidget* parent) : QWidget(parent), m_map(battlefield)
+{
+    // The map paints every pixel itself: no background erased beforehand, no focus by clicking
+    // or tabbing (the window gives it the keyboard focus once).
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAutoFillBackground(false);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+// --- Repaint ------------------------------------------------------------------------------------------
+
+void MapCanvas::Refresh(bool /*eraseBackground*/)
+{
+    if (QThread::currentThread() == thread()) {
+        update();
+    } else {
+        QMetaObject::invokeMethod(this, [this] { update(); }, Qt::QueuedConnection);
+    }
+}
+
+void MapCanvas::RefreshRect(int32_t x, int32_t y, int32_t width, int32_t height, bool /*eraseBackground*/)
+{
+    const QRect area(x, y, width, height);
+    if (QThread::currentThread() == thread()) {
+        update(area);
+    } else {
+        QMetaObject::invokeMethod(this, [this, area] { update(area); }, Qt::QueuedConnection);
+    }
+}
+
+// --- State ----------------------------------------------------------------------------------------------
+
+void MapCanvas::SetStake(int32_t x, int32_t y)
+{
+    m_nStakeX = x;
+    m_nStakeY = y;
+}
+
+void MapCanvas::SetDisplayWaypoints(bool on)
+{
+    m_bDisplayWaypoints = on;
+    m_map.MapDirty(true);
+}
+
+void MapCanvas::SetDisplayUnitnames(bool on)
+{
+    m_bDisplayUnitnames = on;
+    m_map.MapDirty(true);
+}
+
+void MapCanvas::SetDisplaySubordinateUnits(bool on)
+{
+    m_bDisplaySubordinates = on;
+    m_map.MapDirty(true);
+}
+
+// --- Drawing --------------------------------------------------------------------------------------------
+
+void MapCanvas::Paint(QPainter& g)
+{
+    ++NumTimesDrawn;
+    std::lock_guard battle(m_map.BattleMutex());
+    DrawMapPicture(g);
+    DrawAllUnits(g);
+    DrawAllUnitsWaypoints(g);
+    DrawAllUnitsAimpoints(g);
+    DrawAllUnitsSubordinates(g);
+}
+
+void MapCanvas::DrawMapPicture(QPainter& g)
+{
+    const QImage& picture = m_map.MapPicture();
+    if (picture.isNull()) {
+        // The battlefield without its picture: an even ground rather than what was there before.
+        g.fillRect(rect(), palette().window());
+        return;
+    }
+    if (picture.size() == size()) {
+        g.drawImage(QPoint(0, 0), picture);
+        return;
+    }
+    // Stretching the large picture costs more than the rest of a paint: it is done once per
+    // size of the control.
+    if (m_scaledMap.size() != size() || m_scaledMapKey != picture.cacheKey()) {
+        m_scaledMap = picture.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        m_scaledMapKey = picture.cacheKey();
+    }
+    g.drawImage(QPoint(0, 0), m_scaledMap);
+}
+
+void MapCanvas::DrawAllUnits(QPainter& g)
+{
+    const QImage death = LoadPictureWithMask(QStringLiteral("death.bmp"), QStringLiteral("death_mask.bmp"));
+    for (int32_t i = 0; i <= m_map.UnitObjectCount(); ++i) {
+        const std::shared_ptr<clsUnitObject> unit = m_map.UnitObject(i);
+        if (!unit || !unit->IsVisible()) {
+            continue;
+        }
+        g.drawImage(QPoint(unit->Left(), unit->Top()), unit->GamePicture());
+        if (DisplayUnitnames()) {
+            DrawUnitname(g, *unit);
+        }
+        if (unit->Present() == 0 && !death.isNull()) {
+            g.drawImage(QPoint(unit->Left() + 1, unit->Top() + 1), death);
+        }
+    }
+}
+
+void MapCanvas::DrawUnitname(QPainter& g, const clsUnitObject& unit)
+{
+    // The label stands centred over the unit's centre with its baseline on the top of the
+    // picture: black over a white copy one pixel right and down.
+    QFont font(QStringLiteral("Verdana"));
+    font.setPointSize(10);
+    font.setBold(false);
+    g.setFont(font);
+    const QString name = QString::fromStdString(unit.CommanderName());
+    const int halfWidth = QFontMetrics(font).horizontalAdvance(name) / 2;
+    SetPen(g, White);
+    g.drawText(QPoint(unit.XZoomed() - halfWidth, unit.Top()), name);
+    SetPen(g, Black);
+    g.drawText(QPoint(unit.XZoomed() - 1 - halfWidth, unit.Top() - 1), name);
+}
+
+void MapCanvas::DrawAllUnitsWaypoints(QPainter& g)
+{
+    if (!m_bDisplayWaypoints) {
+        return;
+    }
+    for (int32_t i = 0; i <= m_map.UnitObjectCount(); ++i) {
+        const std::shared_ptr<clsUnitObject> unit = m_map.UnitObject(i);
+        if (!unit || !unit->IsVisible()) {
+            continue;
+        }
+        for (int32_t j = 0; j <= unit->WaypointCount(); ++j) {
+            const modGIS::Waypoint leg = unit->Waypoint(j);
+            const QPoint destination = ToPixel(m_map, leg.Destination);
+            if (j == 0) {
+                // The first leg runs from where the unit stands now.
+                SetPen(g, Orange);
+                g.drawLine(Centre(*unit), destination);
+            } else {
+                SetPen(g, Yellow);
+                g.drawLine(ToPixel(m_map, leg.Origin), destination);
+            }
+        }
+    }
+}
+
+void MapCanvas::DrawAllUnitsAimpoints(QPainter& g)
+{
+    if (!m_bDisplayAimpoints) {
+        return;
+    }
+    for (int32_t i = 0; i <= m_map.UnitObjectCount(); ++i) {
+        const std::shared_ptr<clsUnitObject> unit = m_map.UnitObject(i);
+        if (!unit || !unit->IsVisible() || !unit->AimPointSet()) {
+            continue;
+        }
+        const QPoint aim = ToPixel(m_map, unit->AimPoint());
+        SetPen(g, Green, 2);
+        DrawOval(g, unit->Left(), unit->Top(), CircleSize, CircleSize);
+        SetPen(g, Yellow);
+        g.drawLine(Centre(*unit), aim);
+        SetPen(g, Green);
+        DrawOval(g, aim.x() - CircleSize / 2, aim.y() - CircleSize / 2, CircleSize, CircleSize);
+    }
+}
+
+void MapCanvas::DrawAllUnitsSubordinates(QPainter& g)
+{
+    if (!m_bDisplaySubordinates) {
+        return;
+    }
+    for (int32_t i = 0; i <= m_map.UnitObjectCount(); ++i) {
+        const std::shared_ptr<clsUnitObject> headquarters = m_map.UnitObject(i);
+        if (!headquarters || !headquarters->IsVisible() || !headquarters->Selected() ||
+            headquarters->Type() != Headquarters) {
+            continue;
+        }
+        // Every unit directly under the headquarters, shown or not.
+        for (int32_t j = 0; j <= m_map.UnitObjectCount(); ++j) {
+            const std::shared_ptr<clsUnitObject> unit = m_map.UnitObject(j);
+            if (unit && unit->ParentUnitID() == headquarters->ID()) {
+                SetPen(g, Green, 2);
+                DrawOval(g, unit->Left(), unit->Top(), CircleSize, CircleSize);
+            }
+        }
+    }
+}
+
+void MapCanvas::DrawLatLon(QPainter& g, const QString& text)
+{
+    SetPen(g, White);
+    g.drawText(QRect(20, 10, 500, height()), Qt::TextWordWrap, text);
+}
+
+void MapCanvas::DrawMessage(QPainter& g, const QString& text)
+{
+    SetPen(g, White);
+    g.drawText(QRect(520, 10, 500, height()), Qt::TextWordWrap, text);
+}
+
+// --- Events ---------------------------------------------------------------------------------------------
+
+void MapCanvas::paintEvent(QPaintEvent*)
+{
+    QPainter g(this);
+    CatchAndLog([&] { Paint(g); });
+}
+
+void MapCanvas::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    CatchAndLog([this] {
+        {
+            // The game thread reads the frame and the terrain during a tick: a resize waits for
+            // the step in progress.
+            std::lock_guard battle(m_map.BattleMutex());
+            m_map.Resized(width(), height());
+        }
+        Refresh(true);
+    });
+}
+
+void MapCanvas::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    m_bContextualClick = event->button() == Qt::RightButton;
+    SetStake(at.x(), at.y());
+    m_bFollowingPress = false;
+    if (MouseDown) {
+        CatchAndLog([&] { m_bFollowingPress = MouseDown(at.x(), at.y()); });
+    }
+}
+
+void MapCanvas::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_bFollowingPress && MouseDrag) {
+        const QPoint at = event->position().toPoint();
+        CatchAndLog([&] { MouseDrag(at.x(), at.y()); });
+    }
+}
+
+void MapCanvas::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_bFollowingPress) {
+        m_bFollowingPress = false;
+        if (MouseUp) {
+            const QPoint at = event->position().toPoint();
+            CatchAndLog([&] { MouseUp(at.x(), at.y()); });
+        }
+    }
+}
+
+void MapCanvas::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (DoubleClick) {
+        const QPoint at = event->position().toPoint();
+        CatchAndLog([&] { DoubleClick(at.x(), at.y()); });
+    }
+}

@@ -1,0 +1,243 @@
+// The paint of the map, rendered into an image and probed pixel by pixel: the map picture under an
+// empty spot, the units' side colours, outlines and facing marks, the waypoint legs, the aim
+// points and the subordinates of a selected headquarters. No probe depends on font metrics.
+#include "support/test_support.h"
+
+#include "foundation/Battlefield.h"
+#include "mapview/MapCanvas.h"
+#include "platform/Files.h"
+#include "units/clsUnitObject.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+#include <cmath>
+#include <mutex>
+
+namespace {
+
+constexpr int kSize = 575;
+constexpr int kAlpha = 191; // the game pictures are 75 % opaque
+const QColor kOrange(255, 128, 0);
+const QColor kYellow(255, 255, 0);
+const QColor kGreen(0, 255, 0);
+const QColor kRed(255, 0, 0);
+const QColor kWhite(255, 255, 255);
+const QColor kUnionBlue(0, 0, 255);
+const QColor kConfederateGrey(76, 76, 76);
+
+// A unit's colour laid at 75 % over the map's.
+QColor Blend(const QColor& unit, const QColor& map)
+{
+    const auto mix = [](int u, int m) { return (u * kAlpha + m * (255 - kAlpha)) / 255; };
+    return QColor(mix(unit.red(), map.red()), mix(unit.green(), map.green()), mix(unit.blue(), map.blue()));
+}
+
+bool Near(const QColor& a, const QColor& b, int tolerance = 3)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+std::string Describe(const QColor& c)
+{
+    return "(" + std::to_string(c.red()) + ", " + std::to_string(c.green()) + ", " + std::to_string(c.blue()) + ")";
+}
+
+class MapDrawingTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetAppFolder(testsupport::RunDir());
+        {
+            std::lock_guard battle(m_map.BattleMutex());
+            m_map.Initialize();
+        }
+        ASSERT_FALSE(m_map.MapPicture().isNull()) << "the shipped map picture";
+        m_canvas.resize(kSize, kSize);
+        m_background = Render();
+    }
+    void TearDown() override { SetAppFolder(QString()); }
+
+    QImage Render()
+    {
+        QImage image(m_canvas.size(), QImage::Format_RGB32);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        m_canvas.Paint(painter);
+        return image;
+    }
+
+    // A unit centred on a pixel of the map at its current size: side 1 or 2, no echelon mark and
+    // no type picture unless asked, so its inside shows the side's colour.
+    std::shared_ptr<clsUnitObject> AddUnit(int side, int x, int y, int heading, int type = 0, int echelon = 0)
+    {
+        std::lock_guard battle(m_map.BattleMutex());
+        auto unit = std::make_shared<clsUnitObject>(&m_map, side, type, echelon, m_map.XAsLongitude(x + 0.5),
+                                                    m_map.YAsLatitude(y + 0.5));
+        unit->SetMen(500);
+        unit->SetHeading(heading);
+        unit->SetVisible(true);
+        m_map.PushUnit(unit);
+        EXPECT_EQ(unit->XZoomed(), x);
+        EXPECT_EQ(unit->YZoomed(), y);
+        return unit;
+    }
+
+    modGIS::PolarCoordinate At(int x, int y) const
+    {
+        return {m_map.YAsLatitude(y + 0.5), m_map.XAsLongitude(x + 0.5)};
+    }
+
+    // The pixel of a render, and of the map alone.
+    QColor Pixel(const QImage& image, int x, int y) const { return image.pixelColor(x, y); }
+    QColor Ground(int x, int y) const { return m_background.pixelColor(x, y); }
+
+    Battlefield m_map;
+    MapCanvas m_canvas{m_map};
+    QImage m_background;
+};
+
+TEST_F(MapDrawingTest, TheMapPictureIsStretchedOverTheWholeControl)
+{
+    const QImage stretched =
+        m_map.MapPicture().scaled(kSize, kSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+    for (const QPoint p : {QPoint(0, 0), QPoint(287, 287), QPoint(574, 574), QPoint(20, 560)}) {
+        EXPECT_EQ(m_background.pixel(p), stretched.pixel(p)) << p.x() << "," << p.y();
+    }
+    EXPECT_EQ(m_canvas.NumTimesDrawn, 1);
+}
+
+TEST_F(MapDrawingTest, UnitsShowTheirSideOutlineAndFacing)
+{
+    AddUnit(1, 100, 100, 90); // facing east: the marker is the right edge
+    AddUnit(2, 300, 100, 0);  // facing north: the top edge
+    auto hidden = AddUnit(1, 400, 100, 0);
+    {
+        std::lock_guard battle(m_map.BattleMutex());
+        hidden->SetVisible(false);
+    }
+    const QImage image = Render();
+
+    struct Probe {
+        const char* what;
+        QPoint at;
+        QColor unitColour; // laid over the map at 75 %
+    };
+    const std::vector<Probe> probes = {
+        {"Union inside", {100, 100}, kUnionBlue},
+        {"Union left outline", {90, 100}, kWhite},
+        {"Union top outline", {100, 90}, kWhite},
+        {"Union facing east, right edge", {109, 100}, kRed},
+        {"Confederate inside", {300, 100}, kConfederateGrey},
+        {"Confederate facing north, top edge", {300, 90}, kRed},
+        {"Confederate right outline", {309, 100}, kWhite},
+    };
+    for (const Probe& probe : probes) {
+        const QColor expected = Blend(probe.unitColour, Ground(probe.at.x(), probe.at.y()));
+        const QColor seen = Pixel(image, probe.at.x(), probe.at.y());
+        EXPECT_TRUE(Near(seen, expected)) << probe.what << ": " << Describe(seen) << " for " << Describe(expected);
+    }
+    // Outside the 20 x 20 square, and under a hidden unit, only the map.
+    for (const QPoint p : {QPoint(89, 100), QPoint(110, 100), QPoint(100, 110), QPoint(400, 100), QPoint(395, 95)}) {
+        EXPECT_EQ(image.pixel(p), m_background.pixel(p)) << p.x() << "," << p.y();
+    }
+}
+
+TEST_F(MapDrawingTest, WaypointLegsOrangeFromTheUnitThenYellow)
+{
+    auto unit = AddUnit(1, 100, 300, 90);
+    {
+        std::lock_guard battle(m_map.BattleMutex());
+        // The first leg's stored origin lies elsewhere: it is drawn from where the unit stands.
+        unit->PushWaypoint({At(50, 500), At(200, 300), 1.0});
+        unit->PushWaypoint({At(200, 300), At(200, 400), 1.0});
+        unit->PushWaypoint({At(200, 400), At(300, 400), 1.0});
+    }
+    EXPECT_EQ(Render().pixel(150, 300), m_background.pixel(150, 300)) << "legs are off by default";
+
+    m_canvas.SetDisplayWaypoints(true);
+    const QImage image = Render();
+    EXPECT_EQ(Pixel(image, 150, 300), kOrange);
+    EXPECT_EQ(Pixel(image, 200, 350), kYellow);
+    EXPECT_EQ(Pixel(image, 250, 400), kYellow);
+    EXPECT_EQ(image.pixel(125, 400), m_background.pixel(125, 400)) << "nothing from the stored origin";
+}
+
+TEST_F(MapDrawingTest, AimPointsAreCircledAndJoinedToTheirGuns)
+{
+    auto gun = AddUnit(1, 400, 300, 90, 3, 2);
+    {
+        std::lock_guard battle(m_map.BattleMutex());
+        gun->SetAimPoint(At(450, 450));
+        gun->SetAimPointSet(true);
+    }
+    EXPECT_EQ(Render().pixel(441, 450), m_background.pixel(441, 450)) << "aim points are off by default";
+
+    m_canvas.SetDisplayAimpoints(true);
+    const QImage image = Render();
+    EXPECT_EQ(Pixel(image, 441, 450), kGreen) << "circle around the aim point";
+    EXPECT_EQ(Pixel(image, 459, 450), kGreen);
+    EXPECT_EQ(Pixel(image, 450, 441), kGreen);
+    EXPECT_EQ(image.pixel(455, 452), m_background.pixel(455, 452)) << "the circle is hollow";
+    EXPECT_EQ(Pixel(image, 425, 375), kYellow) << "the aim line";
+    EXPECT_EQ(Pixel(image, 391, 300), kGreen) << "circle around the gun";
+}
+
+TEST_F(MapDrawingTest, ASelectedHeadquartersCirclesTheUnitsDirectlyUnderIt)
+{
+    auto selectedHq = AddUnit(1, 100, 500, 0, 100, 3);
+    auto otherHq = AddUnit(1, 300, 500, 0, 100, 3);
+    auto subordinate = AddUnit(1, 200, 450, 0);
+    auto hiddenSubordinate = AddUnit(1, 250, 450, 0);
+    auto otherSubordinate = AddUnit(1, 400, 450, 0);
+    {
+        std::lock_guard battle(m_map.BattleMutex());
+        selectedHq->SetID(7);
+        selectedHq->SetSelected(true);
+        otherHq->SetID(8);
+        subordinate->SetParentUnitID(7);
+        hiddenSubordinate->SetParentUnitID(7);
+        hiddenSubordinate->SetVisible(false);
+        otherSubordinate->SetParentUnitID(8);
+    }
+    m_canvas.SetDisplaySubordinateUnits(true);
+    const QImage image = Render();
+    EXPECT_EQ(Pixel(image, 191, 450), kGreen);
+    EXPECT_EQ(Pixel(image, 241, 450), kGreen) << "a hidden subordinate is circled too";
+    EXPECT_NE(Pixel(image, 391, 450), kGreen) << "an unselected headquarters circles nothing";
+}
+
+TEST_F(MapDrawingTest, OnALargerMapUnitsSpreadButKeepTheirSize)
+{
+    auto unit = AddUnit(1, 100, 100, 90);
+    int x = 0;
+    int y = 0;
+    {
+        std::lock_guard battle(m_map.BattleMutex());
+        m_map.Resized(2 * kSize, 2 * kSize);
+        x = unit->XZoomed();
+        y = unit->YZoomed();
+    }
+    EXPECT_NEAR(x, 200, 1) << "the unit's centre follows the map";
+    EXPECT_NEAR(y, 200, 1);
+    m_canvas.resize(2 * kSize, 2 * kSize);
+    const QImage image = Render();
+    {
+        std::lock_guard battle(m_map.BattleMutex());
+        unit->SetVisible(false);
+    }
+    const QImage ground = Render();
+    const auto expect = [&](int px, const QColor& unitColour, const char* what) {
+        const QColor seen = image.pixelColor(px, y);
+        EXPECT_TRUE(Near(seen, Blend(unitColour, ground.pixelColor(px, y)))) << what << ": " << Describe(seen);
+    };
+    expect(x, kUnionBlue, "inside");
+    expect(x - 10, kWhite, "left outline");
+    expect(x + 9, kRed, "facing east");
+    // Still 20 pixels wide.
+    EXPECT_EQ(image.pixel(x - 11, y), ground.pixel(x - 11, y));
+    EXPECT_EQ(image.pixel(x + 10, y), ground.pixel(x + 10, y));
+}
+
+} // namespace
