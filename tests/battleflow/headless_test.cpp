@@ -1,0 +1,70 @@
+// The shipped scenario fought for three days without a window, twice with the same seeds.
+
+#include "battleflow/HeadlessRun.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+HeadlessRunResult FightThreeDays()
+{
+    HeadlessRunOptions options;
+    options.speedSetting = 60;
+    options.sideToPlay = 1;
+    options.seed = 20260701;
+    options.days = 3;
+    options.runFolder = testsupport::RunDir();
+    return RunHeadlessBattle(options);
+}
+
+TEST(HeadlessBattleTest, ThreeDaysAtTopSpeedAreAReproducibleBattle)
+{
+    const HeadlessRunResult first = FightThreeDays();
+    ASSERT_TRUE(first.ok) << first.failure;
+    ASSERT_EQ(first.days.size(), 3u);
+    EXPECT_EQ(first.ticks, 1801) << "601 ticks to the first night, 600 to each later one";
+
+    int64_t formed = 0;
+    int64_t resolved = 0;
+    int64_t orders = 0;
+    for (size_t d = 0; d < first.days.size(); ++d) {
+        const DayFigures& day = first.days[d];
+        SCOPED_TRACE("day " + std::to_string(day.day));
+        EXPECT_EQ(day.evening, "1863-07-0" + std::to_string(d + 1) + " 20:01:12");
+        formed += day.situationsFormed;
+        resolved += day.situationsResolved;
+        orders += day.ordersReceived;
+        for (const SideFigures& side : day.side) {
+            EXPECT_GT(side.units, 0);
+            EXPECT_EQ(side.present, side.men - side.casualties);
+        }
+        if (d > 0) {
+            // Casualties only ever mount.
+            for (int s = 0; s < 2; ++s) {
+                EXPECT_GE(day.side[s].casualties, first.days[d - 1].side[s].casualties);
+            }
+        }
+    }
+    EXPECT_GT(first.days[0].arrivals, 0);
+    EXPECT_GT(first.days[1].arrivals, 0) << "reinforcements on the second day";
+    EXPECT_GT(orders, 0);
+    EXPECT_GT(formed, 0);
+    EXPECT_GT(resolved, 0);
+    EXPECT_GT(first.days.back().side[0].casualties, 0);
+    EXPECT_GT(first.days.back().side[1].casualties, 0);
+    EXPECT_TRUE(first.brokenState.empty()) << first.brokenState.front();
+
+    const HeadlessRunResult second = FightThreeDays();
+    ASSERT_TRUE(second.ok) << second.failure;
+    EXPECT_EQ(second.checksum, first.checksum);
+    ASSERT_EQ(second.days.size(), first.days.size());
+    for (size_t d = 0; d < first.days.size(); ++d) {
+        for (int s = 0; s < 2; ++s) {
+            EXPECT_EQ(second.days[d].side[s].casualties, first.days[d].side[s].casualties);
+        }
+        EXPECT_EQ(second.days[d].dispatches, first.days[d].dispatches);
+    }
+}
+
+} // namespace
