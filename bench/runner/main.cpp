@@ -1,8 +1,10 @@
 // dunsmarrow_runner: fights the shipped scenario without a window and prints what happened.
 //
 //   dunsmarrow_runner [--speed 1..60] [--side 1|2] [--seed N] [--days N] [--run-dir FOLDER]
+//                     [--no-lockstep]
 //
-// The same options give the same battle, and so the same checksum.
+// The same options give the same battle, and so the same checksum. Without lockstep the game
+// thread and the screen's side of each tick overlap as in play, and the battle may differ.
 
 #include "battleflow/HeadlessRun.h"
 
@@ -18,7 +20,7 @@ namespace {
 void PrintUsage()
 {
     std::fprintf(stderr, "usage: dunsmarrow_runner [--speed 1..60] [--side 1|2] [--seed N] "
-                         "[--days N] [--run-dir FOLDER]\n");
+                         "[--days N] [--run-dir FOLDER] [--no-lockstep]\n");
 }
 
 void PrintTiming(const char* what, const TimingFigures& t)
@@ -49,6 +51,8 @@ int main(int argc, char** argv)
             options.seed = std::strtoull(argv[++i], nullptr, 10);
         } else if (arg == "--days" && hasValue) {
             options.days = std::atoi(argv[++i]);
+        } else if (arg == "--no-lockstep") {
+            options.lockstep = false;
         } else if (arg == "--run-dir" && hasValue) {
             options.runFolder = QString::fromLocal8Bit(argv[++i]);
         } else {
@@ -63,10 +67,11 @@ int main(int argc, char** argv)
     }
 
     std::printf("Dunsmarrow headless battle: speed %d (%.1f game s a tick), player side %s, "
-                "seed %llu, %d day(s)\n",
+                "seed %llu, %d day(s)%s\n",
                 options.speedSetting, options.speedSetting * 1.2,
                 options.sideToPlay == 1 ? "Union" : "Confederate",
-                static_cast<unsigned long long>(options.seed), options.days);
+                static_cast<unsigned long long>(options.seed), options.days,
+                options.lockstep ? "" : ", without lockstep");
 
     const HeadlessRunResult result = RunHeadlessBattle(options);
     for (const DayFigures& day : result.days) {

@@ -26,6 +26,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -339,7 +340,7 @@ HeadlessRunResult RunHeadlessBattle(const HeadlessRunOptions& options)
         CountingScreen screen(options.speedSetting);
         screen.SetKeepDispatches(false);
         Battle battle(map, screen);
-        battle.SetLockstep(true);
+        battle.SetLockstep(options.lockstep);
         battle.SetGameThreadSleeper(std::make_shared<ZeroSleeper>());
 
         TimedGameThread* gameThread = nullptr;
@@ -387,13 +388,21 @@ HeadlessRunResult RunHeadlessBattle(const HeadlessRunOptions& options)
             if (!battle.Running()) {
                 battle.RespondToGoStop(true);
             }
+            const DateTime before = battle.GameDate();
             battle.RunGame();
+            if (battle.GameDate() == before) {
+                // Skipped: the last tick is still being computed (only without lockstep).
+                std::this_thread::yield();
+                continue;
+            }
             ++result.ticks;
             ++today.ticks;
 
             // The tick is over (lockstep): its figures belong to the day it ended in, the
             // evening's tick included.
-            samples.gameThread.push_back(battle.LastTickTiming().gameThreadMs);
+            if (options.lockstep) {
+                samples.gameThread.push_back(battle.LastTickTiming().gameThreadMs);
+            }
             samples.userInterface.push_back(battle.LastTickTiming().userInterfaceMs);
             if (gameThread) {
                 const TimedGameThread::TickFigures tick = gameThread->TakeTickFigures();

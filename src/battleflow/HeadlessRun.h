@@ -21,6 +21,9 @@ struct HeadlessRunOptions {
     uint64_t seed = 1863;
     // Game days to fight: the run ends at the change of day after the last one.
     int days = 3;
+    // Lockstep: each tick is computed before the screen's side of it, so the same options give
+    // the same battle. Without it the two sides of a tick run at the same time, as in play.
+    bool lockstep = true;
     // The folder that holds "game.data", "game.key" and "resources/". The run works on a copy
     // of the database in a temporary folder, never on this one.
     QString runFolder;

@@ -67,4 +67,18 @@ TEST(HeadlessBattleTest, ThreeDaysAtTopSpeedAreAReproducibleBattle)
     }
 }
 
+TEST(HeadlessBattleTest, TicksOverlappingTheScreensWorkLeaveASoundBattle)
+{
+    HeadlessRunOptions options;
+    options.lockstep = false;
+    options.days = 1;
+    options.runFolder = testsupport::RunDir();
+    const HeadlessRunResult result = RunHeadlessBattle(options);
+    ASSERT_TRUE(result.ok) << result.failure;
+    EXPECT_EQ(result.ticks, 601);
+    EXPECT_GT(result.days[0].arrivals, 0);
+    EXPECT_GT(result.days[0].ordersReceived, 0);
+    EXPECT_TRUE(result.brokenState.empty()) << result.brokenState.front();
+}
+
 } // namespace
