@@ -1,9 +1,46 @@
+// Dunsmarrow: the program. The application object opens first (single copy, game database), then
+// the main window sets up the battle, restores its size and shows itself; the event loop runs
+// until the window closes, and the application closes last.
+#include "dialogs/UnhandledException.h"
+#include "mainwindow/Application.h"
+#include "mainwindow/MainWindow.h"
+
 #include <QApplication>
-#include <cstdio>
+
+namespace {
+
+// Qt's event loop must never see an exception: whatever an event handler lets through is logged
+// here and the program goes on.
+class GuardedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        bool handled = false;
+        CatchAndLog([&] { handled = QApplication::notify(receiver, event); });
+        return handled;
+    }
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    std::puts("Dunsmarrow: the battle's windows are not built yet.");
-    return 0;
+    GuardedApplication qtApplication(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Dunsmarrow"));
+
+    Application game;
+    if (!game.EventOpen()) {
+        return Application::FailureStatus;
+    }
+    int status = 0;
+    {
+        MainWindow window;
+        window.EventOpen();
+        window.show();
+        status = QApplication::exec();
+    }
+    game.EventClose();
+    return status;
 }

@@ -169,7 +169,8 @@ void MapCanvas::DrawUnitname(QPainter& g, const clsUnitObject& unit)
     // The label stands centred over the unit's centre with its baseline on the top of the
     // picture: black over a white copy one pixel right and down.
     QFont font(QStringLiteral("Verdana"));
-    font.setPointSize(10);
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(10); // a point of the design is a pixel of the map
     font.setBold(false);
     g.setFont(font);
     const QString name = QString::fromStdString(unit.CommanderName());

@@ -1,0 +1,505 @@
+#include "mainwindow/MainWindow.h"
+
+#include "dialogs/DialogService.h"
+#include "dialogs/UnhandledException.h"
+#include "foundation/Battlefield.h"
+#include "foundation/ScreenRequests.h"
+#include "foundation/modDate.h"
+#include "foundation/modLog.h"
+#include "mainwindow/AnchorLayout.h"
+#include "mainwindow/PictureCanvas.h"
+#include "mapview/MapCanvas.h"
+#include "platform/Pictures.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QSlider>
+#include <QTableWidget>
+#include <QTimer>
+
+namespace {
+
+// How often the window takes what the game thread queued for the screen, in milliseconds.
+constexpr int ScreenRequestPeriod = 40;
+
+// The gesture states in which the player is drawing a move or a chain of waypoints.
+constexpr int32_t MoveBeingDragged = 301;
+constexpr int32_t ChainOfWaypoints = 302;
+
+// "Courier" stands for the platform's monospaced font. The window's text sizes were laid out as
+// points of 72 to the inch, one point a pixel: as pixels they fit their controls on every screen.
+QFont Courier(int size)
+{
+    QFont font(QStringLiteral("Courier"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    font.setPixelSize(size);
+    return font;
+}
+
+QImage StatusBall(bool running)
+{
+    return LoadPictureWithMask(running ? QStringLiteral("ballgreen_nomask.png") : QStringLiteral("ballred_nomask.png"),
+                               QStringLiteral("ballmask.png"));
+}
+
+// A static text: black, single line, not selectable, opaque unless asked otherwise.
+QLabel* StaticText(QWidget* parent, const QString& text, int size, Qt::Alignment alignment = Qt::AlignLeft,
+                   bool opaque = true)
+{
+    auto* label = new QLabel(text, parent);
+    label->setFont(Courier(size));
+    label->setAlignment(alignment | Qt::AlignVCenter);
+    label->setWordWrap(false);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::black);
+    label->setPalette(palette);
+    label->setAutoFillBackground(opaque);
+    return label;
+}
+
+QGroupBox* GroupBox(QWidget* parent, const QString& caption)
+{
+    auto* box = new QGroupBox(caption, parent);
+    box->setFont(Courier(12));
+    return box;
+}
+
+PictureCanvas* SmallCanvas(QWidget* parent, const QImage& backdrop)
+{
+    auto* canvas = new PictureCanvas(parent);
+    canvas->SetBackdrop(backdrop);
+    return canvas;
+}
+
+// The list boxes: no border, no heading, a vertical scroll bar only while the rows overflow,
+// one row selected at a time, rows neither dragged nor reordered.
+template <typename View>
+void ListBoxLook(View* view)
+{
+    view->setFont(QApplication::font());
+    view->setFrameShape(QFrame::NoFrame);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setDragDropMode(QAbstractItemView::NoDragDrop);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent),
+      m_battlefield(std::make_unique<Battlefield>()),
+      m_battle(std::make_unique<Battle>(*m_battlefield, *this))
+{
+    setWindowTitle(QStringLiteral("Dunsmarrow"));
+    m_clientArea = new QWidget(this);
+    m_clientArea->setMinimumSize(DesignSize);
+    m_clientArea->setMaximumSize(MaximumSize);
+    setCentralWidget(m_clientArea);
+    m_layout = new AnchorLayout(m_clientArea, DesignSize);
+    CreateControls();
+    m_clientArea->resize(DesignSize);
+    resize(DesignSize);
+    m_storedClientSize = DesignSize;
+
+    m_screenRequestTimer = new QTimer(this);
+    m_screenRequestTimer->setInterval(ScreenRequestPeriod);
+    connect(m_screenRequestTimer, &QTimer::timeout, this, [this] { CatchAndLog([this] { DrainScreenRequests(); }); });
+}
+
+MainWindow::~MainWindow()
+{
+    CatchAndLog([this] { Cleanup(); });
+    m_battle.reset();
+    // The controls go before the battlefield that the map shows.
+    delete m_clientArea;
+    m_clientArea = nullptr;
+}
+
+void MainWindow::CreateControls()
+{
+    QWidget* window = m_clientArea;
+    const auto place = [this](QWidget* control, QWidget* container, int left, int top, int width, int height,
+                              int anchors) { m_layout->Add(control, container, QRect(left, top, width, height), anchors); };
+    constexpr int LT = AnchorLeft | AnchorTop;
+
+    m_gameMap = new MapCanvas(*m_battlefield, window);
+    place(m_gameMap, window, 0, 0, 575, 575, AnchorAll);
+
+    m_gameTimer = new QTimer(this);
+    m_gameTimer->setInterval(GameTimerPeriod);
+    m_gameTimer->setSingleShot(false);
+    connect(m_gameTimer, &QTimer::timeout, this, [this] { GameTimer_Action(); });
+
+    m_gamePlayGroupBox = GroupBox(window, QStringLiteral("Important Dispatches"));
+    place(m_gamePlayGroupBox, window, 14, 579, 561, 105, AnchorLeft | AnchorRight | AnchorBottom);
+
+    m_gamePlayListbox = new QListWidget(m_gamePlayGroupBox);
+    ListBoxLook(m_gamePlayListbox);
+    place(m_gamePlayListbox, m_gamePlayGroupBox, 17, 596, 556, 85, AnchorLeft | AnchorRight | AnchorBottom);
+
+    m_orderOfBattleGroupBox = GroupBox(window, QStringLiteral("Order Of Battle"));
+    place(m_orderOfBattleGroupBox, window, 585, 186, 243, 495, AnchorTop | AnchorRight | AnchorBottom);
+
+    // Four columns: two hidden ones of data, the 40-pixel portrait column and the unit's text.
+    m_unitListbox = new QTableWidget(0, 4, m_orderOfBattleGroupBox);
+    ListBoxLook(m_unitListbox);
+    m_unitListbox->horizontalHeader()->hide();
+    m_unitListbox->verticalHeader()->hide();
+    m_unitListbox->setColumnHidden(0, true);
+    m_unitListbox->setColumnHidden(1, true);
+    m_unitListbox->setColumnWidth(2, 40);
+    m_unitListbox->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_unitListbox->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
+    m_unitListbox->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_unitListbox->verticalHeader()->setDefaultSectionSize(140);
+    m_unitListbox->setSelectionBehavior(QAbstractItemView::SelectRows);
+    place(m_unitListbox, m_orderOfBattleGroupBox, 589, 224, 235, 452, AnchorTop | AnchorRight | AnchorBottom);
+
+    m_geoSelectionPopupMenu = new QComboBox(m_orderOfBattleGroupBox);
+    m_geoSelectionPopupMenu->setFont(Courier(14));
+    m_geoSelectionPopupMenu->addItems({QStringLiteral("Unit selection filter:"), QStringLiteral("Union Brigade"),
+                                       QStringLiteral("Union Echelon"), QStringLiteral("Union Dead"),
+                                       QStringLiteral("Confederate Brigade"), QStringLiteral("Confederate Echelon"),
+                                       QStringLiteral("Confederate Dead")});
+    m_geoSelectionPopupMenu->setCurrentIndex(0);
+    m_geoSelectionPopupMenu->setToolTip(QStringLiteral("Unit selection filter, Order Of Battle."));
+    place(m_geoSelectionPopupMenu, m_orderOfBattleGroupBox, 589, 201, 235, 20, AnchorTop | AnchorRight);
+
+    m_gameGroupBox = GroupBox(window, QStringLiteral("Game"));
+    place(m_gameGroupBox, window, 585, 14, 242, 167, AnchorTop | AnchorRight);
+    QWidget* game = m_gameGroupBox;
+
+    m_goStopBevelButton = new QPushButton(QStringLiteral("Go"), game);
+    m_goStopBevelButton->setFont(Courier(12));
+    m_goStopBevelButton->setFocusPolicy(Qt::NoFocus);
+    m_goStopBevelButton->setToolTip(QStringLiteral("Start / Stop game."));
+    connect(m_goStopBevelButton, &QPushButton::clicked, this, [this] { CatchAndLog([this] { GoStopBevelButton_Action(); }); });
+    place(m_goStopBevelButton, game, 612, 70, 53, 22, LT);
+
+    m_gameSpeedSlider = new QSlider(Qt::Horizontal, game);
+    m_gameSpeedSlider->setRange(1, 60);
+    m_gameSpeedSlider->setValue(1);
+    m_gameSpeedSlider->setSingleStep(1);
+    m_gameSpeedSlider->setPageStep(20);
+    m_gameSpeedSlider->setTickPosition(QSlider::NoTicks);
+    // The value changes when the thumb is released, not while it is dragged; a value set by
+    // code reports its change too, so the speed label follows every change.
+    m_gameSpeedSlider->setTracking(false);
+    m_gameSpeedSlider->setToolTip(QStringLiteral("Game speed ratio."));
+    connect(m_gameSpeedSlider, &QSlider::valueChanged, this,
+            [this] { CatchAndLog([this] { GameSpeedSlider_ValueChanged(); }); });
+    place(m_gameSpeedSlider, game, 677, 79, 90, 16, LT);
+
+    m_staticText1 = StaticText(game, QStringLiteral("Speed"), 12, Qt::AlignHCenter);
+    place(m_staticText1, game, 677, 56, 90, 20, LT);
+
+    m_gameStatusCanvas = SmallCanvas(game, StatusBall(false));
+    place(m_gameStatusCanvas, game, 590, 73, 17, 17, LT);
+
+    m_unionSummaryCanvas = SmallCanvas(game, LoadPictureWithMask(QStringLiteral("army-potomac-battleflag_32x20.bmp"),
+                                                                 QStringLiteral("army-potomac-battleflag_32x20_mask.bmp")));
+    place(m_unionSummaryCanvas, game, 587, 127, 32, 20, LT);
+
+    m_unionSummaryActiveStaticText = StaticText(game, QStringLiteral("0"), 12);
+    m_unionSummaryActiveStaticText->setToolTip(QStringLiteral("Union selected troop total."));
+    place(m_unionSummaryActiveStaticText, game, 622, 127, 50, 20, LT);
+
+    m_confederateSummaryActiveStaticText = StaticText(game, QStringLiteral("0"), 12);
+    m_confederateSummaryActiveStaticText->setToolTip(QStringLiteral("Confederate selected troop total."));
+    place(m_confederateSummaryActiveStaticText, game, 622, 154, 50, 20, LT);
+
+    m_confederateSummaryCanvas =
+        SmallCanvas(game, LoadPictureWithMask(QStringLiteral("army-northernvirginia-battleflag_32x20.bmp"),
+                                              QStringLiteral("army-northernvirginia-battleflag_32x20_mask.bmp")));
+    place(m_confederateSummaryCanvas, game, 587, 154, 32, 20, LT);
+
+    m_unionSummaryCasualtiesStaticText = StaticText(game, QStringLiteral("0"), 12);
+    m_unionSummaryCasualtiesStaticText->setToolTip(QStringLiteral("Union selected casualty total."));
+    place(m_unionSummaryCasualtiesStaticText, game, 677, 127, 50, 20, LT);
+
+    m_confederateSummaryCasulatiesStaticText = StaticText(game, QStringLiteral("0"), 12);
+    m_confederateSummaryCasulatiesStaticText->setToolTip(QStringLiteral("Confederate selected casualty total."));
+    place(m_confederateSummaryCasulatiesStaticText, game, 677, 154, 50, 20, LT);
+
+    m_staticText2 = StaticText(game, QStringLiteral("Active"), 12);
+    place(m_staticText2, game, 619, 106, 53, 20, LT);
+
+    m_staticText3 = StaticText(game, QStringLiteral("Casualties"), 12);
+    place(m_staticText3, game, 677, 106, 93, 20, LT);
+
+    m_unionSummaryArtilleryStaticText = StaticText(game, QStringLiteral("0"), 12, Qt::AlignLeft, false);
+    m_unionSummaryArtilleryStaticText->setToolTip(QStringLiteral("Union selected artillery pieces."));
+    place(m_unionSummaryArtilleryStaticText, game, 769, 127, 50, 20, LT);
+
+    m_confederateSummaryArtilleryStaticText = StaticText(game, QStringLiteral("0"), 12);
+    m_confederateSummaryArtilleryStaticText->setToolTip(QStringLiteral("Confederate selected artillery pieces."));
+    place(m_confederateSummaryArtilleryStaticText, game, 769, 154, 50, 20, LT);
+
+    // Lies over the right end of "Casualties".
+    m_artilleryCanvas = SmallCanvas(game, LoadPictureWithMask(QStringLiteral("artillery_icon.jpg"),
+                                                              QStringLiteral("artillery_icon_mask.jpg")));
+    place(m_artilleryCanvas, game, 763, 102, 32, 24, LT);
+
+    m_gameTimeStaticText = StaticText(game, QString(), 14, Qt::AlignHCenter);
+    place(m_gameTimeStaticText, game, 590, 32, 111, 20, LT);
+
+    m_speedFactorStaticText = StaticText(game, QStringLiteral("1:1"), 12);
+    place(m_speedFactorStaticText, game, 775, 72, 39, 20, LT);
+
+    m_gameWeatherStaticText = StaticText(game, QString(), 14, Qt::AlignHCenter);
+    place(m_gameWeatherStaticText, game, 708, 32, 111, 20, LT);
+}
+
+void MainWindow::EventOpen()
+{
+    m_battle->Open();
+    m_gameMap->setFocus();
+    CatchAndLog([this] { modDatabase::SetSize(*this); });
+    // From here on a change of size is the player's and is stored.
+    m_storedClientSize = QSize(Width(), Height());
+    m_bSizeRestored = true;
+    m_screenRequestTimer->start();
+}
+
+// --- Game controls ------------------------------------------------------------------------------
+
+void MainWindow::GoStopBevelButton_Action()
+{
+    RespondToGoStop(!Running());
+}
+
+void MainWindow::GameSpeedSlider_ValueChanged()
+{
+    m_speedFactorStaticText->setText(QStringLiteral("1:") + QString::number(m_gameSpeedSlider->value()));
+}
+
+void MainWindow::GameTimer_Action()
+{
+    CatchAndLog([this] { m_battle->RunGame(); });
+}
+
+bool MainWindow::Running() const
+{
+    return m_battle->Running();
+}
+
+void MainWindow::RespondToGoStop(bool go)
+{
+    m_battle->RespondToGoStop(go);
+}
+
+// --- Quitting -------------------------------------------------------------------------------------
+
+bool MainWindow::OkToQuit()
+{
+    if (m_battle->PromptBeforeExit() != 1) {
+        return true;
+    }
+    return AskYesNo(QStringLiteral("Are you sure that you want to quit Dunsmarrow?"), true, this);
+}
+
+bool MainWindow::ConfirmQuit()
+{
+    // Quitting pauses for good: declining does not resume the game.
+    RespondToGoStop(false);
+    if (!OkToQuit()) {
+        return false;
+    }
+    modLog::Log("Dunsmarrow stopped by user action.");
+    return true;
+}
+
+void MainWindow::Cleanup()
+{
+    if (m_bCleanedUp) {
+        return;
+    }
+    m_bCleanedUp = true;
+    m_gameTimer->stop();
+    m_screenRequestTimer->stop();
+    m_battle->Cleanup();
+    ScreenRequests::Clear();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    bool quit = false;
+    CatchAndLog([&] {
+        quit = m_bCleanedUp || ConfirmQuit();
+        if (quit) {
+            Cleanup();
+        }
+    });
+    if (quit) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+// --- What the battle asks of the screen -------------------------------------------------------------
+
+bool MainWindow::IsDrawingMove() const
+{
+    const int32_t state = m_battlefield->GameMapState();
+    return state == MoveBeingDragged || state == ChainOfWaypoints;
+}
+
+int MainWindow::SpeedSetting() const
+{
+    return m_gameSpeedSlider->value();
+}
+
+void MainWindow::Pause()
+{
+    m_gameTimer->stop();
+    ShowRunState(false);
+}
+
+void MainWindow::Resume()
+{
+    m_gameTimer->start();
+    ShowRunState(true);
+}
+
+void MainWindow::ShowRunState(bool running)
+{
+    // The caption names what a press does next; the lamp shows what the clock does now.
+    m_goStopBevelButton->setText(running ? QStringLiteral("Stop") : QStringLiteral("Go"));
+    m_gameStatusCanvas->SetBackdrop(StatusBall(running));
+    m_goStopBevelButton->update();
+    m_gameStatusCanvas->update();
+}
+
+void MainWindow::ShowClock(const DateTime& clock, bool weather)
+{
+    m_gameGroupBox->setTitle(QStringLiteral("Game ") + QString::fromStdString(modDate::GameDayAsString(&clock)));
+    m_gameTimeStaticText->setText(QString::fromStdString(modDate::GameTimeAsString(&clock)));
+    if (weather) {
+        m_gameWeatherStaticText->setText(QString::fromStdString(modDate::GameWeatherAsString(&clock)));
+    }
+}
+
+void MainWindow::UpdateUnits()
+{
+    // The order-of-battle list is filled by its own painting code, which comes with the unit
+    // list; until then the list stays empty.
+}
+
+void MainWindow::ShowDispatch(const std::string& text)
+{
+    auto* row = new QListWidgetItem(QString::fromStdString(text));
+    row->setSizeHint(QSize(0, 20));
+    m_gamePlayListbox->addItem(row);
+    m_gamePlayListbox->setCurrentRow(m_gamePlayListbox->count() - 1);
+    m_gamePlayListbox->scrollToBottom();
+}
+
+void MainWindow::ShowStatus()
+{
+    // The status report window comes with the auxiliary windows; until then the evening passes
+    // without a report.
+}
+
+void MainWindow::Repaint()
+{
+    m_gameMap->Refresh(true);
+}
+
+void MainWindow::DrainScreenRequests()
+{
+    bool repaint = false;
+    for (const ScreenRequest& request : ScreenRequests::Drain()) {
+        // Sounds, smoke and explosions are played by the effects of the map, which come later.
+        repaint = repaint || request.kind == ScreenRequest::Kind::Repaint;
+    }
+    if (repaint) {
+        m_gameMap->Refresh(true);
+    }
+}
+
+// --- Place and size -----------------------------------------------------------------------------------
+
+QSize MainWindow::ClientSizeFor(QSize windowSize) const
+{
+    // Without a menu bar the client area is the whole window; a menu bar takes its height.
+    const int menuHeight = menuWidget() ? menuWidget()->sizeHint().height() : 0;
+    return QSize(windowSize.width(), windowSize.height() - menuHeight);
+}
+
+int32_t MainWindow::Left() const
+{
+    return geometry().x();
+}
+
+int32_t MainWindow::Top() const
+{
+    return geometry().y();
+}
+
+int32_t MainWindow::Width() const
+{
+    return ClientSizeFor(size()).width();
+}
+
+int32_t MainWindow::Height() const
+{
+    return ClientSizeFor(size()).height();
+}
+
+void MainWindow::SetLeft(int32_t left)
+{
+    QRect frame = geometry();
+    frame.moveLeft(left);
+    setGeometry(frame);
+}
+
+void MainWindow::SetTop(int32_t top)
+{
+    QRect frame = geometry();
+    frame.moveTop(top);
+    setGeometry(frame);
+}
+
+void MainWindow::SetWidth(int32_t width)
+{
+    resize(width, height());
+}
+
+void MainWindow::SetHeight(int32_t height)
+{
+    resize(width(), height + (size().height() - Height()));
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    CatchAndLog([this] { EventResized(); });
+}
+
+void MainWindow::EventResized()
+{
+    // The map follows its own size (MapCanvas); the window stores its new size. Qt resizes the
+    // window while it is built and restored and when it is first shown: those sizes are not the
+    // player's and must not overwrite the stored one.
+    if (!m_bSizeRestored) {
+        return;
+    }
+    const QSize client(Width(), Height());
+    if (client == m_storedClientSize) {
+        return;
+    }
+    m_storedClientSize = client;
+    modDatabase::SaveSize(*this);
+}

@@ -1,0 +1,174 @@
+#pragma once
+// The game screen. On the left the battlefield map (GameMap) over the "Important Dispatches"
+// list; on the right the "Game" group (date, time, weather, Go/Stop with its status lamp, the
+// speed slider, the side summaries) over the "Order Of Battle" group (selection filter and unit
+// list). The window owns the battlefield, the battle that runs on it and the map control that
+// shows it; it drives the battle from its tick timer and shows what the battle asks to show.
+//
+// Every handler of a window or control event runs its game code through CatchAndLog: an error
+// is logged and the program goes on; nothing reaches Qt's event loop.
+
+#include "battleflow/Battle.h"
+#include "foundation/modDatabase.h"
+
+#include <QMainWindow>
+#include <QSize>
+#include <memory>
+
+class AnchorLayout;
+class Battlefield;
+class MapCanvas;
+class PictureCanvas;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QSlider;
+class QTableWidget;
+class QTimer;
+
+class MainWindow : public QMainWindow, public BattleScreen, public modDatabase::WindowGeometry {
+public:
+    // The size of the window's client area as designed, also its smallest size.
+    static constexpr QSize DesignSize{850, 700};
+    static constexpr QSize MaximumSize{4120, 2998};
+    // The period of the tick timer, in milliseconds.
+    static constexpr int GameTimerPeriod = 2000;
+
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The opening of the window, before it is shown: sets up the battle (paused), posts the
+    // welcome dispatch after the arrivals' dispatches, gives the map the keyboard focus and
+    // restores the stored place and size.
+    void EventOpen();
+
+    Battle& GameBattle() { return *m_battle; }
+    Battlefield& Map() { return *m_battlefield; }
+
+    // --- The controls, by name ----------------------------------------------------------------
+    MapCanvas* GameMap() const { return m_gameMap; }
+    QTimer* GameTimer() const { return m_gameTimer; }
+    QGroupBox* GamePlayGroupBox() const { return m_gamePlayGroupBox; }
+    QListWidget* GamePlayListbox() const { return m_gamePlayListbox; }
+    QGroupBox* OrderOfBattleGroupBox() const { return m_orderOfBattleGroupBox; }
+    QTableWidget* UnitListbox() const { return m_unitListbox; }
+    QComboBox* GeoSelectionPopupMenu() const { return m_geoSelectionPopupMenu; }
+    QGroupBox* GameGroupBox() const { return m_gameGroupBox; }
+    QPushButton* GoStopBevelButton() const { return m_goStopBevelButton; }
+    QSlider* GameSpeedSlider() const { return m_gameSpeedSlider; }
+    QLabel* StaticText1() const { return m_staticText1; }
+    PictureCanvas* GameStatusCanvas() const { return m_gameStatusCanvas; }
+    PictureCanvas* UnionSummaryCanvas() const { return m_unionSummaryCanvas; }
+    QLabel* UnionSummaryActiveStaticText() const { return m_unionSummaryActiveStaticText; }
+    QLabel* ConfederateSummaryActiveStaticText() const { return m_confederateSummaryActiveStaticText; }
+    PictureCanvas* ConfederateSummaryCanvas() const { return m_confederateSummaryCanvas; }
+    QLabel* UnionSummaryCasualtiesStaticText() const { return m_unionSummaryCasualtiesStaticText; }
+    QLabel* ConfederateSummaryCasulatiesStaticText() const { return m_confederateSummaryCasulatiesStaticText; }
+    QLabel* StaticText2() const { return m_staticText2; }
+    QLabel* StaticText3() const { return m_staticText3; }
+    QLabel* UnionSummaryArtilleryStaticText() const { return m_unionSummaryArtilleryStaticText; }
+    QLabel* ConfederateSummaryArtilleryStaticText() const { return m_confederateSummaryArtilleryStaticText; }
+    PictureCanvas* ArtilleryCanvas() const { return m_artilleryCanvas; }
+    QLabel* GameTimeStaticText() const { return m_gameTimeStaticText; }
+    QLabel* SpeedFactorStaticText() const { return m_speedFactorStaticText; }
+    QLabel* GameWeatherStaticText() const { return m_gameWeatherStaticText; }
+    // The widget that holds the controls; its size is the window's client size.
+    QWidget* ClientArea() const { return m_clientArea; }
+    const AnchorLayout& Layout() const { return *m_layout; }
+
+    // --- Game controls ------------------------------------------------------------------------
+    // The Go/Stop button: pauses a running game, starts a paused one.
+    void GoStopBevelButton_Action();
+    // The speed label follows the slider: "1:" and the slider's value.
+    void GameSpeedSlider_ValueChanged();
+    // One tick of the timer: one tick of the battle.
+    void GameTimer_Action();
+    bool Running() const;
+    void RespondToGoStop(bool go);
+
+    // --- Quitting -----------------------------------------------------------------------------
+    // True unless the preference asks first and the player answers No.
+    bool OkToQuit();
+    // The quit command: pauses the game for good, asks (OkToQuit) and answers whether to quit.
+    // Declining leaves the game paused.
+    bool ConfirmQuit();
+    // Stops the game thread. Safe to call more than once.
+    void Cleanup();
+
+    // --- What the battle asks of the screen ----------------------------------------------------
+    bool IsDrawingMove() const override;
+    int SpeedSetting() const override;
+    void Pause() override;
+    void Resume() override;
+    void ShowClock(const DateTime& clock, bool weather) override;
+    void UpdateUnits() override;
+    void ShowDispatch(const std::string& text) override;
+    void ShowStatus() override;
+    void Repaint() override;
+
+    // --- The window's place and size, as stored in the settings --------------------------------
+    // Left and top are the client area's place on the screen, width and height its size.
+    int32_t Left() const override;
+    int32_t Top() const override;
+    int32_t Width() const override;
+    int32_t Height() const override;
+    void SetLeft(int32_t left) override;
+    void SetTop(int32_t top) override;
+    void SetWidth(int32_t width) override;
+    void SetHeight(int32_t height) override;
+
+    // Takes what the battle queued for the screen (repaints now; sounds and animations later).
+    void DrainScreenRequests();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateControls();
+    void ShowRunState(bool running);
+    // The window has been resized: the stored size follows, once the window shows its own size.
+    void EventResized();
+    QSize ClientSizeFor(QSize windowSize) const;
+
+    std::unique_ptr<Battlefield> m_battlefield;
+    std::unique_ptr<Battle> m_battle;
+
+    QWidget* m_clientArea = nullptr;
+    AnchorLayout* m_layout = nullptr;
+    MapCanvas* m_gameMap = nullptr;
+    QTimer* m_gameTimer = nullptr;
+    QGroupBox* m_gamePlayGroupBox = nullptr;
+    QListWidget* m_gamePlayListbox = nullptr;
+    QGroupBox* m_orderOfBattleGroupBox = nullptr;
+    QTableWidget* m_unitListbox = nullptr;
+    QComboBox* m_geoSelectionPopupMenu = nullptr;
+    QGroupBox* m_gameGroupBox = nullptr;
+    QPushButton* m_goStopBevelButton = nullptr;
+    QSlider* m_gameSpeedSlider = nullptr;
+    QLabel* m_staticText1 = nullptr;
+    PictureCanvas* m_gameStatusCanvas = nullptr;
+    PictureCanvas* m_unionSummaryCanvas = nullptr;
+    QLabel* m_unionSummaryActiveStaticText = nullptr;
+    QLabel* m_confederateSummaryActiveStaticText = nullptr;
+    PictureCanvas* m_confederateSummaryCanvas = nullptr;
+    QLabel* m_unionSummaryCasualtiesStaticText = nullptr;
+    QLabel* m_confederateSummaryCasulatiesStaticText = nullptr;
+    QLabel* m_staticText2 = nullptr;
+    QLabel* m_staticText3 = nullptr;
+    QLabel* m_unionSummaryArtilleryStaticText = nullptr;
+    QLabel* m_confederateSummaryArtilleryStaticText = nullptr;
+    PictureCanvas* m_artilleryCanvas = nullptr;
+    QLabel* m_gameTimeStaticText = nullptr;
+    QLabel* m_speedFactorStaticText = nullptr;
+    QLabel* m_gameWeatherStaticText = nullptr;
+    QTimer* m_screenRequestTimer = nullptr;
+
+    // The stored size is written only for sizes the player (or a command) gave the window: not
+    // for the sizes Qt passes through while the window is built and first shown.
+    bool m_bSizeRestored = false;
+    QSize m_storedClientSize;
+    bool m_bCleanedUp = false;
+};

@@ -1,0 +1,131 @@
+// The program as a process: one copy at a time, and the messages and exit status of a start that
+// cannot open its game database. Each test runs the executable from a folder of its own (a copy
+// of the executable beside a copy of the game's files), so the shipped game.data is never
+// written, and keeps its lock file in a folder of its own.
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+namespace {
+
+constexpr int kRefusedStatus = 255; // -1 as a process status
+
+class GameFolder {
+public:
+    // A runnable folder: the executable, game.key, resources/, and game.data unless left out.
+    explicit GameFolder(bool withDatabase = true)
+    {
+        const QString run = testsupport::RunDir();
+        const QString exe = QDir(m_dir.path()).filePath(QStringLiteral("dunsmarrow"));
+        EXPECT_TRUE(QFile::copy(QStringLiteral(DUNSMARROW_EXE), exe));
+        QFile::setPermissions(exe, QFile::permissions(QStringLiteral(DUNSMARROW_EXE)));
+        EXPECT_TRUE(QFile::copy(run + QStringLiteral("/game.key"), Path(QStringLiteral("game.key"))));
+        if (withDatabase) {
+            EXPECT_TRUE(QFile::copy(run + QStringLiteral("/game.data"), Path(QStringLiteral("game.data"))));
+            QFile::setPermissions(Path(QStringLiteral("game.data")), QFile::ReadOwner | QFile::WriteOwner);
+        }
+        EXPECT_TRUE(QFile::link(run + QStringLiteral("/resources"), Path(QStringLiteral("resources"))));
+        QDir().mkpath(LockFolder());
+    }
+
+    QString Path(const QString& name) const { return QDir(m_dir.path()).filePath(name); }
+    QString LockFolder() const { return Path(QStringLiteral("lock")); }
+    QString LockFile() const { return QDir(LockFolder()).filePath(QStringLiteral("DunsmarrowMutex.lock")); }
+
+    // Starts a copy of the game without a player: offscreen, message boxes to standard error.
+    std::unique_ptr<QProcess> Start(const QString& lockFolder, const QByteArray& key = {}) const
+    {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("DUNSMARROW_NONINTERACTIVE"), QStringLiteral("1"));
+        env.insert(QStringLiteral("DUNSMARROW_LOCK_DIR"), lockFolder);
+        env.remove(QStringLiteral("DUNSMARROW_DB_KEY"));
+        if (!key.isEmpty()) {
+            env.insert(QStringLiteral("DUNSMARROW_DB_KEY"), QString::fromUtf8(key));
+        }
+        process->setProcessEnvironment(env);
+        process->setWorkingDirectory(m_dir.path());
+        process->start(Path(QStringLiteral("dunsmarrow")), {});
+        EXPECT_TRUE(process->waitForStarted(10000));
+        return process;
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Waits until the copy has taken the lock: the lock file names its process.
+bool WaitForLockHolder(const GameFolder& folder, const QProcess& holder, int timeoutMs = 20000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs && holder.state() == QProcess::Running) {
+        QFile file(folder.LockFile());
+        if (file.open(QIODevice::ReadOnly) && file.readLine().trimmed().toLongLong() == holder.processId()) {
+            return true;
+        }
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+void Stop(QProcess& process)
+{
+    process.kill(); // a copy that dies without closing leaves its lock file behind
+    process.waitForFinished(10000);
+}
+
+TEST(Program, ASecondCopyIsRefusedWhileOneRunsAndACrashedCopysLockIsTakenOver)
+{
+    GameFolder folder;
+    auto first = folder.Start(folder.LockFolder());
+    ASSERT_TRUE(WaitForLockHolder(folder, *first)) << first->readAllStandardError().toStdString();
+
+    auto second = folder.Start(folder.LockFolder());
+    ASSERT_TRUE(second->waitForFinished(20000));
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), kRefusedStatus);
+    EXPECT_TRUE(second->readAllStandardError().contains("Error, another copy of Dunsmarrow is already running!"));
+    EXPECT_EQ(first->state(), QProcess::Running) << "the running copy is left alone";
+
+    Stop(*first);
+    ASSERT_TRUE(QFileInfo::exists(folder.LockFile()));
+    auto third = folder.Start(folder.LockFolder());
+    EXPECT_TRUE(WaitForLockHolder(folder, *third)) << third->readAllStandardError().toStdString();
+    Stop(*third);
+}
+
+TEST(Program, AGameDatabaseThatCannotBeOpenedEndsTheStart)
+{
+    struct Case {
+        const char* name;
+        bool withDatabase;
+        QByteArray key;
+    };
+    for (const Case& c : {Case{"wrong key", true, "not-the-key"}, Case{"no game.data", false, {}}}) {
+        SCOPED_TRACE(c.name);
+        GameFolder folder(c.withDatabase);
+        auto game = folder.Start(folder.LockFolder(), c.key);
+        ASSERT_TRUE(game->waitForFinished(20000));
+        EXPECT_EQ(game->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(game->exitCode(), kRefusedStatus);
+        EXPECT_TRUE(game->readAllStandardError().contains("Error opening game database."));
+        EXPECT_EQ(QFileInfo::exists(folder.Path(QStringLiteral("game.data"))), c.withDatabase)
+            << "a missing database is never created";
+        // The lock is released on the way out: the next start takes it.
+        auto next = folder.Start(folder.LockFolder(), c.key);
+        ASSERT_TRUE(next->waitForFinished(20000));
+        EXPECT_FALSE(next->readAllStandardError().contains("already running"));
+    }
+}
+
+} // namespace

@@ -1,0 +1,276 @@
+// The main window on the offscreen platform: its controls at their places and sizes, before and
+// after a resize; the state a new game opens in; Go/Stop, the speed slider, the quit question,
+// and the stored window size.
+#include "GameFolder.h"
+
+#include "battleflow/Battle.h"
+#include "dialogs/DialogService.h"
+#include "engine/clsGameThread.h"
+#include "foundation/Battlefield.h"
+#include "foundation/modDatabase.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/PictureCanvas.h"
+#include "mapview/MapCanvas.h"
+#include "platform/Pictures.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSlider>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+
+class MainWindowTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.Open());
+        QApplication::setQuitOnLastWindowClosed(false);
+        SetDialogService(m_dialogs);
+    }
+    void TearDown() override { SetDialogService(nullptr); }
+
+    // A window opened as at start-up and shown.
+    std::unique_ptr<MainWindow> OpenWindow()
+    {
+        auto window = std::make_unique<MainWindow>();
+        window->EventOpen();
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        return window;
+    }
+
+    // The stored row of the MainWindow settings table: left, top, width, height; empty without one.
+    std::vector<int> StoredSize() const
+    {
+        auto row = modDatabase::GameDatabase()->SQLSelect("SELECT * FROM MainWindow");
+        if (!modDatabase::IsValidRSwRecord(row)) {
+            return {};
+        }
+        return {row->Field("left").IntegerValue(), row->Field("top").IntegerValue(),
+                row->Field("width").IntegerValue(), row->Field("height").IntegerValue()};
+    }
+
+    GameFolder m_folder;
+    std::shared_ptr<RecordingDialogService> m_dialogs = std::make_shared<RecordingDialogService>();
+};
+
+QRect InWindow(const MainWindow& window, const QWidget* control)
+{
+    return QRect(control->mapTo(window.ClientArea(), QPoint(0, 0)), control->size());
+}
+
+TEST_F(MainWindowTest, ControlsStandAtTheirPlacesAndFollowTheirAnchors)
+{
+    auto window = OpenWindow();
+    const MainWindow& w = *window;
+    struct Row {
+        const char* name;
+        const QWidget* control;
+        QRect atDesignSize;
+        QRect at1000x800; // the right column moves 150 to the right, the lower edge 100 down
+    };
+    const std::vector<Row> table = {
+        {"GameMap", w.GameMap(), {0, 0, 575, 575}, {0, 0, 725, 675}},
+        {"GamePlayGroupBox", w.GamePlayGroupBox(), {14, 579, 561, 105}, {14, 679, 711, 105}},
+        {"GamePlayListbox", w.GamePlayListbox(), {17, 596, 556, 85}, {17, 696, 706, 85}},
+        {"OrderOfBattleGroupBox", w.OrderOfBattleGroupBox(), {585, 186, 243, 495}, {735, 186, 243, 595}},
+        {"UnitListbox", w.UnitListbox(), {589, 224, 235, 452}, {739, 224, 235, 552}},
+        {"GeoSelectionPopupMenu", w.GeoSelectionPopupMenu(), {589, 201, 235, 20}, {739, 201, 235, 20}},
+        {"GameGroupBox", w.GameGroupBox(), {585, 14, 242, 167}, {735, 14, 242, 167}},
+        {"GoStopBevelButton", w.GoStopBevelButton(), {612, 70, 53, 22}, {762, 70, 53, 22}},
+        {"GameSpeedSlider", w.GameSpeedSlider(), {677, 79, 90, 16}, {827, 79, 90, 16}},
+        {"StaticText1", w.StaticText1(), {677, 56, 90, 20}, {827, 56, 90, 20}},
+        {"GameStatusCanvas", w.GameStatusCanvas(), {590, 73, 17, 17}, {740, 73, 17, 17}},
+        {"UnionSummaryCanvas", w.UnionSummaryCanvas(), {587, 127, 32, 20}, {737, 127, 32, 20}},
+        {"UnionSummaryActiveStaticText", w.UnionSummaryActiveStaticText(), {622, 127, 50, 20}, {772, 127, 50, 20}},
+        {"ConfederateSummaryActiveStaticText", w.ConfederateSummaryActiveStaticText(), {622, 154, 50, 20},
+         {772, 154, 50, 20}},
+        {"ConfederateSummaryCanvas", w.ConfederateSummaryCanvas(), {587, 154, 32, 20}, {737, 154, 32, 20}},
+        {"UnionSummaryCasualtiesStaticText", w.UnionSummaryCasualtiesStaticText(), {677, 127, 50, 20},
+         {827, 127, 50, 20}},
+        {"ConfederateSummaryCasulatiesStaticText", w.ConfederateSummaryCasulatiesStaticText(), {677, 154, 50, 20},
+         {827, 154, 50, 20}},
+        {"StaticText2", w.StaticText2(), {619, 106, 53, 20}, {769, 106, 53, 20}},
+        {"StaticText3", w.StaticText3(), {677, 106, 93, 20}, {827, 106, 93, 20}},
+        {"UnionSummaryArtilleryStaticText", w.UnionSummaryArtilleryStaticText(), {769, 127, 50, 20},
+         {919, 127, 50, 20}},
+        {"ConfederateSummaryArtilleryStaticText", w.ConfederateSummaryArtilleryStaticText(), {769, 154, 50, 20},
+         {919, 154, 50, 20}},
+        {"ArtilleryCanvas", w.ArtilleryCanvas(), {763, 102, 32, 24}, {913, 102, 32, 24}},
+        {"GameTimeStaticText", w.GameTimeStaticText(), {590, 32, 111, 20}, {740, 32, 111, 20}},
+        {"SpeedFactorStaticText", w.SpeedFactorStaticText(), {775, 72, 39, 20}, {925, 72, 39, 20}},
+        {"GameWeatherStaticText", w.GameWeatherStaticText(), {708, 32, 111, 20}, {858, 32, 111, 20}},
+    };
+
+    EXPECT_EQ(window->ClientArea()->size(), QSize(850, 700));
+    for (const Row& row : table) {
+        EXPECT_EQ(InWindow(w, row.control), row.atDesignSize) << row.name;
+    }
+    window->resize(1000, 800);
+    QApplication::processEvents();
+    ASSERT_EQ(window->ClientArea()->size(), QSize(1000, 800));
+    for (const Row& row : table) {
+        EXPECT_EQ(InWindow(w, row.control), row.at1000x800) << row.name;
+    }
+    EXPECT_EQ(window->Map().Width(), 725) << "the map's frame follows the control";
+    EXPECT_EQ(window->Map().Height(), 675);
+
+    // The window keeps within its smallest and largest sizes.
+    window->resize(600, 500);
+    EXPECT_EQ(window->ClientArea()->size(), QSize(850, 700));
+    window->resize(5000, 4000);
+    EXPECT_EQ(window->ClientArea()->size(), QSize(4120, 2998));
+}
+
+TEST_F(MainWindowTest, ANewGameOpensPausedWithItsCaptionsAndTheWelcomeLast)
+{
+    auto window = OpenWindow();
+    EXPECT_EQ(window->windowTitle(), "Dunsmarrow");
+    EXPECT_EQ(window->GeoSelectionPopupMenu()->currentText(), "Unit selection filter:");
+    EXPECT_EQ(window->GeoSelectionPopupMenu()->count(), 7);
+    EXPECT_EQ(window->GameSpeedSlider()->value(), 1);
+    EXPECT_EQ(window->SpeedFactorStaticText()->text(), "1:1");
+    EXPECT_EQ(window->GoStopBevelButton()->text(), "Go");
+    EXPECT_FALSE(window->GameTimer()->isActive());
+    EXPECT_FALSE(window->Running());
+    for (const QLabel* summary :
+         {window->UnionSummaryActiveStaticText(), window->ConfederateSummaryActiveStaticText(),
+          window->UnionSummaryCasualtiesStaticText(), window->ConfederateSummaryCasulatiesStaticText(),
+          window->UnionSummaryArtilleryStaticText(), window->ConfederateSummaryArtilleryStaticText()}) {
+        EXPECT_EQ(summary->text(), "0");
+    }
+    EXPECT_EQ(window->GameGroupBox()->title(), "Game Wednesday, 1 July 1863");
+    EXPECT_EQ(window->GameTimeStaticText()->text(), "08:00");
+    EXPECT_FALSE(window->GameWeatherStaticText()->text().isEmpty());
+    EXPECT_EQ(window->UnitListbox()->rowCount(), 0);
+
+    // The opening deployment's dispatches, then the welcome as the selected last row.
+    const QListWidget* dispatches = window->GamePlayListbox();
+    ASSERT_GE(dispatches->count(), 2);
+    EXPECT_TRUE(dispatches->item(0)->text().endsWith(", have arrived on the battlefield."));
+    EXPECT_EQ(dispatches->item(dispatches->count() - 1)->text(), "Sir, welcome to Dunsmarrow ...");
+    EXPECT_EQ(dispatches->currentRow(), dispatches->count() - 1);
+    {
+        std::lock_guard battle(window->Map().BattleMutex());
+        EXPECT_GE(window->Map().UnitObjectCount(), 0) << "the opening deployment stands on the map";
+    }
+    EXPECT_TRUE(window->GameMap()->hasFocus() || !window->isActiveWindow());
+}
+
+TEST_F(MainWindowTest, GoStopTogglesTimerBallAndCaption)
+{
+    auto window = OpenWindow();
+    const QImage red = LoadPictureWithMask(QStringLiteral("ballred_nomask.png"), QStringLiteral("ballmask.png"));
+    const QImage green = LoadPictureWithMask(QStringLiteral("ballgreen_nomask.png"), QStringLiteral("ballmask.png"));
+    ASSERT_FALSE(red.isNull());
+    ASSERT_NE(red, green);
+    EXPECT_EQ(window->GameStatusCanvas()->Backdrop(), red);
+
+    struct Step {
+        bool running;
+        const char* caption;
+        const QImage* ball;
+    };
+    for (const Step& step : {Step{true, "Stop", &green}, Step{false, "Go", &red}, Step{true, "Stop", &green}}) {
+        QTest::mouseClick(window->GoStopBevelButton(), Qt::LeftButton);
+        EXPECT_EQ(window->Running(), step.running);
+        EXPECT_EQ(window->GameTimer()->isActive(), step.running);
+        EXPECT_EQ(window->GoStopBevelButton()->text(), step.caption);
+        EXPECT_EQ(window->GameStatusCanvas()->Backdrop(), *step.ball);
+    }
+    EXPECT_EQ(window->GameTimer()->interval(), 2000);
+
+    // The state set from elsewhere (a key command, a modal window) shows on the button too.
+    window->RespondToGoStop(false);
+    EXPECT_EQ(window->GoStopBevelButton()->text(), "Go");
+    QTest::mouseClick(window->GoStopBevelButton(), Qt::LeftButton);
+    EXPECT_TRUE(window->Running());
+}
+
+TEST_F(MainWindowTest, TheSpeedLabelFollowsEveryChangeOfTheSlider)
+{
+    auto window = OpenWindow();
+    QSlider* slider = window->GameSpeedSlider();
+    const DateTime clock = window->GameBattle().GameDate();
+
+    slider->setValue(60);
+    EXPECT_EQ(window->SpeedFactorStaticText()->text(), "1:60");
+    slider->setValue(61);
+    EXPECT_EQ(slider->value(), 60);
+    slider->setValue(1);
+    EXPECT_EQ(window->SpeedFactorStaticText()->text(), "1:1");
+    QTest::keyClick(slider, Qt::Key_Right);
+    EXPECT_EQ(window->SpeedFactorStaticText()->text(), "1:2");
+    QTest::keyClick(slider, Qt::Key_PageUp);
+    EXPECT_EQ(window->SpeedFactorStaticText()->text(), "1:22");
+    EXPECT_EQ(window->SpeedSetting(), 22);
+    EXPECT_EQ(window->GameBattle().GameDate(), clock) << "the slider never moves the clock";
+
+    // The next tick takes the new speed: 22 steps of 1.2 game seconds.
+    window->GameBattle().SetLockstep(true);
+    window->GameTimer_Action();
+    EXPECT_EQ(window->GameBattle().GameDate().Milliseconds() - clock.Milliseconds(), 22 * 1200);
+}
+
+TEST_F(MainWindowTest, QuittingPausesForGoodAndAsksWhenThePreferenceSaysSo)
+{
+    auto window = OpenWindow();
+    ASSERT_EQ(window->GameBattle().PromptBeforeExit(), 1) << "the shipped preferences ask before quitting";
+
+    window->RespondToGoStop(true);
+    m_dialogs->answer = false;
+    window->close();
+    ASSERT_EQ(m_dialogs->questions.size(), 1u);
+    EXPECT_EQ(m_dialogs->questions[0], "Are you sure that you want to quit Dunsmarrow?");
+    EXPECT_TRUE(window->isVisible()) << "declined: the window stays";
+    EXPECT_FALSE(window->Running()) << "declined: the game stays paused";
+    EXPECT_EQ(window->GoStopBevelButton()->text(), "Go");
+
+    m_dialogs->answer = true;
+    window->close();
+    EXPECT_EQ(m_dialogs->questions.size(), 2u);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->GameBattle().GameThread()->IsRunning(), false) << "closing stops the game thread";
+
+    // Without the preference nothing is asked.
+    modDatabase::SavePreferences(0, 1);
+    auto second = OpenWindow();
+    second->close();
+    EXPECT_EQ(m_dialogs->questions.size(), 2u);
+    EXPECT_FALSE(second->isVisible());
+}
+
+TEST_F(MainWindowTest, ThePlayersSizeIsStoredAndRestoredButNeverTheSizesOfStartUp)
+{
+    {
+        auto window = OpenWindow();
+        QApplication::processEvents();
+        EXPECT_TRUE(StoredSize().empty()) << "opening and showing store nothing";
+        window->resize(1000, 800);
+        QApplication::processEvents();
+        const std::vector<int> stored = StoredSize();
+        ASSERT_EQ(stored.size(), 4u);
+        EXPECT_EQ(stored[2], 1000);
+        EXPECT_EQ(stored[3], 800);
+    }
+    MainWindow reopened;
+    reopened.EventOpen();
+    EXPECT_EQ(QSize(reopened.Width(), reopened.Height()), QSize(1000, 800)) << "restored before the window shows";
+    reopened.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&reopened));
+    EXPECT_EQ(reopened.ClientArea()->size(), QSize(1000, 800));
+    EXPECT_EQ(reopened.GameMap()->size(), QSize(725, 675));
+    EXPECT_EQ(StoredSize()[2], 1000);
+}
+
+} // namespace

@@ -1,0 +1,77 @@
+// The real game, headless on the offscreen platform: Go pressed and the tick timer driven for a
+// few game hours of the shipped scenario. Units arrive, the dispatches fill, the clock and its
+// captions advance and the map repaints; the test main fails the run on any Qt warning about
+// threads (the game thread asks for repaints from its own thread).
+#include "GameFolder.h"
+
+#include "battleflow/Battle.h"
+#include "foundation/Battlefield.h"
+#include "foundation/modDate.h"
+#include "mainwindow/MainWindow.h"
+#include "mapview/MapCanvas.h"
+#include "platform/Sleeper.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+int32_t UnitsOnTheMap(MainWindow& window)
+{
+    std::lock_guard battle(window.Map().BattleMutex());
+    return window.Map().UnitObjectCount() + 1;
+}
+
+TEST(RealGame, RunsAFewGameHoursWithGoPressed)
+{
+    GameFolder folder;
+    ASSERT_TRUE(folder.Open());
+    MainWindow window;
+    // Each tick waits for the game thread, which sleeps not at all: the hours pass in seconds.
+    window.GameBattle().SetLockstep(true);
+    window.GameBattle().SetGameThreadSleeper(std::make_shared<ZeroSleeper>());
+    window.EventOpen();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::processEvents();
+
+    const int32_t unitsAtStart = UnitsOnTheMap(window);
+    const int dispatchesAtStart = window.GamePlayListbox()->count();
+    const int32_t paintsAtStart = window.GameMap()->NumTimesDrawn;
+    EXPECT_GT(paintsAtStart, 0);
+
+    window.GameSpeedSlider()->setValue(60);
+    QTest::mouseClick(window.GoStopBevelButton(), Qt::LeftButton);
+    ASSERT_TRUE(window.Running());
+
+    // 72 game seconds a tick: 200 ticks are four game hours.
+    constexpr int ticks = 200;
+    for (int i = 0; i < ticks; ++i) {
+        window.GameTimer_Action();
+        QApplication::processEvents();
+    }
+    const DateTime clock = window.GameBattle().GameDate();
+    EXPECT_EQ(clock, modDate::GameDateOrigin().AddMilliseconds(int64_t{ticks} * 72000));
+    EXPECT_EQ(window.GameTimeStaticText()->text(), "12:00");
+    EXPECT_EQ(window.GameTimeStaticText()->text().toStdString(), modDate::GameTimeAsString(&clock));
+    EXPECT_EQ(window.GameGroupBox()->title().toStdString(), "Game " + modDate::GameDayAsString(&clock));
+
+    EXPECT_GT(UnitsOnTheMap(window), unitsAtStart) << "reinforcements arrived";
+    EXPECT_GT(window.GamePlayListbox()->count(), dispatchesAtStart) << "dispatches came in";
+    EXPECT_EQ(window.GamePlayListbox()->currentRow(), window.GamePlayListbox()->count() - 1);
+    EXPECT_GT(window.GameMap()->NumTimesDrawn, paintsAtStart) << "the map repainted as the units moved";
+
+    QTest::mouseClick(window.GoStopBevelButton(), Qt::LeftButton);
+    EXPECT_FALSE(window.GameTimer()->isActive());
+    window.Cleanup();
+}
+
+} // namespace
