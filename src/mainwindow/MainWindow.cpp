@@ -109,6 +109,7 @@ MainWindow::MainWindow(QWidget* parent)
     m_layout = new AnchorLayout(m_clientArea, DesignSize);
     CreateControls();
     m_clientArea->resize(DesignSize);
+    m_layout->Apply(); // the controls stand at their places before the window first shows
     resize(DesignSize);
     m_storedClientSize = DesignSize;
 
