@@ -1,0 +1,112 @@
+#include "mapview/Animations.h"
+
+#include "foundation/modLog.h"
+#include "platform/Pictures.h"
+#include "platform/Random.h"
+#include "platform/ToInt32.h"
+
+#include <QPainter>
+#include <algorithm>
+
+namespace {
+
+constexpr int32_t MaxShake = 5;
+
+// Frame 1 to 3 of an animation, with its mask; null when the picture is missing.
+QImage Frame(AnimationKind kind, int frame)
+{
+    const QString stem = kind == AnimationKind::Explosion ? QStringLiteral("explosion") : QStringLiteral("gunsmoke");
+    const QString name = stem + QString::number(frame);
+    return LoadPictureWithMask(name + QStringLiteral(".bmp"), name + QStringLiteral("_mask.bmp"));
+}
+
+} // namespace
+
+Animations::Animations(RepaintHandler repaint, MillisecondClock clock)
+    : m_repaint(std::move(repaint)), m_clock(std::move(clock))
+{
+    m_timer.setSingleShot(true);
+    QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { Advance(); });
+}
+
+bool Animations::Start(AnimationKind kind, int32_t x, int32_t y)
+{
+    const QImage first = Frame(kind, 1);
+    if (first.isNull()) {
+        // Without its first frame an animation has neither a size nor anything to show.
+        modLog::Log("Missing animation frame, " + std::string(kind == AnimationKind::Explosion ? "explosion1.bmp" : "gunsmoke1.bmp"));
+        return false;
+    }
+    Animation animation;
+    animation.kind = kind;
+    animation.size = first.size();
+    // Centred on the point; an odd size leaves the half pixel to the truncation.
+    const int32_t left = ToInt32(x - first.width() / 2.0);
+    const int32_t top = ToInt32(y - first.height() / 2.0);
+    const int32_t dx = EffectsRandom()->Range(-MaxShake, MaxShake);
+    const int32_t dy = EffectsRandom()->Range(-MaxShake, MaxShake);
+    animation.corner = QPoint(left + dx, top + dy);
+    animation.framesShown = 1;
+    animation.started = m_clock();
+    animation.frames[0] = first;
+    m_running.push_back(animation);
+    m_repaint(QRect(animation.corner, first.size()));
+    ArmTimer();
+    return true;
+}
+
+void Animations::Advance()
+{
+    const int64_t now = m_clock();
+    std::vector<QRect> areas;
+    for (auto it = m_running.begin(); it != m_running.end();) {
+        const int64_t elapsed = now - it->started;
+        const int due = static_cast<int>(std::min<int64_t>(elapsed / FramePeriodMs + 1, FrameCount));
+        while (it->framesShown < due) {
+            QImage& frame = it->frames[static_cast<size_t>(it->framesShown)];
+            frame = Frame(it->kind, it->framesShown + 1);
+            ++it->framesShown;
+            if (!frame.isNull()) {
+                areas.emplace_back(it->corner, frame.size());
+            }
+        }
+        if (elapsed >= FramePeriodMs * FrameCount) {
+            // Over: the ground under the first frame's rectangle is painted again.
+            areas.emplace_back(it->corner, it->size);
+            it = m_running.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const QRect& area : areas) {
+        m_repaint(area);
+    }
+    ArmTimer();
+}
+
+void Animations::Paint(QPainter& g) const
+{
+    for (const Animation& animation : m_running) {
+        for (int i = 0; i < animation.framesShown; ++i) {
+            const QImage& frame = animation.frames[static_cast<size_t>(i)];
+            if (!frame.isNull()) {
+                g.drawImage(animation.corner, frame);
+            }
+        }
+    }
+}
+
+void Animations::ArmTimer()
+{
+    if (m_running.empty()) {
+        m_timer.stop();
+        return;
+    }
+    // The next frame of an animation that has shown n frames comes n periods after its start;
+    // after the third, its end.
+    int64_t next = m_running.front().started + FramePeriodMs * m_running.front().framesShown;
+    for (const Animation& animation : m_running) {
+        next = std::min(next, animation.started + FramePeriodMs * animation.framesShown);
+    }
+    m_timer.start(static_cast<int>(std::clamp<int64_t>(next - m_clock(), 0, FramePeriodMs * FrameCount)));
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The explosions and puffs of gun smoke shown on the map when combat is resolved and guns fire.
+// An animation shows three frames 100 ms apart, each drawn over the ones before, at a corner
+// shaken by a few pixels at random; 300 ms after its start it is gone and the ground under it
+// is repainted. Any number may run at once, each on its own.
+//
+// The animations are an overlay: whoever paints the map calls Paint after it. They are advanced
+// by a timer of the user-interface thread and ask for the repaint of the rectangle they change.
+// User-interface thread only.
+
+#include "mapview/EffectsClock.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QTimer>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class QPainter;
+
+enum class AnimationKind { Explosion, Gunsmoke };
+
+class Animations {
+public:
+    using RepaintHandler = std::function<void(const QRect& area)>;
+
+    // The time between two frames, and from the last frame to the animation's end.
+    static constexpr int64_t FramePeriodMs = 100;
+    static constexpr int FrameCount = 3;
+
+    explicit Animations(RepaintHandler repaint, MillisecondClock clock = SteadyMilliseconds);
+
+    // Starts an animation whose first frame is centred on (x, y) in pixels of the map; the corner
+    // is then moved by a random -5 to 5 pixels on each axis. Answers false, and starts nothing,
+    // when the first frame's picture is missing.
+    bool StartExplosionThread(int32_t x, int32_t y) { return Start(AnimationKind::Explosion, x, y); }
+    bool StartGunsmokeThread(int32_t x, int32_t y) { return Start(AnimationKind::Gunsmoke, x, y); }
+    bool Start(AnimationKind kind, int32_t x, int32_t y);
+
+    // Shows the frames that have come due and ends the animations whose time is over. The timer
+    // calls it; tests call it after moving their clock.
+    void Advance();
+
+    // Draws every running animation, oldest first: the frames it has shown so far, in order.
+    void Paint(QPainter& g) const;
+
+    struct Animation {
+        AnimationKind kind;
+        QPoint corner;   // top-left of every frame, shake included
+        QSize size;      // the first frame's size: the rectangle repainted at the end
+        int framesShown; // 1 to 3
+        int64_t started;
+        std::array<QImage, FrameCount> frames; // null for a frame whose picture is missing
+    };
+    // The animations running now, oldest first.
+    const std::vector<Animation>& Current() const { return m_running; }
+
+private:
+    void ArmTimer();
+
+    RepaintHandler m_repaint;
+    MillisecondClock m_clock;
+    std::vector<Animation> m_running;
+    QTimer m_timer;
+};

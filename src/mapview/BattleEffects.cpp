@@ -1,0 +1,88 @@
+#include "mapview/BattleEffects.h"
+
+#include <QEvent>
+#include <QPainter>
+
+namespace {
+
+// A layer the size of the map, over it, drawing the animations: it has no background of its own
+// and takes no mouse events and no focus, so the map looks and behaves as if it were not there.
+class EffectsLayer : public QWidget {
+public:
+    EffectsLayer(QWidget& map, const BattleEffects& effects) : QWidget(&map), m_effects(effects)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setAutoFillBackground(false);
+        setFocusPolicy(Qt::NoFocus);
+        setGeometry(map.rect());
+        map.installEventFilter(this);
+        raise();
+        show();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == parent() && event->type() == QEvent::Resize) {
+            setGeometry(parentWidget()->rect());
+        }
+        return false;
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter g(this);
+        m_effects.Paint(g);
+    }
+
+private:
+    const BattleEffects& m_effects;
+};
+
+} // namespace
+
+BattleEffects::BattleEffects(QWidget& map, std::shared_ptr<SoundOutput> output, MillisecondClock clock)
+    : m_sounds(std::move(output), clock),
+      m_animations(
+          [map = QPointer<QWidget>(&map)](const QRect& area) {
+              // The map paints the ground again, and the layer over it what still runs.
+              if (map) {
+                  map->update(area);
+              }
+          },
+          clock)
+{
+    m_layer = new EffectsLayer(map, *this);
+}
+
+BattleEffects::~BattleEffects()
+{
+    delete m_layer.data();
+}
+
+bool BattleEffects::Handle(const ScreenRequest& request)
+{
+    switch (request.kind) {
+    case ScreenRequest::Kind::Sound:
+        m_sounds.StartSoundThread(request.soundKind);
+        return true;
+    case ScreenRequest::Kind::Explosion:
+        return m_animations.StartExplosionThread(request.x, request.y);
+    case ScreenRequest::Kind::Gunsmoke:
+        return m_animations.StartGunsmokeThread(request.x, request.y);
+    case ScreenRequest::Kind::Repaint:
+        break;
+    }
+    return false;
+}
+
+void BattleEffects::Paint(QPainter& g) const
+{
+    m_animations.Paint(g);
+}
+
+void BattleEffects::StopSounds()
+{
+    m_sounds.KillSoundThreads();
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The effects of the battle on the screen: the sounds, and the explosions and puffs of gun smoke
+// over the map. The window hands it what the battle queued (ScreenRequests) on the
+// user-interface thread; the animations are drawn by a see-through layer laid over the map,
+// which follows the map's size and lets the mouse through to it.
+//
+//     effects.Handle(request);   // for each queued request; repaints are left to the caller
+//     effects.StopSounds();      // when the window closes
+
+#include "foundation/ScreenRequests.h"
+#include "mapview/Animations.h"
+#include "mapview/BattleSounds.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+class QPainter;
+
+class BattleEffects {
+public:
+    explicit BattleEffects(QWidget& map, std::shared_ptr<SoundOutput> output = GameSoundOutput(),
+                           MillisecondClock clock = SteadyMilliseconds);
+    ~BattleEffects();
+    BattleEffects(const BattleEffects&) = delete;
+    BattleEffects& operator=(const BattleEffects&) = delete;
+
+    // Plays a sound or starts an animation. Answers false for the requests it leaves to its
+    // caller (repaints) and for animations that cannot be shown.
+    bool Handle(const ScreenRequest& request);
+    // Draws the running animations; the layer over the map calls it after the map's own paint.
+    void Paint(QPainter& g) const;
+    // Stops the sound players (the sounds already playing play to their ends).
+    void StopSounds();
+
+    BattleSounds& Sounds() { return m_sounds; }
+    Animations& Overlays() { return m_animations; }
+    // The see-through layer over the map.
+    QWidget* Layer() const { return m_layer.data(); }
+
+private:
+    BattleSounds m_sounds;
+    Animations m_animations;
+    QPointer<QWidget> m_layer;
+};

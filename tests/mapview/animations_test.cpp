@@ -1,0 +1,238 @@
+// Explosions and gun smoke over the map: three frames 100 ms apart at one shaken corner, drawn
+// over one another through their masks, the repaints they ask for, missing pictures, and the
+// effects' layer over the map. Frames are pictures of our own in a temporary resources folder;
+// the clock is moved by hand and the shake comes from a script.
+#include "EffectsFakes.h"
+
+#include "mapview/Animations.h"
+#include "mapview/BattleEffects.h"
+#include "platform/Files.h"
+#include "platform/Pictures.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace effectstest;
+
+namespace {
+
+const QColor kGround(40, 90, 40);
+const QColor kFrameColour[] = {QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 0, 255)};
+constexpr int kWidth = 11; // odd, so the centring has a half pixel to drop
+constexpr int kHeight = 7;
+
+class AnimationTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("resources")));
+        SetAppFolder(m_dir.path());
+        ClearPictureCache();
+    }
+    void TearDown() override
+    {
+        SetAppFolder(QString());
+        ClearPictureCache();
+    }
+
+    // Frames of one colour each; the third frame's mask leaves its left half transparent.
+    void WriteFrames(const QString& stem, std::initializer_list<int> frames = {1, 2, 3})
+    {
+        for (const int frame : frames) {
+            const QString name = ResourcesFolder() + QLatin1Char('/') + stem + QString::number(frame);
+            QImage picture(kWidth, kHeight, QImage::Format_RGB32);
+            picture.fill(kFrameColour[frame - 1]);
+            ASSERT_TRUE(picture.save(name + QStringLiteral(".bmp")));
+            QImage mask(kWidth, kHeight, QImage::Format_RGB32);
+            mask.fill(Qt::black);
+            if (frame == 3) {
+                QPainter(&mask).fillRect(0, 0, kWidth / 2, kHeight, Qt::white);
+            }
+            ASSERT_TRUE(mask.save(name + QStringLiteral("_mask.bmp")));
+        }
+    }
+
+    QImage Render() const
+    {
+        QImage image(100, 80, QImage::Format_RGB32);
+        image.fill(kGround);
+        QPainter g(&image);
+        animations.Paint(g);
+        return image;
+    }
+
+    QTemporaryDir m_dir;
+    FakeClock clock;
+    std::vector<QRect> repainted;
+    Animations animations{[this](const QRect& area) { repainted.push_back(area); }, clock.Clock()};
+};
+
+TEST_F(AnimationTest, ThreeFramesAHundredMillisecondsApartAtOneShakenCorner)
+{
+    WriteFrames(QStringLiteral("explosion"));
+    ScriptedEffectsRandom random({-5, 3});
+    ASSERT_TRUE(animations.StartExplosionThread(50, 40));
+    EXPECT_EQ(random.source->asked, (std::vector<std::pair<int32_t, int32_t>>{{-5, 5}, {-5, 5}}));
+    // 50 - 5.5 and 40 - 3.5 drop their halves, then the shake.
+    const QRect area(QPoint(44 - 5, 36 + 3), QSize(kWidth, kHeight));
+    const QPoint left = area.topLeft() + QPoint(1, 1);
+    const QPoint right = area.bottomRight() - QPoint(1, 1);
+
+    const struct {
+        int64_t at;
+        QColor left;
+        QColor right;
+        size_t repaints;
+    } steps[] = {
+        {0, kFrameColour[0], kFrameColour[0], 1},
+        {99, kFrameColour[0], kFrameColour[0], 1},
+        {100, kFrameColour[1], kFrameColour[1], 2},
+        {200, kFrameColour[1], kFrameColour[2], 3}, // the second frame shows through the third's mask
+        {299, kFrameColour[1], kFrameColour[2], 3},
+        {300, kGround, kGround, 4},
+    };
+    const int64_t start = clock.now;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.at);
+        clock.now = start + step.at;
+        animations.Advance();
+        const QImage image = Render();
+        EXPECT_EQ(QColor(image.pixel(left)), step.left);
+        EXPECT_EQ(QColor(image.pixel(right)), step.right);
+        EXPECT_EQ(QColor(image.pixel(area.topLeft() - QPoint(1, 1))), kGround);
+        EXPECT_EQ(QColor(image.pixel(area.bottomRight() + QPoint(1, 1))), kGround);
+        EXPECT_EQ(repainted.size(), step.repaints);
+    }
+    EXPECT_TRUE(animations.Current().empty());
+    for (const QRect& r : repainted) {
+        EXPECT_EQ(r, area);
+    }
+}
+
+TEST_F(AnimationTest, TheCornerIsCentredByTruncationAndMayLieOffTheMap)
+{
+    WriteFrames(QStringLiteral("gunsmoke"), {1});
+    const struct {
+        int32_t x, y, dx, dy;
+        QPoint corner;
+    } cases[] = {
+        {50, 40, 0, 0, {44, 36}},
+        {2, 1, 0, 0, {-3, -2}}, // -3.5 and -2.5 truncate toward zero
+        {0, 0, -5, -5, {-10, -8}},
+        {100, 80, 5, 5, {99, 81}},
+    };
+    for (const auto& c : cases) {
+        ScriptedEffectsRandom random({c.dx, c.dy});
+        ASSERT_TRUE(animations.StartGunsmokeThread(c.x, c.y));
+        EXPECT_EQ(animations.Current().back().corner, c.corner) << c.x << ", " << c.y;
+        EXPECT_EQ(animations.Current().back().kind, AnimationKind::Gunsmoke);
+    }
+    // Only the part inside the map shows.
+    const QImage image = Render();
+    EXPECT_EQ(QColor(image.pixel(0, 0)), kFrameColour[0]);
+    EXPECT_EQ(QColor(image.pixel(99, 79)), kGround);
+}
+
+TEST_F(AnimationTest, MissingPictures)
+{
+    // Without its first frame an animation does not start.
+    ScriptedEffectsRandom random({0, 0});
+    EXPECT_FALSE(animations.StartExplosionThread(50, 40));
+    EXPECT_TRUE(animations.Current().empty());
+    EXPECT_TRUE(repainted.empty());
+    EXPECT_EQ(random.source->asked.size(), 0u);
+
+    // Without its later frames it shows the first for its whole time. (The picture cache keeps
+    // a picture it could not load as missing: forget it, as a new run of the game would.)
+    WriteFrames(QStringLiteral("explosion"), {1});
+    ClearPictureCache();
+    ASSERT_TRUE(animations.StartExplosionThread(50, 40));
+    for (const int64_t step : {100, 100}) {
+        clock.now += step;
+        animations.Advance();
+        EXPECT_EQ(QColor(Render().pixel(50, 40)), kFrameColour[0]);
+    }
+    clock.now += 100;
+    animations.Advance();
+    EXPECT_TRUE(animations.Current().empty());
+    EXPECT_EQ(repainted.size(), 2u) << "its start and its end";
+}
+
+TEST_F(AnimationTest, AnimationsAtTheSamePlaceRunEachOnItsOwn)
+{
+    WriteFrames(QStringLiteral("gunsmoke"));
+    ScriptedEffectsRandom random({0, 0, 0, 0});
+    animations.StartGunsmokeThread(50, 40);
+    clock.now += 50;
+    animations.StartGunsmokeThread(50, 40);
+    clock.now += 250;
+    animations.Advance();
+    ASSERT_EQ(animations.Current().size(), 1u);
+    EXPECT_EQ(animations.Current().front().framesShown, 3);
+    EXPECT_EQ(QColor(Render().pixel(52, 40)), kFrameColour[2]) << "the later one is still there";
+    clock.now += 50;
+    animations.Advance();
+    EXPECT_TRUE(animations.Current().empty());
+    // Each: its start, two more frames, its end.
+    EXPECT_EQ(repainted.size(), 8u);
+}
+
+// A stand-in for the map: an even ground of its own.
+class Ground : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), kGround); }
+};
+
+TEST_F(AnimationTest, TheEffectsPlayTheBattlesRequestsOverTheMap)
+{
+    WriteFrames(QStringLiteral("explosion"));
+    Ground map;
+    map.resize(100, 80);
+    map.show();
+    auto output = std::make_shared<FakeOutput>();
+    BattleEffects effects(map, output, clock.Clock());
+    ASSERT_NE(effects.Layer(), nullptr);
+    EXPECT_EQ(effects.Layer()->geometry(), map.rect());
+    EXPECT_TRUE(effects.Layer()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    map.resize(120, 90);
+    EXPECT_EQ(effects.Layer()->geometry(), map.rect()) << "the layer follows the map's size";
+
+    ScriptedEffectsRandom random({0, 0, 2});
+    ScreenRequest request;
+    request.kind = ScreenRequest::Kind::Explosion;
+    request.x = 60;
+    request.y = 45;
+    EXPECT_TRUE(effects.Handle(request));
+    request.kind = ScreenRequest::Kind::Gunsmoke; // no gun-smoke pictures here
+    EXPECT_FALSE(effects.Handle(request));
+    request = ScreenRequest{};
+    request.kind = ScreenRequest::Kind::Sound;
+    request.soundKind = 3;
+    EXPECT_TRUE(effects.Handle(request));
+    EXPECT_EQ(output->played, QStringList{QStringLiteral("cannon2.wav")});
+    EXPECT_FALSE(effects.Handle(ScreenRequest{})) << "repaints are the window's";
+
+    EXPECT_EQ(QColor(map.grab().toImage().pixel(60, 45)), kFrameColour[0]);
+    clock.now += 300;
+    effects.Overlays().Advance();
+    EXPECT_EQ(QColor(map.grab().toImage().pixel(60, 45)), kGround);
+
+    effects.StopSounds();
+    EXPECT_EQ(effects.Sounds().SoundThread(3), nullptr);
+}
+
+TEST_F(AnimationTest, TheTimerEndsAnAnimationByItself)
+{
+    WriteFrames(QStringLiteral("gunsmoke"));
+    ScriptedEffectsRandom random({0, 0});
+    Animations timed([](const QRect&) {});
+    ASSERT_TRUE(timed.StartGunsmokeThread(10, 10));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return timed.Current().empty(); }, 10000));
+}
+
+} // namespace
