@@ -69,9 +69,10 @@ TEST(MapCanvas, APressSetsTheStakeAndTheOwnerDecidesWhetherTheGestureFollows)
     EXPECT_EQ(canvas.StakeY(), 40);
     EXPECT_TRUE(events.empty());
 
+    std::vector<std::pair<int, int>> presses;
     for (const bool follow : {false, true}) {
         events.clear();
-        std::vector<std::pair<int, int>> presses;
+        presses.clear();
         canvas.MouseDown = [&](int x, int y) {
             presses.emplace_back(x, y);
             EXPECT_EQ(canvas.StakeX(), x) << "the stake is set before the owner sees the press";
@@ -90,6 +91,7 @@ TEST(MapCanvas, APressSetsTheStakeAndTheOwnerDecidesWhetherTheGestureFollows)
     }
 
     // A contextual click moves the stake too.
+    canvas.MouseDown = nullptr;
     QTest::mousePress(&canvas, Qt::RightButton, Qt::NoModifier, QPoint(7, 8));
     EXPECT_TRUE(canvas.IsContextualClick());
     EXPECT_EQ(canvas.StakeX(), 7);
