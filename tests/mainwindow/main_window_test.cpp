@@ -134,7 +134,16 @@ TEST_F(MainWindowTest, ControlsStandAtTheirPlacesAndFollowTheirAnchors)
 
 TEST_F(MainWindowTest, ANewGameOpensPausedWithItsCaptionsAndTheWelcomeLast)
 {
-    auto window = OpenWindow();
+    auto window = std::make_unique<MainWindow>();
+    // Just created: no battle yet.
+    EXPECT_EQ(window->GameGroupBox()->title(), "Game");
+    EXPECT_TRUE(window->GameTimeStaticText()->text().isEmpty());
+    EXPECT_TRUE(window->GameWeatherStaticText()->text().isEmpty());
+    EXPECT_EQ(window->GamePlayListbox()->count(), 0);
+
+    window->EventOpen();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     EXPECT_EQ(window->windowTitle(), "Dunsmarrow");
     EXPECT_EQ(window->GeoSelectionPopupMenu()->currentText(), "Unit selection filter:");
     EXPECT_EQ(window->GeoSelectionPopupMenu()->count(), 7);
