@@ -1,5 +1,6 @@
 #include "dialogs/DialogService.h"
 
+#include <QDialog>
 #include <QMessageBox>
 #include <QtGlobal>
 #include <cstdio>
@@ -55,6 +56,28 @@ bool StandardDialogService::AskYesNo(const QString& text, bool defaultAnswer, QW
     return box.exec() == QMessageBox::Yes;
 }
 
+void DialogService::RunModal(QDialog& window)
+{
+    window.exec();
+}
+
+void StandardDialogService::RunModal(QDialog& window)
+{
+    if (NonInteractive()) {
+        PrintToStandardError(window.windowTitle());
+        return;
+    }
+    DialogService::RunModal(window);
+}
+
+void RecordingDialogService::RunModal(QDialog& window)
+{
+    windows.push_back(window.windowTitle());
+    if (onWindow) {
+        onWindow(window);
+    }
+}
+
 std::shared_ptr<DialogService> SetDialogService(std::shared_ptr<DialogService> service)
 {
     std::lock_guard lock(g_serviceMutex);
@@ -71,4 +94,9 @@ void ShowMessage(const QString& text, QWidget* parent)
 bool AskYesNo(const QString& text, bool defaultAnswer, QWidget* parent)
 {
     return CurrentService()->AskYesNo(text, defaultAnswer, parent);
+}
+
+void RunModal(QDialog& window)
+{
+    CurrentService()->RunModal(window);
 }

@@ -7,9 +7,11 @@
 // question's default answer. Tests install a service of their own with SetDialogService.
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
+class QDialog;
 class QWidget;
 
 class DialogService {
@@ -21,6 +23,10 @@ public:
     // A question with Yes and No buttons and the question icon; true for Yes. A run without a
     // player takes defaultAnswer.
     virtual bool AskYesNo(const QString& text, bool defaultAnswer, QWidget* parent) = 0;
+    // Shows one of the game's own windows (status, preferences, splash, about) modally and
+    // returns once it has closed. A run without a player does not show it: the window is left
+    // as its buttons have not been pressed, which for every such window means nothing changes.
+    virtual void RunModal(QDialog& window);
 };
 
 // Message boxes on screen, or standard error when DUNSMARROW_NONINTERACTIVE=1.
@@ -28,6 +34,7 @@ class StandardDialogService : public DialogService {
 public:
     void ShowMessage(const QString& text, QWidget* parent) override;
     bool AskYesNo(const QString& text, bool defaultAnswer, QWidget* parent) override;
+    void RunModal(QDialog& window) override;
 
     // Whether this run has no player to answer (DUNSMARROW_NONINTERACTIVE=1).
     static bool NonInteractive();
@@ -44,9 +51,15 @@ public:
         return answer;
     }
 
+    // Records the window's title and hands the window to onWindow, which may press its
+    // buttons; the window is never shown modally.
+    void RunModal(QDialog& window) override;
+
     std::vector<QString> messages;
     std::vector<QString> questions;
+    std::vector<QString> windows;
     bool answer = false;
+    std::function<void(QDialog&)> onWindow;
 };
 
 // Installs a service; nullptr goes back to the standard one. Returns the one it replaced.
@@ -55,3 +68,4 @@ std::shared_ptr<DialogService> SetDialogService(std::shared_ptr<DialogService> s
 // Shortcuts through the service in use.
 void ShowMessage(const QString& text, QWidget* parent = nullptr);
 bool AskYesNo(const QString& text, bool defaultAnswer, QWidget* parent = nullptr);
+void RunModal(QDialog& window);

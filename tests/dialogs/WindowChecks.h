@@ -1,0 +1,78 @@
+#pragma once
+// What the tests of the game's small windows share: each control's place in window coordinates,
+// the pictures of the shipped resources, and the dialog service answered by the test.
+
+#include "dialogs/DialogService.h"
+#include "dialogs/GameDialog.h"
+#include "platform/Files.h"
+#include "platform/Pictures.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace dialogtest {
+
+struct Place {
+    const char* name;
+    QRect rect; // window coordinates
+};
+
+// Every control of the table stands at its place, whatever container holds it.
+inline void ExpectPlaces(const GameDialog& window, std::initializer_list<Place> table)
+{
+    for (const Place& entry : table) {
+        const QWidget* control = window.Control(entry.name);
+        ASSERT_NE(control, nullptr) << entry.name;
+        const QPoint origin = control->mapTo(&window, QPoint(0, 0));
+        EXPECT_EQ(QRect(origin, control->size()), entry.rect) << entry.name;
+    }
+}
+
+// The next control that the Tab key reaches after `from`.
+inline QWidget* NextTabStop(QWidget* from)
+{
+    QWidget* next = from->nextInFocusChain();
+    while (next != from && !(next->focusPolicy() & Qt::TabFocus)) {
+        next = next->nextInFocusChain();
+    }
+    return next;
+}
+
+// The pictures come from the build's runnable folder.
+class ShippedPictures {
+public:
+    ShippedPictures() { SetAppFolder(testsupport::RunDir()); }
+    ~ShippedPictures() { SetAppFolder(QString()); }
+};
+
+inline QImage Ball(const char* file)
+{
+    return LoadPictureWithMask(QString::fromLatin1(file), QStringLiteral("ballmask.png"));
+}
+
+// The dialog service answered by the test while it lives: each modal window is handed to
+// onWindow instead of being shown.
+class ScriptedWindows {
+public:
+    explicit ScriptedWindows(std::function<void(QDialog&)> onWindow = {})
+        : m_service(std::make_shared<RecordingDialogService>())
+    {
+        m_service->onWindow = std::move(onWindow);
+        m_previous = SetDialogService(m_service);
+    }
+    ~ScriptedWindows() { SetDialogService(m_previous); }
+
+    const std::vector<QString>& Shown() const { return m_service->windows; }
+
+private:
+    std::shared_ptr<RecordingDialogService> m_service;
+    std::shared_ptr<DialogService> m_previous;
+};
+
+} // namespace dialogtest
