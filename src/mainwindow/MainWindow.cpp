@@ -8,6 +8,7 @@
 #include "foundation/modLog.h"
 #include "mainwindow/AnchorLayout.h"
 #include "mainwindow/PictureCanvas.h"
+#include "mapview/BattleEffects.h"
 #include "mapview/MapCanvas.h"
 #include "platform/Pictures.h"
 
@@ -108,6 +109,7 @@ MainWindow::MainWindow(QWidget* parent)
     setCentralWidget(m_clientArea);
     m_layout = new AnchorLayout(m_clientArea, DesignSize);
     CreateControls();
+    m_effects = std::make_unique<BattleEffects>(*m_gameMap);
     m_clientArea->resize(DesignSize);
     m_layout->Apply(); // the controls stand at their places before the window first shows
     resize(DesignSize);
@@ -330,6 +332,7 @@ void MainWindow::Cleanup()
     m_gameTimer->stop();
     m_screenRequestTimer->stop();
     m_battle->Cleanup();
+    m_effects->StopSounds();
     ScreenRequests::Clear();
 }
 
@@ -422,8 +425,12 @@ void MainWindow::DrainScreenRequests()
 {
     bool repaint = false;
     for (const ScreenRequest& request : ScreenRequests::Drain()) {
-        // Sounds, smoke and explosions are played by the effects of the map, which come later.
-        repaint = repaint || request.kind == ScreenRequest::Kind::Repaint;
+        // Sounds, smoke and explosions are played by the effects; repaints are gathered into one.
+        if (request.kind == ScreenRequest::Kind::Repaint) {
+            repaint = true;
+        } else {
+            m_effects->Handle(request);
+        }
     }
     if (repaint) {
         m_gameMap->Refresh(true);

@@ -16,6 +16,7 @@
 #include <memory>
 
 class AnchorLayout;
+class BattleEffects;
 class Battlefield;
 class MapCanvas;
 class PictureCanvas;
@@ -165,6 +166,8 @@ private:
     QLabel* m_speedFactorStaticText = nullptr;
     QLabel* m_gameWeatherStaticText = nullptr;
     QTimer* m_screenRequestTimer = nullptr;
+    // The sounds and the explosions and gun smoke over the map.
+    std::unique_ptr<BattleEffects> m_effects;
 
     // The stored size is written only for sizes the player (or a command) gave the window: not
     // for the sizes Qt passes through while the window is built and first shown.
