@@ -6,6 +6,7 @@
 #include "dialogs/GameDialog.h"
 #include "platform/Files.h"
 #include "platform/Pictures.h"
+#include "support/TempDatabase.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace dialogtest {
 
@@ -73,6 +75,34 @@ public:
 private:
     std::shared_ptr<RecordingDialogService> m_service;
     std::shared_ptr<DialogService> m_previous;
+};
+
+// A game database of the test's own holding the settings tables (and any rows given).
+class SettingsDatabase {
+public:
+    explicit SettingsDatabase(const std::string& rows = {})
+        : m_database(testsupport::TempDatabase::SavedGamesLayout::Current, rows)
+    {
+        EXPECT_TRUE(m_database.Valid()) << m_database.Failure();
+        EXPECT_TRUE(m_database.OpenAsGameDatabase());
+    }
+
+    // Every GeneralPreferences row as "promptbeforeexit,showsplashscreen", joined by " | ".
+    std::string PreferenceRows() const
+    {
+        std::string rows;
+        const auto database = m_database.Open();
+        auto records = database->SQLSelect("SELECT promptbeforeexit, showsplashscreen FROM GeneralPreferences");
+        while (records && !records->AtEnd()) {
+            rows += (rows.empty() ? "" : " | ") + records->IdxField(0).StringValue() + "," +
+                    records->IdxField(1).StringValue();
+            records->MoveNext();
+        }
+        return rows;
+    }
+
+private:
+    testsupport::TempDatabase m_database;
 };
 
 } // namespace dialogtest
