@@ -1,0 +1,79 @@
+#pragma once
+// The greeting at start-up: the introduction picture between the portraits of the two army
+// commanders and above their battle flags, the opening drums, a Continue button and the box
+// "Don't show this message again", which switches the greeting off for later starts at once.
+// A box without a title bar: Continue is the only way out.
+
+#include "dialogs/GameDialog.h"
+
+#include <cstdint>
+#include <memory>
+
+class PictureCanvas;
+class QCheckBox;
+class QGroupBox;
+class QPushButton;
+class SoundOutput;
+class clsSound;
+
+class SplashWindow : public GameDialog {
+public:
+    // The drums play through output (the game's sound output unless a test gives another).
+    explicit SplashWindow(std::shared_ptr<SoundOutput> output = {}, QWidget* parent = nullptr);
+    ~SplashWindow() override;
+
+    // The start-up's call: shows the window modally, through the dialog service, when the stored
+    // setting asks for it (1, or no settings row), and returns once it has closed. True when it
+    // was shown. Throws NilObjectError without a game database.
+    static bool ShowAtStartup(QWidget* parent = nullptr);
+    // The stored showsplashscreen setting; 1 when the table has no row.
+    static int32_t ShowSplashScreenSetting();
+    // Stores the setting in the first settings row, or, with no row, inserts one that also
+    // switches the question before quitting on; commits at once.
+    static void SaveShowSplashScreen(int32_t value);
+
+    // The window's opening: the drums start.
+    void Event_Open();
+    // The window's closing: the drums' player is killed and dropped (harmless when they ended
+    // long ago or never started).
+    void Event_Close();
+    void ContinuePushButton_Action();
+    // The box changed: 0 stored when ticked, 1 when not.
+    void DontShowCheckBox_Action();
+
+    // The drums' player while the window is open; nullptr before the opening and after closing.
+    const clsSound* OpeningThread() const { return m_sndOpeningThread.get(); }
+
+    QGroupBox* SplashGroupBox() const { return m_splashGroupBox; }
+    QWidget* ContentRoundRectangle() const { return m_contentRoundRectangle; }
+    PictureCanvas* Canvas5() const { return m_canvas5; }
+    PictureCanvas* Canvas4() const { return m_canvas4; }
+    PictureCanvas* Canvas1() const { return m_canvas1; }
+    PictureCanvas* Canvas2() const { return m_canvas2; }
+    PictureCanvas* Canvas3() const { return m_canvas3; }
+    QPushButton* ContinuePushButton() const { return m_continuePushButton; }
+    QCheckBox* DontShowCheckBox() const { return m_dontShowCheckBox; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    // No close box: the window manager's close request is refused.
+    void closeEvent(QCloseEvent* event) override;
+    void done(int result) override;
+
+private:
+    void CreateControls();
+
+    std::shared_ptr<SoundOutput> m_output;
+    std::unique_ptr<clsSound> m_sndOpeningThread;
+    bool m_bOpened = false;
+
+    QGroupBox* m_splashGroupBox = nullptr;
+    QWidget* m_contentRoundRectangle = nullptr;
+    PictureCanvas* m_canvas5 = nullptr;
+    PictureCanvas* m_canvas4 = nullptr;
+    PictureCanvas* m_canvas1 = nullptr;
+    PictureCanvas* m_canvas2 = nullptr;
+    PictureCanvas* m_canvas3 = nullptr;
+    QPushButton* m_continuePushButton = nullptr;
+    QCheckBox* m_dontShowCheckBox = nullptr;
+};
