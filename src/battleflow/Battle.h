@@ -49,6 +49,12 @@ public:
     virtual void ShowStatus() = 0;
     // Repaint the map.
     virtual void Repaint() = 0;
+    // A plain message box with the text, modal: returns once the player has closed it. Without
+    // a window the text goes to the debug log.
+    virtual void ShowMessage(const std::string& text);
+    // The Play menu marks the side the player commands (1 Union, 2 Confederate); any other
+    // value leaves the marks as they are.
+    virtual void ShowSideToPlay(int32_t side);
 };
 
 class Battle {
@@ -138,6 +144,21 @@ public:
     void CheckForDayChange();
     // The small built-in order of battle (28 units), placed without the database.
     void CreateUnits();
+
+    // --- Saved games (Battle_saves.cpp) --------------------------------------------------------
+    // Writes the battle under a new save number (one more than the largest): the clock and the
+    // side to play, then every unit of the roster with its legs, retreat plan and order. The
+    // save is one transaction: when the database refuses any row, nothing of it is written and
+    // the screen shows the database's message. Waits for a running tick first. Returns the
+    // save number, 0 when nothing was saved.
+    int32_t SaveGame();
+    // Replaces the battle by saved game saveID: the clock and the three marks at the saved
+    // time, the side to play, and the saved units in place of the roster (the replaced game's
+    // combat situations end with it), each saved order issued again. Everything is read before
+    // anything changes, so a save that cannot be read whole leaves the battle as it was; a
+    // number without a saved game changes nothing. Waits for a running tick first. True when
+    // the game was restored.
+    bool RestoreGame(int32_t saveID);
 
     // The timeline marks: arrivals and orders are loaded up to these times; the day mark is
     // the start of the current game day.

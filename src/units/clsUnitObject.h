@@ -24,6 +24,8 @@
 #include <vector>
 
 class Battlefield;
+class Database;
+class RecordSet;
 class clsOrders;
 class clsRetreatPlan;
 class clsSituation;
@@ -276,6 +278,16 @@ public:
     StoredFields Stored() const;
     // Writes the values straight into the fields; the position is set separately.
     void Restore(const StoredFields& fields);
+    // The unit's rows of saved game saveID: its SavedUnits row, its legs (SavedWaypoints, in
+    // route order), its retreat plan with the plan's legs and its scripted order. False at the
+    // first row the database refuses; the caller's transaction then drops the whole save.
+    bool Save(int32_t saveID, Database& database) const;
+    // Reads a SavedUnits row into the unit: the position through the position setters (the
+    // row's X and Y are not read), then every stored value as it stands. The whole row is read
+    // before anything changes; the record set is not moved.
+    void Restore(const RecordSet& row);
+    // One leg of a SavedWaypoints or SavedRetreatPlanWaypoints row.
+    static modGIS::Waypoint RestoreLeg(const RecordSet& row);
 
 private:
     void BuildPictures(int32_t side, int32_t type, int32_t echelon);

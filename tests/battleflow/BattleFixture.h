@@ -120,7 +120,8 @@ private:
 // game's, with a battlefield, a headless screen and a battle whose game thread is a stub.
 class BattleFixture : public ::testing::Test {
 protected:
-    void SetUpBattle(const std::string& rows)
+    // The battle shows itself on `screen` when one is given, else on m_screen.
+    void SetUpBattle(const std::string& rows, HeadlessScreen* screen = nullptr)
     {
         m_database = std::make_unique<testsupport::TempDatabase>(
             testsupport::TempDatabase::SavedGamesLayout::Current, kScenarioTables + rows);
@@ -128,7 +129,7 @@ protected:
         ASSERT_TRUE(m_database->OpenAsGameDatabase());
         GameMessages::Clear();
         m_map = std::make_unique<Battlefield>();
-        m_battle = std::make_unique<Battle>(*m_map, m_screen);
+        m_battle = std::make_unique<Battle>(*m_map, screen != nullptr ? *screen : m_screen);
         m_battle->SetLockstep(true);
         m_battle->SetGameThreadFactory(
             [this](std::shared_ptr<Semaphore> semaphore, Battlefield& map) {

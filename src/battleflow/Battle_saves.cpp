@@ -1,0 +1,249 @@
+// Saving and restoring a game. A saved game is a row of SavedGames (the clock and the side the
+// player commands) and, under the same SaveID, the rows of its units: SavedUnits, their legs
+// (SavedWaypoints), their retreat plans (SavedRetreatPlans, SavedRetreatPlanWaypoints) and their
+// scripted orders (SavedOrders). Rows are read back in the order they were written.
+//
+// Both operations are whole-tick operations: they wait for a tick the game thread is still
+// computing, and then hold the battle mutex while they read or replace the battlefield; the
+// screen is told afterwards, without the mutex.
+
+#include "battleflow/Battle.h"
+
+#include "foundation/Battlefield.h"
+#include "foundation/modDatabase.h"
+#include "foundation/modLog.h"
+#include "platform/Database.h"
+#include "platform/NilObjectError.h"
+#include "platform/Yield.h"
+#include "units/clsOrders.h"
+#include "units/clsRetreatPlan.h"
+#include "units/clsUnitObject.h"
+#include "units/modUnitObject.h"
+
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+void BattleScreen::ShowMessage(const std::string& text) { modLog::Log(text); }
+
+void BattleScreen::ShowSideToPlay(int32_t) {}
+
+namespace {
+
+std::shared_ptr<Database> RequireGameDatabase(const char* who)
+{
+    std::shared_ptr<Database> database = modDatabase::GameDatabase();
+    if (!database) {
+        throw NilObjectError(std::string(who) + ": no game database");
+    }
+    return database;
+}
+
+// The next free save number: one more than the largest, 1 for the first.
+int32_t NewSaveID(Database& database)
+{
+    const std::unique_ptr<RecordSet> largest =
+        database.SQLSelect("SELECT MAX(SaveID) FROM SavedGames");
+    if (!modDatabase::IsValidRSwRecord(largest)) {
+        return 1;
+    }
+    return largest->IdxField(0).IntegerValue() + 1;
+}
+
+// The rows of one unit in one of the saved-game tables, in the order they were written.
+std::unique_ptr<RecordSet> UnitRows(Database& database, const char* table, int32_t saveID,
+                                    int32_t id)
+{
+    return database.SQLSelect("SELECT * FROM " + QuoteIdentifier(table) +
+                                  " WHERE SaveID = ?1 AND ID = ?2 ORDER BY rowid",
+                              {int64_t{saveID}, int64_t{id}});
+}
+
+std::vector<modGIS::Waypoint> ReadLegs(Database& database, const char* table, int32_t saveID,
+                                       int32_t id)
+{
+    std::vector<modGIS::Waypoint> legs;
+    const std::unique_ptr<RecordSet> rows = UnitRows(database, table, saveID, id);
+    while (modDatabase::IsValidRSwRecord(rows)) {
+        legs.push_back(clsUnitObject::RestoreLeg(*rows));
+        rows->MoveNext();
+        YieldToScheduler();
+    }
+    return legs;
+}
+
+// A unit read back from its rows, and its saved order, which is issued only once the battle
+// has been replaced.
+struct RestoredUnit {
+    std::shared_ptr<clsUnitObject> unit;
+    std::shared_ptr<clsOrders> order;
+};
+
+RestoredUnit ReadUnit(Battlefield& map, Database& database, int32_t saveID, const RecordSet& row)
+{
+    RestoredUnit restored;
+    restored.unit = std::make_shared<clsUnitObject>(
+        &map, row.Field("GeoEntityID").IntegerValue(), row.Field("Type").IntegerValue(),
+        modUnitObject::EchelonAsInteger(row.Field("EchelonName").StringValue()),
+        row.Field("Longitude").DoubleValue(), row.Field("Latitude").DoubleValue());
+    clsUnitObject& unit = *restored.unit;
+    unit.Restore(row);
+    const int32_t id = unit.ID();
+
+    for (const modGIS::Waypoint& leg : ReadLegs(database, "SavedWaypoints", saveID, id)) {
+        unit.PushWaypoint(leg);
+    }
+
+    const std::unique_ptr<RecordSet> plan = UnitRows(database, "SavedRetreatPlans", saveID, id);
+    if (modDatabase::IsValidRSwRecord(plan)) {
+        // A plan with no legs left to go back to is not restored.
+        const std::vector<modGIS::Waypoint> legs =
+            ReadLegs(database, "SavedRetreatPlanWaypoints", saveID, id);
+        if (!legs.empty()) {
+            unit.SetRetreatPlan(std::make_shared<clsRetreatPlan>(
+                plan->Field("RetreatPointLatitude").DoubleValue(),
+                plan->Field("RetreatPointLongitude").DoubleValue(),
+                plan->Field("Movement").IntegerValue(), plan->Field("RetreatReason").IntegerValue(),
+                legs));
+        }
+    }
+
+    const std::unique_ptr<RecordSet> order = UnitRows(database, "SavedOrders", saveID, id);
+    if (modDatabase::IsValidRSwRecord(order)) {
+        restored.order = std::make_shared<clsOrders>(*order);
+    }
+    return restored;
+}
+
+} // namespace
+
+int32_t Battle::SaveGame()
+{
+    const std::shared_ptr<Database> database = RequireGameDatabase("SaveGame");
+    // The units are read as a finished tick left them.
+    WaitForTickEnd();
+
+    std::string failure;
+    int32_t saveID = 0;
+    {
+        // One transaction: a save that stops part-way leaves no half-written game behind.
+        Database::Transaction save(*database);
+        if (!save.Active()) {
+            failure = database->ErrorMessage();
+        } else {
+            saveID = NewSaveID(*database);
+            DatabaseRecord gameRow;
+            gameRow.Column("SaveID", saveID);
+            gameRow.Column("Year", m_date.Year());
+            gameRow.Column("Month", m_date.Month());
+            gameRow.Column("Day", m_date.Day());
+            gameRow.Column("Hour", m_date.Hour());
+            gameRow.Column("Minute", m_date.Minute());
+            gameRow.Column("Second", m_date.Second());
+            gameRow.Column("SideToPlay", m_map.SideToPlay());
+            bool written = database->InsertRecord("SavedGames", gameRow);
+            if (written) {
+                std::lock_guard<std::mutex> battle(m_map.BattleMutex());
+                Battlefield::RosterLock roster = m_map.LockUnits();
+                for (int32_t i = 0; written && i <= m_map.UnitObjectCount(); ++i) {
+                    const std::shared_ptr<clsUnitObject> unit = m_map.UnitObject(i);
+                    written = unit == nullptr || unit->Save(saveID, *database);
+                    YieldToScheduler();
+                }
+                m_map.UnlockUnits(roster);
+            }
+            if (written) {
+                written = save.Commit();
+            }
+            if (!written) {
+                failure = database->ErrorMessage();
+                save.Rollback();
+            }
+        }
+    }
+    if (!failure.empty() || saveID == 0) {
+        modLog::Log("Save failed: " + failure);
+        m_screen.ShowMessage(failure);
+        return 0;
+    }
+    modLog::Log("Game saved as " + std::to_string(saveID));
+    return saveID;
+}
+
+bool Battle::RestoreGame(int32_t saveID)
+{
+    const std::shared_ptr<Database> database = RequireGameDatabase("RestoreGame");
+    // The roster is replaced: never while a tick is still stepping through it.
+    WaitForTickEnd();
+
+    bool restored = false;
+    int32_t side = 0;
+    {
+        std::lock_guard<std::mutex> battle(m_map.BattleMutex());
+        const std::unique_ptr<RecordSet> game = database->SQLSelect(
+            "SELECT * FROM SavedGames WHERE SaveID = ?1 ORDER BY rowid", {int64_t{saveID}});
+        if (modDatabase::IsValidRSwRecord(game)) {
+            // Read the whole save before anything changes: a save that cannot be read whole
+            // leaves the game in play as it was.
+            const DateTime date = DateTime::FromFields(
+                game->Field("Year").IntegerValue(), game->Field("Month").IntegerValue(),
+                game->Field("Day").IntegerValue(), game->Field("Hour").IntegerValue(),
+                game->Field("Minute").IntegerValue(), game->Field("Second").IntegerValue());
+            side = game->Field("SideToPlay").IntegerValue();
+            std::vector<RestoredUnit> units;
+            const std::unique_ptr<RecordSet> rows = database->SQLSelect(
+                "SELECT * FROM SavedUnits WHERE SaveID = ?1 ORDER BY rowid", {int64_t{saveID}});
+            while (modDatabase::IsValidRSwRecord(rows)) {
+                units.push_back(ReadUnit(m_map, *database, saveID, *rows));
+                rows->MoveNext();
+                YieldToScheduler();
+            }
+
+            // The clock and the marks stand at the saved time: what was due up to it is part of
+            // the saved units and orders, and each night now falls twelve hours after it.
+            SetGameDate(date);
+            m_dateLastCheckedDayChange = date;
+            m_dateLastCheckedOrders = date;
+            m_dateLastCheckedUnits = date;
+            m_map.SideToPlay(side);
+
+            // The fights of the replaced game end with it: its situations would go on
+            // resolving units that are no longer on the field.
+            m_map.CreateCombatTheater();
+            {
+                Battlefield::RosterLock roster = m_map.LockUnits();
+                m_map.DeleteAllUnits();
+                m_map.UnlockUnits(roster);
+            }
+            for (RestoredUnit& entry : units) {
+                // The saved order acts again as the scripted order it was (on the side the
+                // player does not command), before the unit is on the roster.
+                if (entry.order) {
+                    try {
+                        entry.unit->IssueOrders(entry.order);
+                    } catch (const std::exception& error) {
+                        modLog::Log("RestoreGame: the order of " + entry.unit->Name() +
+                                    " was not issued, " + error.what());
+                    }
+                }
+                m_map.PushUnit(entry.unit);
+                m_map.Dirty(true);
+                YieldToScheduler();
+            }
+            restored = true;
+            modLog::Log("Game " + std::to_string(saveID) + " restored");
+        }
+    }
+
+    if (restored) {
+        m_screen.ShowSideToPlay(side);
+        m_screen.ShowClock(m_date, true);
+        m_screen.UpdateUnits();
+    }
+    if (m_map.MapDirty()) {
+        m_map.MapDirty(false);
+        m_screen.Repaint();
+    }
+    return restored;
+}

@@ -1,0 +1,508 @@
+// Saved games: a battle written to the six saved-game tables comes back whole (every stored
+// value of every unit, legs in order, retreat plans, orders issued again, clock, marks and
+// side); a save the database refuses part-way leaves nothing; save numbers; deleting; a restore
+// that cannot read the save whole leaves the battle alone; both wait for a running tick.
+
+#include "BattleFixture.h"
+
+#include "engine/clsSituation.h"
+#include "engine/clsTheater.h"
+#include "foundation/modDatabase.h"
+#include "support/test_support.h"
+#include "units/UnitCodes.h"
+#include "units/clsOrders.h"
+#include "units/clsRetreatPlan.h"
+#include "units/clsUnitObject.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <iterator>
+#include <thread>
+
+using namespace battletest;
+
+namespace {
+
+const char* const kSavedTables[] = {"SavedGames",        "SavedUnits",
+                                    "SavedWaypoints",    "SavedRetreatPlans",
+                                    "SavedRetreatPlanWaypoints", "SavedOrders"};
+
+modGIS::PolarCoordinate Point(double north, double east)
+{
+    return {kLatitude + north, kLongitude + east};
+}
+
+modGIS::Waypoint Leg(const modGIS::PolarCoordinate& from, const modGIS::PolarCoordinate& to,
+                     double terrain)
+{
+    modGIS::Waypoint leg;
+    leg.Origin = from;
+    leg.Destination = to;
+    leg.TerrainFactor = terrain;
+    return leg;
+}
+
+const char* EchelonText(int32_t echelon)
+{
+    static const char* const names[] = {"Battalion", "Brigade", "Division", "Corps", "Army"};
+    return names[echelon - 1];
+}
+
+// A unit whose every stored value is one no setter would give it: doubles without a short
+// decimal form, a supply above 1, odd codes, a name with a quote in it.
+std::shared_ptr<clsUnitObject> OddUnit(Battlefield& map, int32_t side, int32_t type,
+                                       int32_t echelon, int32_t id, const std::string& name,
+                                       const modGIS::PolarCoordinate& at)
+{
+    auto unit = std::make_shared<clsUnitObject>(&map, side, type, echelon, at.Longitude,
+                                                at.Latitude);
+    const double k = id;
+    clsUnitObject::StoredFields f = unit->Stored();
+    f.Heading = 17 + id % 300;
+    f.Speed = 5.0 / 3 + k;
+    f.WaypointTotalTime = 0.1 + 0.2 + k;
+    f.GeoEntityID = side;
+    f.ID = id;
+    f.CommanderName = "Col. O'Hara of " + name;
+    f.EchelonName = EchelonText(echelon);
+    f.ParentUnitID = id / 10;
+    f.WeaponRange = 0.4 + 1.0 / (3 * k);
+    f.Operability = 0.9 - 1e-13 * k;
+    f.SensorRange = 2.0 / 7;
+    f.CCC = 0.8 + 1.0 / 11 / k;
+    f.Type = type;
+    f.Men = 1000 + id;
+    f.Supply = 1.0 + 1.0 / k; // as stored, unclamped
+    f.Name = name;
+    f.Fatigue = 1.0 / 9 + 1e-9 * k;
+    f.Dead = 123 + id;
+    f.Posture = 3 + id % 5;
+    f.SpeedPercentage = 0.7 + 1.0 / 13;
+    f.AimPoint = Point(1.0 / 97, -1.0 / 89);
+    f.ROE = id % 3;
+    f.AimPointSet = id % 2 == 1;
+    f.ArtilleryPieces = 6 + id % 4;
+    f.Orders = 1 + id % 7;
+    f.ShellType = 1 + id % 2;
+    f.Aggression = 1.0 / 3 + k;
+    f.RetreatCount = id % 4;
+    f.ArtilleryLoadingSeconds = 12.5 + 1.0 / 7;
+    f.Visible = id % 2 == 0;
+    f.ArtilleryRounds = 71 + id % 5;
+    f.InfantryCavalryRounds = 33 + id % 5;
+    unit->Restore(f);
+    return unit;
+}
+
+void ExpectSameFields(const clsUnitObject::StoredFields& a, const clsUnitObject::StoredFields& b)
+{
+#define SAME(field) EXPECT_EQ(a.field, b.field) << #field
+    SAME(Heading);
+    SAME(Speed);
+    SAME(WaypointTotalTime);
+    SAME(GeoEntityID);
+    SAME(ID);
+    SAME(CommanderName);
+    SAME(EchelonName);
+    SAME(ParentUnitID);
+    SAME(WeaponRange);
+    SAME(Operability);
+    SAME(SensorRange);
+    SAME(CCC);
+    SAME(Type);
+    SAME(Men);
+    SAME(Supply);
+    SAME(Name);
+    SAME(Fatigue);
+    SAME(Dead);
+    SAME(Posture);
+    SAME(SpeedPercentage);
+    SAME(AimPoint.Latitude);
+    SAME(AimPoint.Longitude);
+    SAME(ROE);
+    SAME(AimPointSet);
+    SAME(ArtilleryPieces);
+    SAME(Orders);
+    SAME(ShellType);
+    SAME(Aggression);
+    SAME(RetreatCount);
+    SAME(ArtilleryLoadingSeconds);
+    SAME(Visible);
+    SAME(ArtilleryRounds);
+    SAME(InfantryCavalryRounds);
+#undef SAME
+}
+
+void ExpectSameLegs(const std::vector<modGIS::Waypoint>& a, const std::vector<modGIS::Waypoint>& b)
+{
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        SCOPED_TRACE("leg " + std::to_string(i));
+        EXPECT_EQ(a[i].Origin.Latitude, b[i].Origin.Latitude);
+        EXPECT_EQ(a[i].Origin.Longitude, b[i].Origin.Longitude);
+        EXPECT_EQ(a[i].Destination.Latitude, b[i].Destination.Latitude);
+        EXPECT_EQ(a[i].Destination.Longitude, b[i].Destination.Longitude);
+        EXPECT_EQ(a[i].TerrainFactor, b[i].TerrainFactor);
+    }
+}
+
+std::vector<modGIS::Waypoint> PlanLegs(const clsRetreatPlan& plan)
+{
+    std::vector<modGIS::Waypoint> legs;
+    for (int32_t i = 0; i <= plan.WaypointCount(); ++i) {
+        legs.push_back(plan.Waypoint(i));
+    }
+    return legs;
+}
+
+std::shared_ptr<clsOrders> MarchOrder(int32_t id)
+{
+    clsOrders::Values values;
+    values.Date = "1863-07-02 13:00:00";
+    values.Echelon = "B";
+    values.CommanderName = "Gen. Test";
+    values.ID = id;
+    values.Moves = {Point(0.004, 0.006), Point(0.008, 0.002)}; // the last two stay unused
+    values.Heading = 90;
+    values.Range = 0.75;
+    values.Engage = 1;
+    return std::make_shared<clsOrders>(values);
+}
+
+// The headless screen, remembering the messages and the side marks it was asked to show.
+class SavesScreen : public HeadlessScreen {
+public:
+    void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    void ShowSideToPlay(int32_t side) override { sides.push_back(side); }
+    std::vector<std::string> messages;
+    std::vector<int32_t> sides;
+};
+
+class SavesTest : public BattleFixture {
+protected:
+    void SetUp() override
+    {
+        SetUpBattle("", &m_saves);
+        m_battle->Open();
+        DrainDispatches();
+    }
+
+    // Four units with something of everything, the Confederacy to play, the clock at
+    // 14:05:09.5 on 2 July:
+    // 11 Union infantry, three legs and a retreat plan of two legs, no order;
+    // 22 Confederate artillery (the player's side) holding an order;
+    // 33 Union cavalry holding a march order (the computer's side) and a retreat plan;
+    // 44 Union headquarters with a retreat plan that has no legs left.
+    void SetUpWorld()
+    {
+        Battlefield& map = *m_map;
+        auto a = OddUnit(map, 1, UnitType::Infantry, 2, 11, "First Brigade", Point(0, 0));
+        a->SetWaypoints({Leg(Point(0, 0), Point(0.001, 0.002), 0.9),
+                         Leg(Point(0.001, 0.002), Point(0.003, 0.001), 1.0 / 3),
+                         Leg(Point(0.003, 0.001), Point(0.002, -0.004), 0.2)});
+        a->SetRetreatPlan(std::make_shared<clsRetreatPlan>(
+            kLatitude + 1.0 / 300, kLongitude - 1.0 / 700, PostureCode::Attacking, 2,
+            std::vector<modGIS::Waypoint>{Leg(Point(0.01, 0), Point(0.02, 0), 0.45),
+                                          Leg(Point(0.02, 0), Point(0.02, 0.01), 0.55)}));
+        auto b = OddUnit(map, 2, UnitType::Artillery, 1, 22, "Second Battery", Point(-0.01, 0.01));
+        auto c = OddUnit(map, 1, UnitType::Cavalry, 2, 33, "Third Cavalry", Point(0.005, -0.01));
+        auto d = OddUnit(map, 1, UnitType::Headquarters, 3, 44, "Fourth Division", Point(0.01, 0.01));
+        d->SetRetreatPlan(std::make_shared<clsRetreatPlan>(kLatitude, kLongitude, 6, 2,
+                                                           std::vector<modGIS::Waypoint>{}));
+        map.SideToPlay(1);
+        b->IssueOrders(MarchOrder(22));
+        map.SideToPlay(2);
+        c->IssueOrders(MarchOrder(33));
+        c->SetRetreatPlan(std::make_shared<clsRetreatPlan>(kLatitude, kLongitude, 5, 2,
+                                                           std::vector<modGIS::Waypoint>{Leg(Point(0, 0), Point(0.001, 0), 0.5)}));
+        for (const auto& unit : {a, b, c, d}) {
+            map.PushUnit(unit);
+        }
+        m_battle->SetGameDate(DateTime::FromFields(1863, 7, 2, 14, 5, 9).AddMilliseconds(500));
+        DrainDispatches();
+    }
+
+    // Rows of that save in the table; -1 when the table cannot be read.
+    int64_t Rows(const char* table, int32_t saveID)
+    {
+        auto rows = modDatabase::GameDatabase()->SQLSelect(
+            "SELECT count(*) FROM " + std::string(table) + " WHERE SaveID = ?1", {int64_t{saveID}});
+        return rows && !rows->AtEnd() ? rows->IdxField(0).Int64Value() : -1;
+    }
+
+    // Something else in play: another clock, the Union's side, one other unit, selected as
+    // the base unit and fighting in a situation.
+    void PlaySomethingElse()
+    {
+        m_battle->SetGameDate(DateTime::FromFields(1863, 7, 3, 9, 0, 0));
+        m_map->SideToPlay(1);
+        auto lock = m_map->LockUnits();
+        m_map->DeleteAllUnits();
+        m_map->UnlockUnits(lock);
+        auto other = OddUnit(*m_map, 2, UnitType::Infantry, 2, 99, "Other Brigade", Point(0, 0));
+        m_map->PushUnit(other);
+        m_map->SetBaseUnit(other);
+        auto situation = std::make_shared<clsSituation>(m_map.get());
+        situation->PushUnit(other);
+        other->SetSituation(situation);
+        m_map->PushSituation(situation);
+    }
+
+    SavesScreen m_saves;
+};
+
+TEST_F(SavesTest, ARestoredGameIsTheSavedOne)
+{
+    SetUpWorld();
+    std::vector<clsUnitObject::StoredFields> fields;
+    std::vector<std::vector<modGIS::Waypoint>> legs;
+    std::vector<modGIS::PolarCoordinate> positions;
+    for (int32_t i = 0; i <= m_map->UnitObjectCount(); ++i) {
+        fields.push_back(m_map->UnitObject(i)->Stored());
+        legs.push_back(m_map->UnitObject(i)->Waypoints());
+        positions.push_back(m_map->UnitObject(i)->PolarCoordinate());
+    }
+    const std::shared_ptr<clsOrders> savedOrder = m_map->FindUnit(33)->HeldOrders();
+
+    ASSERT_EQ(m_battle->SaveGame(), 1);
+    EXPECT_TRUE(m_saves.messages.empty());
+    // Rows: a game, four units, three legs and the two of each march, two plans with legs and
+    // one without, the plans' two legs and one, two orders.
+    const std::pair<const char*, int64_t> expectedRows[] = {
+        {"SavedGames", 1}, {"SavedUnits", 4}, {"SavedWaypoints", 3 + 2 + 2},
+        {"SavedRetreatPlans", 3}, {"SavedRetreatPlanWaypoints", 3}, {"SavedOrders", 2}};
+    for (const auto& [table, count] : expectedRows) {
+        EXPECT_EQ(Rows(table, 1), count) << table;
+    }
+    {
+        // Unused move points keep their -1 through the save.
+        auto order = modDatabase::GameDatabase()->SQLSelect(
+            "SELECT * FROM SavedOrders WHERE ID = 33");
+        ASSERT_TRUE(modDatabase::IsValidRSwRecord(order));
+        EXPECT_EQ(order->Field("Move3Latitude").DoubleValue(), -1);
+        EXPECT_EQ(order->Field("Move4Longitude").DoubleValue(), -1);
+    }
+
+    PlaySomethingElse();
+    const long repaints = m_saves.Repaints();
+    ASSERT_TRUE(m_battle->RestoreGame(1));
+
+    const DateTime saved = DateTime::FromFields(1863, 7, 2, 14, 5, 9); // the fraction is gone
+    EXPECT_EQ(m_battle->GameDate(), saved);
+    EXPECT_EQ(m_battle->LastCheckedUnits(), saved);
+    EXPECT_EQ(m_battle->LastCheckedOrders(), saved);
+    EXPECT_EQ(m_battle->LastCheckedDayChange(), saved);
+    EXPECT_EQ(m_map->SideToPlay(), 2);
+    EXPECT_EQ(m_saves.sides, std::vector<int32_t>{2});
+    EXPECT_EQ(m_saves.ShownClock(), saved);
+    EXPECT_EQ(m_saves.WeatherClock(), saved);
+    EXPECT_FALSE(m_map->MapDirty());
+    EXPECT_EQ(m_saves.Repaints(), repaints + 1);
+    EXPECT_EQ(m_map->BaseUnit(), nullptr);
+    EXPECT_EQ(m_map->Theater().NumberOfSituations(), -1);
+
+    ASSERT_EQ(m_map->UnitObjectCount(), 3);
+    for (int32_t i = 0; i <= 3; ++i) {
+        SCOPED_TRACE("unit " + std::to_string(fields[i].ID));
+        const clsUnitObject& unit = *m_map->UnitObject(i);
+        ExpectSameFields(unit.Stored(), fields[i]);
+        EXPECT_EQ(unit.Latitude(), positions[i].Latitude);
+        EXPECT_EQ(unit.Longitude(), positions[i].Longitude);
+        ExpectSameLegs(unit.Waypoints(), legs[i]);
+        EXPECT_FALSE(unit.IsEngaged());
+        EXPECT_FALSE(unit.Selected());
+    }
+    const clsUnitObject& a = *m_map->UnitObject(0);
+    ASSERT_TRUE(a.HasRetreatPlan());
+    const clsRetreatPlan& plan = *a.RetreatPlan();
+    EXPECT_EQ(plan.RetreatPoint().Latitude, kLatitude + 1.0 / 300);
+    EXPECT_EQ(plan.RetreatPoint().Longitude, kLongitude - 1.0 / 700);
+    EXPECT_EQ(plan.Movement(), PostureCode::Attacking);
+    EXPECT_EQ(plan.RetreatReason(), 2);
+    ExpectSameLegs(PlanLegs(plan), {Leg(Point(0.01, 0), Point(0.02, 0), 0.45),
+                                    Leg(Point(0.02, 0), Point(0.02, 0.01), 0.55)});
+    EXPECT_FALSE(a.HasOrders());
+
+    // The player's guns ignore their saved order; the computer's cavalry takes its order again
+    // (dropping its plan) and says so; a plan without legs does not come back.
+    EXPECT_FALSE(m_map->UnitObject(1)->HasOrders());
+    const clsUnitObject& c = *m_map->UnitObject(2);
+    ASSERT_TRUE(c.HasOrders());
+    const clsOrders& order = *c.HeldOrders();
+    EXPECT_EQ(order.Date(), savedOrder->Date());
+    EXPECT_EQ(order.Echelon(), "B");
+    EXPECT_EQ(order.Heading(), 90);
+    EXPECT_EQ(order.Range(), 0.75);
+    EXPECT_EQ(order.Engage(), 1);
+    EXPECT_EQ(order.NumberOfMoves(), 1);
+    EXPECT_FALSE(c.HasRetreatPlan());
+    EXPECT_FALSE(m_map->UnitObject(3)->HasRetreatPlan());
+    EXPECT_EQ(DrainDispatches(), std::vector<std::string>{"Sir, Third Cavalry received orders."});
+}
+
+TEST_F(SavesTest, SaveNumbersFollowTheLargest)
+{
+    // An empty roster still takes a number: the save is its game row alone.
+    EXPECT_EQ(m_battle->SaveGame(), 1);
+    EXPECT_EQ(Rows("SavedUnits", 1), 0);
+    SetUpWorld();
+    EXPECT_EQ(m_battle->SaveGame(), 2);
+    EXPECT_EQ(m_battle->SaveGame(), 3);
+    modDatabase::DeleteGame(3);
+    EXPECT_EQ(m_battle->SaveGame(), 3);
+    modDatabase::DeleteGame(1);
+    EXPECT_EQ(m_battle->SaveGame(), 4);
+}
+
+TEST_F(SavesTest, ARefusedRowLeavesNothingOfTheSave)
+{
+    SetUpWorld();
+    ASSERT_EQ(m_battle->SaveGame(), 1);
+    std::vector<int64_t> firstSave;
+    for (const char* table : kSavedTables) {
+        firstSave.push_back(Rows(table, 1));
+    }
+    for (const char* refused : kSavedTables) {
+        SCOPED_TRACE(refused);
+        ASSERT_TRUE(modDatabase::GameDatabase()->SQLExecute("ALTER TABLE " + std::string(refused) +
+                                                           " RENAME TO Away"));
+        m_saves.messages.clear();
+        EXPECT_EQ(m_battle->SaveGame(), 0);
+        ASSERT_EQ(m_saves.messages.size(), 1u);
+        EXPECT_NE(m_saves.messages[0].find(refused), std::string::npos) << m_saves.messages[0];
+        ASSERT_TRUE(modDatabase::GameDatabase()->SQLExecute("ALTER TABLE Away RENAME TO " +
+                                                           std::string(refused)));
+        for (size_t t = 0; t < std::size(kSavedTables); ++t) {
+            EXPECT_EQ(Rows(kSavedTables[t], 2), 0) << kSavedTables[t];
+            EXPECT_EQ(Rows(kSavedTables[t], 1), firstSave[t]) << kSavedTables[t];
+        }
+        // The roster lock was let go: the roster takes a unit again.
+        m_map->PushUnit(OddUnit(*m_map, 1, UnitType::Infantry, 2, 55, "Late", Point(0, 0)));
+    }
+}
+
+TEST_F(SavesTest, DeletingRemovesOneGameFromEveryTable)
+{
+    SetUpWorld();
+    ASSERT_EQ(m_battle->SaveGame(), 1);
+    ASSERT_EQ(m_battle->SaveGame(), 2);
+    modDatabase::DeleteGame(1);
+    for (const char* table : kSavedTables) {
+        EXPECT_EQ(Rows(table, 1), 0) << table;
+        EXPECT_GT(Rows(table, 2), 0) << table;
+    }
+
+    // The deleted game cannot be restored: the battle stays as it is, and only a map already
+    // marked dirty is repainted.
+    PlaySomethingElse();
+    const DateTime clock = m_battle->GameDate();
+    m_map->MapDirty(false);
+    const long repaints = m_saves.Repaints();
+    EXPECT_FALSE(m_battle->RestoreGame(1));
+    EXPECT_EQ(m_battle->GameDate(), clock);
+    EXPECT_EQ(m_map->SideToPlay(), 1);
+    ASSERT_EQ(m_map->UnitObjectCount(), 0);
+    EXPECT_EQ(m_map->UnitObject(0)->ID(), 99);
+    EXPECT_TRUE(m_saves.sides.empty());
+    EXPECT_EQ(m_saves.Repaints(), repaints);
+}
+
+TEST_F(SavesTest, ASaveThatCannotBeReadWholeLeavesTheBattleAlone)
+{
+    SetUpWorld();
+    ASSERT_EQ(m_battle->SaveGame(), 1);
+    // The legs' table loses its terrain column: the first unit reads, its legs do not.
+    ASSERT_TRUE(modDatabase::GameDatabase()->ExecuteScript(
+        "ALTER TABLE SavedWaypoints RENAME TO Old;"
+        "CREATE TABLE SavedWaypoints (SaveID integer, ID integer, OriginLatitude real,"
+        " OriginLongitude real, DestinationLatitude real, DestinationLongitude real);"
+        "INSERT INTO SavedWaypoints SELECT SaveID, ID, OriginLatitude, OriginLongitude,"
+        " DestinationLatitude, DestinationLongitude FROM Old ORDER BY rowid;"));
+    PlaySomethingElse();
+    const DateTime clock = m_battle->GameDate();
+    EXPECT_THROW(m_battle->RestoreGame(1), MissingColumnError);
+    EXPECT_EQ(m_battle->GameDate(), clock);
+    EXPECT_EQ(m_map->SideToPlay(), 1);
+    ASSERT_EQ(m_map->UnitObjectCount(), 0);
+    EXPECT_EQ(m_map->UnitObject(0)->ID(), 99);
+    EXPECT_EQ(m_map->Theater().NumberOfSituations(), 0);
+}
+
+TEST_F(SavesTest, SavingAndRestoringWaitForARunningTick)
+{
+    SetUpWorld();
+    ASSERT_EQ(m_battle->SaveGame(), 1);
+    // The marks at the clock, so that no night falls in the ticks below.
+    ASSERT_TRUE(m_battle->RestoreGame(1));
+    m_battle->SetLockstep(false);
+    const std::pair<const char*, std::function<void()>> operations[] = {
+        {"save", [this] { m_battle->SaveGame(); }},
+        {"restore", [this] { m_battle->RestoreGame(1); }},
+    };
+    for (const auto& [name, operation] : operations) {
+        SCOPED_TRACE(name);
+        m_stub->Hold();
+        const int ticks = m_stub->Ticks();
+        m_battle->RunGame();
+        while (m_stub->Ticks() == ticks) {
+            std::this_thread::yield(); // the game thread has taken the tick and holds it
+        }
+        std::atomic<bool> done{false};
+        std::thread userInterface([&] {
+            operation();
+            done = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_FALSE(done.load()) << "it went ahead while the tick was still running";
+        m_stub->Release();
+        userInterface.join();
+        EXPECT_TRUE(done.load());
+    }
+}
+
+// The layout of the saved-game tables as game.data ships them holds every value a unit writes.
+TEST(SavedUnitRows, TheShippedLayoutKeepsEveryValue)
+{
+    QFile schemaFile(testsupport::SourceDir() + QStringLiteral("/data/scenario/schema.sql"));
+    ASSERT_TRUE(schemaFile.open(QIODevice::ReadOnly));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("game.data"));
+    std::string failure;
+    ASSERT_TRUE(Database::CreateEncrypted(path, "shipped-layout",
+                                          schemaFile.readAll().toStdString(), &failure))
+        << failure;
+    Database database;
+    ASSERT_TRUE(database.Connect(path, "shipped-layout"));
+
+    Battlefield map;
+    map.Resized(Battlefield::DesignWidth, Battlefield::DesignHeight);
+    for (const int32_t id : {7, 8}) { // one of each boolean value
+        SCOPED_TRACE(id);
+        auto unit = OddUnit(map, 2, UnitType::Artillery, 1, id, "Battery", Point(0.002, 0.003));
+        unit->SetWaypoints({Leg(Point(0, 0), Point(0.001, 0.001), 1.0 / 3)});
+        ASSERT_TRUE(unit->Save(id, database)) << database.ErrorMessage();
+
+        auto row = database.SQLSelect("SELECT * FROM SavedUnits WHERE SaveID = ?1", {int64_t{id}});
+        ASSERT_TRUE(modDatabase::IsValidRSwRecord(row));
+        // X and Y are not read: the position gives the design pixels.
+        ASSERT_TRUE(database.SQLExecute("UPDATE SavedUnits SET X = 1, Y = 2"));
+        row = database.SQLSelect("SELECT * FROM SavedUnits WHERE SaveID = ?1", {int64_t{id}});
+        auto restored = std::make_shared<clsUnitObject>(&map, 1, 1, 1, 0.0, 0.0);
+        restored->Restore(*row);
+        ExpectSameFields(restored->Stored(), unit->Stored());
+        EXPECT_EQ(restored->Latitude(), unit->Latitude());
+        EXPECT_EQ(restored->Longitude(), unit->Longitude());
+        EXPECT_EQ(restored->X(), unit->X());
+        EXPECT_EQ(restored->Y(), unit->Y());
+
+        auto leg = database.SQLSelect("SELECT * FROM SavedWaypoints WHERE SaveID = ?1", {int64_t{id}});
+        ASSERT_TRUE(modDatabase::IsValidRSwRecord(leg));
+        ExpectSameLegs({clsUnitObject::RestoreLeg(*leg)}, unit->Waypoints());
+    }
+}
+
+} // namespace
