@@ -57,12 +57,12 @@ void GameDialog::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-QFont CourierFont(int pointSize)
+QFont CourierFont(int pixelSize)
 {
     QFont font(QStringLiteral("Courier"));
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
-    font.setPointSize(pointSize);
+    font.setPixelSize(pixelSize);
     return font;
 }
 

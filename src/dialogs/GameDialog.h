@@ -40,8 +40,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
-// "Courier", the monospaced font, at that size in points.
-QFont CourierFont(int pointSize);
+// "Courier", the monospaced font. Its size is in the same pixels as the windows' layouts, so that
+// captions fit their controls whatever the screen's dots per inch.
+QFont CourierFont(int pixelSize);
 // The platform's interface fonts: "System" and the smaller "SmallSystem".
 QFont SystemFont();
 QFont SmallSystemFont();

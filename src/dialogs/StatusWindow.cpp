@@ -92,6 +92,8 @@ void StatusWindow::CreateControls()
     });
     setTabOrder(m_confederateListbox, m_unionListbox);
     setTabOrder(m_unionListbox, m_continuePushButton);
+    // The report opens with no row of the lists picked out.
+    m_continuePushButton->setFocus();
 }
 
 void StatusWindow::ShowModal(Battle& battle, QWidget* parent)

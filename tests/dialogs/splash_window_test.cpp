@@ -82,7 +82,7 @@ TEST(SplashWindow, OpensWithItsControlsInPlace)
     EXPECT_FALSE(window.ContinuePushButton()->isDefault());
     EXPECT_EQ(window.DontShowCheckBox()->text(), QStringLiteral("Don't show this message again"));
     EXPECT_FALSE(window.DontShowCheckBox()->isChecked());
-    EXPECT_EQ(window.ContinuePushButton()->font().pointSize(), 12);
+    EXPECT_EQ(window.ContinuePushButton()->font().pixelSize(), 12);
     EXPECT_EQ(NextTabStop(window.ContinuePushButton()), window.DontShowCheckBox());
     EXPECT_EQ(window.OpeningThread(), nullptr);
 }

@@ -65,7 +65,7 @@ TEST(StatusWindow, OpensWithItsControlsInPlace)
     ASSERT_FALSE(yellow.isNull());
     EXPECT_EQ(window.UnionStatusCanvas()->Backdrop(), yellow);
     EXPECT_EQ(window.ConfederateStatusCanvas()->Backdrop(), yellow);
-    EXPECT_EQ(window.StatusStaticText()->font().pointSize(), 12);
+    EXPECT_EQ(window.StatusStaticText()->font().pixelSize(), 12);
     EXPECT_EQ(NextTabStop(window.UnionListbox()), window.ContinuePushButton());
 }
 
