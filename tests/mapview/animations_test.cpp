@@ -198,7 +198,7 @@ TEST_F(AnimationTest, TheEffectsPlayTheBattlesRequestsOverTheMap)
     BattleEffects effects(map, output, clock.Clock());
     ASSERT_NE(effects.Layer(), nullptr);
     EXPECT_EQ(effects.Layer()->geometry(), map.rect());
-    EXPECT_TRUE(effects.Layer()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_EQ(map.childAt(10, 10), nullptr) << "the mouse finds the map, not the layer";
     map.resize(120, 90);
     EXPECT_EQ(effects.Layer()->geometry(), map.rect()) << "the layer follows the map's size";
 
