@@ -123,6 +123,10 @@ void MapCanvas::Paint(QPainter& g)
     DrawAllUnitsWaypoints(g);
     DrawAllUnitsAimpoints(g);
     DrawAllUnitsSubordinates(g);
+    // The feedback of a gesture being dragged lies over everything.
+    if (m_bFeedbackShown) {
+        g.drawImage(QPoint(0, 0), m_feedback);
+    }
 }
 
 void MapCanvas::DrawMapPicture(QPainter& g)
@@ -286,6 +290,7 @@ void MapCanvas::mousePressEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
     m_bContextualClick = event->button() == Qt::RightButton;
+    m_bShiftAtPress = event->modifiers().testFlag(Qt::ShiftModifier);
     SetStake(at.x(), at.y());
     m_bFollowingPress = false;
     if (MouseDown) {

@@ -14,11 +14,15 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 class Battlefield;
+class clsMapRectangle;
 class clsUnitObject;
 class QPainter;
+struct TerrainSnapshot;
 
 class MapCanvas : public QWidget {
 public:
@@ -84,6 +88,122 @@ public:
     void DrawLatLon(QPainter& g, const QString& text);
     void DrawMessage(QPainter& g, const QString& text);
 
+    // ==== Selection, orders and mouse gestures (MapCanvas_selection/_orders/_gestures.cpp) ======
+    // The gesture states of the map (Battlefield::GameMapState).
+    struct Gesture {
+        static constexpr int32_t Idle = 0;
+        static constexpr int32_t RubberBand = 1;
+        static constexpr int32_t UnitsSelected = 2;
+        static constexpr int32_t HeadingArmed = 100;
+        static constexpr int32_t HeadingDragged = 101;
+        static constexpr int32_t MoveArmed = 300;
+        static constexpr int32_t MoveDragged = 301;
+        static constexpr int32_t ChainOfWaypoints = 302;
+        static constexpr int32_t AimArmed = 500;
+        static constexpr int32_t AimDragged = 501;
+    };
+    int32_t GameMapState() const;
+    void GameMapState(int32_t state);
+
+    // Selection. A unit's square is its picture's square on the control, edges included. The
+    // base unit leads a group order: the other selected units keep their offsets from it.
+    // Nothing here repaints or rebuilds the unit list; the caller holds the battle mutex.
+    void DeselectAllUnits();
+    // Selects every unit whose square holds the point (without deselecting others) and answers
+    // how many were hit. The base unit becomes the top-most non-artillery unit hit, else the
+    // lowest artillery unit hit; with no hit it stays as it was.
+    int32_t SelectAllUnits(int32_t x, int32_t y);
+    // The same for every unit whose centre lies in the rectangle.
+    int32_t SelectAllUnits(const clsMapRectangle& rectangle);
+    // Deselects all, then selects the top-most unit with that ID as the base unit; nullptr when
+    // there is none.
+    std::shared_ptr<clsUnitObject> SelectUnit(int32_t id);
+    // Selects every unit under that commander, through headquarters at any depth, bringing each
+    // headquarters met to the top. A chain of command that loops is followed once round.
+    void SelectAllUnitsCommandedBy(int32_t id);
+    // Deselect the selected units of that type, or not of that side; a base unit among them
+    // passes to the top-most unit still selected.
+    void DeselectAllUnitsType(int32_t type);
+    void DeselectAllUnitsNot(int32_t side);
+    std::shared_ptr<clsUnitObject> FirstSelectedUnit() const;
+    std::shared_ptr<clsUnitObject> BaseUnit() const;
+    // A selected, visible unit of that type.
+    bool IsUnitTypeSelected(int32_t type) const;
+    // A selected unit in a combat situation.
+    bool AreUnitsEngaged() const;
+    // The top-most unit whose square holds the point, or nullptr; the selection stays.
+    std::shared_ptr<clsUnitObject> UnitObjectAt(int32_t x, int32_t y) const;
+    void BringUnitToTop(const std::shared_ptr<clsUnitObject>& unit);
+
+    // Orders to the selected units; the caller holds the battle mutex. Points are control
+    // pixels: the base unit takes the point itself, the others the point moved by their offset.
+    void SetHeadingAllSelectedUnits(int32_t heading);          // all but artillery
+    void SetHeadingAllSelectedArtilleryUnits(int32_t heading); // artillery only
+    void SetPosture(int32_t posture);
+    void FortifyAllSelectedUnits(); // Hold
+    // Moving batteries told to fire at will first unlimber (a dispatch says so), halt and drop
+    // their routes.
+    void SetROE(int32_t roe);
+    void SetShellType(int32_t shell); // artillery only
+    // The base unit (of any type) and the other selected artillery aim at the point; nothing
+    // without a base unit. No range test: the aim gesture makes it.
+    void SetAimPoint(int32_t x, int32_t y);
+    void ClearSelectedUnitsWaypoints();
+    void ClearSelectedUnitsRetreatPlan();
+    // The selected units in combat fall back and leave their situations.
+    void SetDisengageEndpoint();
+    // One new leg for every selected unit, rated for terrain on the surface: the base unit's
+    // from the end of its route (its position when it has none) to the point; nothing without
+    // a base unit.
+    void AddUnitWaypoint(int32_t x, int32_t y, const std::shared_ptr<const TerrainSnapshot>& surface);
+    // A move or a chain of waypoints is being drawn: the clock stands still.
+    bool UnitBeingOrderedToMove() const;
+
+    // Gesture feedback, drawn over the map while the mouse is dragged (the battle mutex held).
+    // It lies on a see-through layer that every paint lays over the map, until the pointer moves
+    // on or the gesture ends. Colours and pens as the player knows them: the base unit's lines
+    // red, the others' in the colour given, green circles, texts white under dark brown.
+    void DrawRectangle(int32_t x, int32_t y, const QColor& colour); // rubber band from the stake
+    void DrawLine(int32_t x, int32_t y, const QColor& colour);      // from the stake
+    void DrawLine(const clsUnitObject& unit, int32_t x, int32_t y, const QColor& colour);
+    void DrawString(int32_t x, int32_t y, const QString& text);
+    void DrawLineFromSelectedUnits(int32_t x, int32_t y, const QColor& colour);
+    // From the end of each selected living unit's route; a unit without a route ends the chain
+    // gesture (state idle) and what follows it is not drawn.
+    void DrawLineFromSelectedUnitsLastWaypoint(int32_t x, int32_t y, const QColor& colour);
+    void DrawSelectedUnitsWaypoints();
+    void DrawAimPointFromSelectedUnits(int32_t x, int32_t y, const QColor& colour);
+    // The heading and the range in miles from the base unit to the point, written there.
+    void DrawHeadingFromSelectedUnits(int32_t x, int32_t y);
+    void DrawRangeFromSelectedUnits(int32_t x, int32_t y);
+    // The layer as drawn so far (null before anything was drawn) and its wiping.
+    const QImage& FeedbackLayer() const { return m_feedback; }
+    void ClearFeedback();
+
+    // The mouse gestures. What they ask of the window that owns the map; any may be left unset.
+    struct GestureOwner {
+        // The map's context menu at the mouse; true when it carried out a command.
+        std::function<bool()> DoContextualClick;
+        // Rebuild the order-of-battle list (called without the battle mutex).
+        std::function<void()> UpdateUnits;
+        // The unit-selection filter: at 2 and 5 a single unit picked takes its whole command.
+        std::function<int32_t()> DisplayOption;
+    };
+    // Makes the gestures below the handlers of the map's mouse events.
+    void BindGestures(GestureOwner owner);
+    // Press: completes the arming of a move, heading or aim, or selects at the point (Shift adds
+    // to the selection) and starts a rubber band when nothing was hit; true when the drag and
+    // release should follow. Drag: feedback. Release: the rubber band's selection or the armed
+    // order. Double click: nothing selected, idle. Each takes the battle mutex itself.
+    bool GameMap_MouseDown(int32_t x, int32_t y);
+    void GameMap_MouseDrag(int32_t x, int32_t y);
+    void GameMap_MouseUp(int32_t x, int32_t y);
+    void GameMap_DoubleClick(int32_t x, int32_t y);
+    // Whether Shift was held at the latest press.
+    bool ShiftAtPress() const { return m_bShiftAtPress; }
+    // The farthest an aim may reach from the base unit, in miles.
+    static constexpr double AimRange = 1.0;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -110,4 +230,14 @@ private:
     // The map picture stretched to the control's size, made again when either changes.
     QImage m_scaledMap;
     qint64 m_scaledMapKey = 0;
+
+    // ---- Selection, orders and mouse gestures ----
+    void SelectCommandOfSinglePick();
+    void CommandedBy(int32_t id, std::vector<int32_t>& expanded);
+    QImage& FeedbackSurface();
+    void RepaintMap();
+    GestureOwner m_gestureOwner;
+    QImage m_feedback;             // the see-through feedback layer, the control's size
+    bool m_bFeedbackShown = false; // the layer holds something to lay over the map
+    bool m_bShiftAtPress = false;
 };

@@ -1,0 +1,111 @@
+#pragma once
+// A battlefield at the map's design size with its map control, and units placed on chosen pixels
+// of it: the ground for the selection, order and gesture tests.
+
+#include "foundation/Battlefield.h"
+#include "mapview/MapCanvas.h"
+#include "units/UnitCodes.h"
+#include "units/clsUnitObject.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+#include <mutex>
+
+class MapUnitsFixture : public testing::Test {
+protected:
+    static constexpr int kSize = 575;
+
+    MapUnitsFixture()
+    {
+        m_canvas.resize(kSize, kSize);
+        std::lock_guard battle(m_map.BattleMutex());
+        m_map.Resized(kSize, kSize); // the terrain surface that legs are rated on
+    }
+
+    // A visible unit of 500 men centred on the pixel (x, y) of the map.
+    std::shared_ptr<clsUnitObject> AddUnit(int32_t id, int32_t type, int x, int y, int32_t side = SideCode::Union,
+                                           int32_t parent = 0)
+    {
+        std::lock_guard battle(m_map.BattleMutex());
+        auto unit = std::make_shared<clsUnitObject>(&m_map, side, type, 2, m_map.XAsLongitude(x + 0.5),
+                                                    m_map.YAsLatitude(y + 0.5));
+        unit->SetID(id);
+        unit->SetParentUnitID(parent);
+        unit->SetName("Unit " + std::to_string(id));
+        unit->SetMen(500);
+        unit->SetVisible(true);
+        m_map.PushUnit(unit);
+        EXPECT_EQ(unit->XZoomed(), x);
+        EXPECT_EQ(unit->YZoomed(), y);
+        return unit;
+    }
+
+    void ClearRoster()
+    {
+        std::lock_guard battle(m_map.BattleMutex());
+        m_map.DeleteAllUnits();
+    }
+
+    // The IDs of the selected units, in roster order.
+    std::vector<int32_t> SelectedIDs() const
+    {
+        std::vector<int32_t> ids;
+        for (int32_t i = 0; i <= m_map.UnitObjectCount(); ++i) {
+            if (m_map.UnitObject(i)->Selected()) {
+                ids.push_back(m_map.UnitObject(i)->ID());
+            }
+        }
+        return ids;
+    }
+
+    std::vector<int32_t> RosterIDs() const
+    {
+        std::vector<int32_t> ids;
+        for (int32_t i = 0; i <= m_map.UnitObjectCount(); ++i) {
+            ids.push_back(m_map.UnitObject(i)->ID());
+        }
+        return ids;
+    }
+
+    int32_t BaseID() const
+    {
+        const auto base = m_map.BaseUnit();
+        return base ? base->ID() : -1;
+    }
+
+    // The point on the map at a pixel's upper-left corner, as orders convert a pixel.
+    modGIS::PolarCoordinate At(int x, int y) const { return {m_map.YAsLatitude(y), m_map.XAsLongitude(x)}; }
+
+    static void ExpectSamePoint(const modGIS::PolarCoordinate& a, const modGIS::PolarCoordinate& b)
+    {
+        EXPECT_DOUBLE_EQ(a.Latitude, b.Latitude);
+        EXPECT_DOUBLE_EQ(a.Longitude, b.Longitude);
+    }
+
+    // The current pixel, fraction dropped, of a point on the map.
+    QPoint Pixel(const modGIS::PolarCoordinate& point) const
+    {
+        return QPoint(static_cast<int>(m_map.LongitudeAsX(point.Longitude)),
+                      static_cast<int>(m_map.LatitudeAsY(point.Latitude)));
+    }
+
+    // Whether a pixel of that colour lies within `reach` pixels of the point.
+    static bool ColourNear(const QImage& image, QPoint at, const QColor& colour, int reach = 1)
+    {
+        for (int dy = -reach; dy <= reach; ++dy) {
+            for (int dx = -reach; dx <= reach; ++dx) {
+                const QPoint p = at + QPoint(dx, dy);
+                if (image.rect().contains(p) && image.pixelColor(p).rgb() == colour.rgb() &&
+                    image.pixelColor(p).alpha() == 255) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    Battlefield m_map;
+    MapCanvas m_canvas{m_map};
+};
