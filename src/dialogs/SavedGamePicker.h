@@ -1,0 +1,69 @@
+#pragma once
+// The saved-game picker: lists the saved games of the game database by the game clock at which
+// each was saved and the side the player commanded, and lets the player open one (the picker
+// restores it itself, then closes) or delete one at once, without a question. Cancel and the
+// close box close it without opening anything. The Open command pauses a running game around it
+// (the pause is the command's, not this window's).
+//
+// The handlers may throw (a database error): the window's own buttons run them through
+// CatchAndLog, so a failed restore leaves the picker open and a failed delete leaves the list as
+// it was.
+
+#include "dialogs/GameDialog.h"
+
+#include <cstdint>
+#include <functional>
+
+class Battle;
+class QLabel;
+class QPushButton;
+class QToolButton;
+class QTreeWidget;
+
+class RestoreWindow : public GameDialog {
+public:
+    // Opening a saved game: given its save number.
+    using Restorer = std::function<void(int32_t saveID)>;
+
+    explicit RestoreWindow(Restorer restore, QWidget* parent = nullptr);
+
+    // The Open command's picker, filled and shown modally through the dialog service; Open
+    // restores the chosen game into the battle. Returns the save number opened, -1 when none
+    // was (also when the saved games cannot be listed: the picker is not shown then). The
+    // caller must not hold the battle mutex.
+    static int32_t ShowModal(Battle& battle, QWidget* parent);
+    static int32_t ShowModal(Restorer restore, QWidget* parent);
+
+    // Lists the saved games afresh, oldest number first, with nothing selected and Open and
+    // Delete disabled; SaveID becomes -1. Throws NilObjectError without a game database.
+    void Initialize();
+    // Open and Delete are enabled while a row is selected.
+    void SavesListbox_Change();
+    // With a row selected, restores that game; the picker closes whether or not one was.
+    void OpenPushButton_Action();
+    void CancelPushButton_Action();
+    // With a row selected, deletes that game from every saved-game table and lists the games
+    // again.
+    void GameDeleteButton_Action();
+    // The save number of the game opened last; -1 until one was.
+    int32_t SaveID() const { return m_nSaveID; }
+
+    QTreeWidget* SavesListbox() const { return m_savesListbox; }
+    QPushButton* CancelPushButton() const { return m_cancelPushButton; }
+    QPushButton* OpenPushButton() const { return m_openPushButton; }
+    QToolButton* GameDeleteButton() const { return m_gameDeleteButton; }
+    QLabel* StaticText1() const { return m_staticText1; }
+
+private:
+    void CreateControls();
+    // The save number of the selected row, -1 when no row is selected.
+    int32_t SelectedSaveID() const;
+
+    Restorer m_restore;
+    int32_t m_nSaveID = -1;
+    QTreeWidget* m_savesListbox = nullptr;
+    QPushButton* m_cancelPushButton = nullptr;
+    QPushButton* m_openPushButton = nullptr;
+    QToolButton* m_gameDeleteButton = nullptr;
+    QLabel* m_staticText1 = nullptr;
+};

@@ -1,0 +1,215 @@
+// The saved-game picker, offscreen: what it lists, when Open and Delete are enabled, what Delete
+// removes, and what each way of closing it restores.
+#include "dialogs/SavedGamePicker.h"
+
+#include "dialogs/DialogService.h"
+#include "foundation/modDatabase.h"
+#include "support/TempDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testsupport::TempDatabase;
+
+const char* const kSavedTables[] = {"SavedGames",        "SavedUnits",
+                                    "SavedWaypoints",    "SavedRetreatPlans",
+                                    "SavedRetreatPlanWaypoints", "SavedOrders"};
+
+// Three saves, written out of number order; saves 2 and 3 have a row in every unit table.
+std::string ThreeSaves()
+{
+    std::string sql = "INSERT INTO SavedGames VALUES (3, 1863, 7, 1, 8, 0, 0, 2);"
+                      "INSERT INTO SavedGames VALUES (1, 1863, 7, 2, 14, 5, 9, 1);"
+                      "INSERT INTO SavedGames VALUES (2, 1863, 7, 3, 19, 59, 59, 7);";
+    for (const int save : {2, 3}) {
+        for (const char* table : kSavedTables) {
+            if (std::string(table) != "SavedGames") {
+                sql += "INSERT INTO " + std::string(table) + " (SaveID, ID) VALUES (" +
+                       std::to_string(save) + ", 10);";
+            }
+        }
+    }
+    return sql;
+}
+
+int64_t RowsOfSave(const char* table, int save)
+{
+    auto rows = modDatabase::GameDatabase()->SQLSelect(
+        "SELECT count(*) FROM " + std::string(table) + " WHERE SaveID = ?1", {int64_t{save}});
+    return rows && !rows->AtEnd() ? rows->IdxField(0).Int64Value() : -1;
+}
+
+std::vector<std::vector<QString>> Listed(const RestoreWindow& window)
+{
+    std::vector<std::vector<QString>> rows;
+    QTreeWidget* list = window.SavesListbox();
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = list->topLevelItem(i);
+        rows.push_back({item->text(0), item->text(1), item->text(2)});
+    }
+    return rows;
+}
+
+void Select(RestoreWindow& window, const QString& saveNumber)
+{
+    const auto found = window.SavesListbox()->findItems(saveNumber, Qt::MatchExactly, 0);
+    ASSERT_EQ(found.size(), 1) << saveNumber.toStdString();
+    found.front()->setSelected(true);
+}
+
+class PickerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_database = std::make_unique<TempDatabase>(TempDatabase::SavedGamesLayout::Current, ThreeSaves());
+        ASSERT_TRUE(m_database->Valid()) << m_database->Failure();
+        ASSERT_TRUE(m_database->OpenAsGameDatabase());
+        m_dialogs = std::make_shared<RecordingDialogService>();
+        SetDialogService(m_dialogs);
+    }
+    void TearDown() override { SetDialogService(nullptr); }
+
+    // A picker that records the games it is asked to restore.
+    std::unique_ptr<RestoreWindow> Picker()
+    {
+        auto window = std::make_unique<RestoreWindow>([this](int32_t saveID) { m_restored.push_back(saveID); });
+        window->Initialize();
+        return window;
+    }
+
+    std::unique_ptr<TempDatabase> m_database;
+    std::shared_ptr<RecordingDialogService> m_dialogs;
+    std::vector<int32_t> m_restored;
+};
+
+TEST_F(PickerTest, ListsEveryGameByItsClockAndSide)
+{
+    auto window = Picker();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Select Save"));
+    EXPECT_EQ(window->size(), QSize(446, 394));
+    QTreeWidget* list = window->SavesListbox();
+    EXPECT_EQ(list->headerItem()->text(1), QStringLiteral("Game Date"));
+    EXPECT_EQ(list->headerItem()->text(2), QStringLiteral("Play As"));
+    EXPECT_TRUE(list->isColumnHidden(0));
+    EXPECT_EQ(list->selectionMode(), QAbstractItemView::SingleSelection);
+    // In number order; any side but 1 is the Confederacy.
+    const std::vector<std::vector<QString>> expected = {
+        {"1", "1863-07-02 14:05:09", "Union"},
+        {"2", "1863-07-03 19:59:59", "Confederate"},
+        {"3", "1863-07-01 08:00:00", "Confederate"},
+    };
+    EXPECT_EQ(Listed(*window), expected);
+    EXPECT_FALSE(window->OpenPushButton()->isEnabled());
+    EXPECT_FALSE(window->GameDeleteButton()->isEnabled());
+    EXPECT_EQ(window->SaveID(), -1);
+    EXPECT_EQ(window->GameDeleteButton()->toolTip(), QStringLiteral("Delete game."));
+
+    // No saved games: an empty list.
+    modDatabase::GameDatabase()->SQLExecute("DELETE FROM SavedGames");
+    window->Initialize();
+    EXPECT_TRUE(Listed(*window).empty());
+    EXPECT_FALSE(window->OpenPushButton()->isEnabled());
+}
+
+TEST_F(PickerTest, ASelectedRowEnablesOpenAndDelete)
+{
+    auto window = Picker();
+    Select(*window, "2");
+    EXPECT_TRUE(window->OpenPushButton()->isEnabled());
+    EXPECT_TRUE(window->GameDeleteButton()->isEnabled());
+    window->SavesListbox()->clearSelection();
+    EXPECT_FALSE(window->OpenPushButton()->isEnabled());
+    EXPECT_FALSE(window->GameDeleteButton()->isEnabled());
+}
+
+TEST_F(PickerTest, DeleteRemovesTheSelectedGameAtOnce)
+{
+    auto window = Picker();
+    Select(*window, "2");
+    window->GameDeleteButton()->click();
+    for (const char* table : kSavedTables) {
+        EXPECT_EQ(RowsOfSave(table, 2), 0) << table;
+        EXPECT_EQ(RowsOfSave(table, 3), 1) << table;
+    }
+    ASSERT_EQ(Listed(*window).size(), 2u);
+    EXPECT_EQ(Listed(*window)[1][0], QStringLiteral("3"));
+    EXPECT_TRUE(window->SavesListbox()->selectedItems().isEmpty());
+    EXPECT_FALSE(window->OpenPushButton()->isEnabled());
+    EXPECT_FALSE(window->GameDeleteButton()->isEnabled());
+    EXPECT_TRUE(m_dialogs->questions.empty());
+    EXPECT_TRUE(m_restored.empty());
+}
+
+TEST_F(PickerTest, EachWayOfClosingAnswers)
+{
+    struct Case {
+        const char* name;
+        const char* selected; // "" for none
+        std::function<void(RestoreWindow&)> act;
+        std::vector<int32_t> restored;
+        int32_t saveID;
+    };
+    const Case cases[] = {
+        {"Open", "3", [](RestoreWindow& w) { w.OpenPushButton()->click(); }, {3}, 3},
+        {"Open without a row", "", [](RestoreWindow& w) { w.OpenPushButton_Action(); }, {}, -1},
+        {"Cancel", "1", [](RestoreWindow& w) { w.CancelPushButton()->click(); }, {}, -1},
+        {"close box", "1", [](RestoreWindow& w) { w.close(); }, {}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_restored.clear();
+        auto window = Picker();
+        window->show();
+        if (*c.selected != '\0') {
+            Select(*window, c.selected);
+        }
+        c.act(*window);
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(m_restored, c.restored);
+        EXPECT_EQ(window->SaveID(), c.saveID);
+    }
+}
+
+TEST_F(PickerTest, AFailedRestoreLeavesThePickerOpen)
+{
+    RestoreWindow window([](int32_t) { throw std::runtime_error("no such table: SavedUnits"); });
+    window.Initialize();
+    window.show();
+    Select(window, "1");
+    window.OpenPushButton()->click();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.SaveID(), -1);
+}
+
+TEST_F(PickerTest, TheOpenCommandsPickerRestoresTheChosenGame)
+{
+    m_dialogs->onWindow = [](QDialog& shown) {
+        auto& window = static_cast<RestoreWindow&>(shown);
+        Select(window, "2");
+        window.OpenPushButton()->click();
+    };
+    const auto restore = [this](int32_t saveID) { m_restored.push_back(saveID); };
+    EXPECT_EQ(RestoreWindow::ShowModal(restore, nullptr), 2);
+    EXPECT_EQ(m_restored, std::vector<int32_t>{2});
+    EXPECT_EQ(m_dialogs->windows, std::vector<QString>{QStringLiteral("Select Save")});
+
+    // Without a game database there is nothing to list: no picker, nothing restored.
+    modDatabase::CloseGameDatabase();
+    EXPECT_EQ(RestoreWindow::ShowModal(restore, nullptr), -1);
+    EXPECT_EQ(m_dialogs->windows.size(), 1u);
+    EXPECT_EQ(m_restored.size(), 1u);
+}
+
+} // namespace
