@@ -1,13 +1,16 @@
-// The screen's hot paths: a whole paint of the map with every unit of the scenario on it, and the
-// start of the game up to the first painted window. Run offscreen.
+// The screen's hot paths: a whole paint of the map with every unit of the scenario on it, the
+// start of the game up to the first painted window, the rebuild of the order-of-battle list and
+// the painting of one of its rows. Run offscreen.
 #include "battleflow/Battle.h"
 #include "battleflow/HeadlessScreen.h"
 #include "foundation/Battlefield.h"
 #include "foundation/modDatabase.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/UnitRowPainter.h"
 #include "mapview/MapCanvas.h"
 #include "platform/DateTime.h"
 #include "platform/Files.h"
+#include "units/clsUnitObject.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <mutex>
 
@@ -131,5 +135,62 @@ void BM_StartUpToFirstPaintedWindow(benchmark::State& state)
     }
 }
 BENCHMARK(BM_StartUpToFirstPaintedWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// One rebuild of the order-of-battle list, which runs on every tick of the clock, with every unit
+// of the three days on the roster. Argument 0: nothing selected (the usual tick); 1: every unit
+// selected and listed (the longest list); 2: every unit selected, the filter listing a side's
+// dead (none fallen yet).
+void BM_UpdateUnitsWholeScenario(benchmark::State& state)
+{
+    WorkingFolder folder;
+    if (!Ready(state, folder)) {
+        return;
+    }
+    MainWindow window;
+    Battlefield& map = window.Map();
+    {
+        std::lock_guard guard(map.BattleMutex());
+        map.Initialize();
+        window.GameBattle().LoadUnits(DateTime::FromFields(1863, 6, 30, 0, 0, 0),
+                                      DateTime::FromFields(1863, 7, 4, 0, 0, 0));
+        for (int32_t i = 0; i <= map.UnitObjectCount(); ++i) {
+            map.UnitObject(i)->SetSelected(state.range(0) != 0);
+        }
+    }
+    window.ProcessDisplayOption(state.range(0) == 2 ? 3 : 0);
+    for (auto _ : state) {
+        window.UpdateUnits();
+    }
+    state.counters["units"] = map.UnitObjectCount() + 1;
+    state.counters["rows"] = window.UnitListbox()->rowCount();
+}
+BENCHMARK(BM_UpdateUnitsWholeScenario)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// One row of the list painted: the summary cell (portrait, flag, icon, guns) and the detail
+// cell (names, figures, five bars, posture and rules of engagement).
+void BM_PaintUnitRow(benchmark::State& state)
+{
+    WorkingFolder folder;
+    if (!Ready(state, folder)) {
+        return;
+    }
+    const QString record =
+        QStringLiteral("4\n3\n0.8\n2nd Battery, Light Artillery\n95\n5\n0.95\n0.81\n0.2\n0.9\n0.83\n1\n2");
+    const QString commander = QStringLiteral("Maj. Gen. Josiah Wetherall");
+    QImage summary(40, 140, QImage::Format_RGB32);
+    QImage detail(195, 140, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter painter(&summary);
+        painter.setFont(QApplication::font());
+        modUnitListbox::CellGraphics summaryCell{painter, 40, 140};
+        modUnitListbox::DrawSummary(summaryCell, 3, 0, 1, 1, record, commander);
+        painter.end();
+        painter.begin(&detail);
+        painter.setFont(QApplication::font());
+        modUnitListbox::CellGraphics detailCell{painter, 195, 140};
+        modUnitListbox::DrawDetail(detailCell, 3, 0, record, commander);
+    }
+}
+BENCHMARK(BM_PaintUnitRow)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -109,6 +109,7 @@ MainWindow::MainWindow(QWidget* parent)
     setCentralWidget(m_clientArea);
     m_layout = new AnchorLayout(m_clientArea, DesignSize);
     CreateControls();
+    BindUnitList();
     m_effects = std::make_unique<BattleEffects>(*m_gameMap);
     m_clientArea->resize(DesignSize);
     m_layout->Apply(); // the controls stand at their places before the window first shows
@@ -393,12 +394,6 @@ void MainWindow::ShowClock(const DateTime& clock, bool weather)
     if (weather) {
         m_gameWeatherStaticText->setText(QString::fromStdString(modDate::GameWeatherAsString(&clock)));
     }
-}
-
-void MainWindow::UpdateUnits()
-{
-    // The order-of-battle list is filled by its own painting code, which comes with the unit
-    // list; until then the list stays empty.
 }
 
 void MainWindow::ShowDispatch(const std::string& text)

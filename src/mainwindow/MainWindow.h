@@ -28,6 +28,9 @@ class QPushButton;
 class QSlider;
 class QTableWidget;
 class QTimer;
+namespace modUnitListbox {
+struct CellGraphics;
+}
 
 class MainWindow : public QMainWindow, public BattleScreen, public modDatabase::WindowGeometry {
 public:
@@ -174,4 +177,34 @@ private:
     bool m_bSizeRestored = false;
     QSize m_storedClientSize;
     bool m_bCleanedUp = false;
+
+    // ==== Order-of-battle list and unit selection filter (MainWindow_unitlist.cpp) =============
+public:
+    // UpdateUnits (above) takes the battle mutex itself: call it without holding it. This one
+    // rebuilds the list and the side summaries for a caller that holds the mutex.
+    void UpdateUnitsLocked();
+    // The unit selection filter (0 to 6): which units the list shows; at 2 and 5 (the echelon
+    // values) a single unit picked brings its whole command into the selection.
+    int32_t DisplayOption() const { return m_nDisplayOption; }
+    // Applies a filter value (-1, no row chosen, is ignored) and rebuilds the list.
+    void ProcessDisplayOption(int32_t option);
+    // The filter popup's row changed; the pointer moved over the popup (the first time, its
+    // first row becomes "None").
+    void GeoSelectionPopupMenu_Change();
+    void GeoSelectionPopupMenu_MouseMove(int32_t x, int32_t y);
+    // A row of the list was chosen: its unit becomes the map's only selected unit (with its
+    // command when it is a headquarters under an echelon value). Takes the battle mutex.
+    void UnitListbox_Change();
+    // The cells of the two lists: banded backgrounds, and the unit rows' portraits and details.
+    bool UnitListbox_CellBackgroundPaint(modUnitListbox::CellGraphics& g, int32_t row, int32_t column);
+    bool GamePlayListbox_CellBackgroundPaint(modUnitListbox::CellGraphics& g, int32_t row, int32_t column);
+    bool UnitListbox_CellTextPaint(modUnitListbox::CellGraphics& g, int32_t row, int32_t column, int32_t x,
+                                   int32_t y);
+
+private:
+    // Installs the lists' painters and binds the list's and the filter's events (construction).
+    void BindUnitList();
+    QString UnitListboxCell(int32_t row, int32_t column) const;
+    int32_t m_nDisplayOption = 0;
+    bool m_bSelectionOptionsUsed = false;
 };

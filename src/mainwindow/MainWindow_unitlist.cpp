@@ -1,0 +1,287 @@
+// The order-of-battle list of the main window: its rows and the side summaries rebuilt from the
+// roster, the unit selection filter above it, the click on a row that picks that unit on the map,
+// and the painting of both lists' cells.
+#include "mainwindow/MainWindow.h"
+
+#include "dialogs/UnhandledException.h"
+#include "foundation/Battlefield.h"
+#include "mainwindow/UnitRowPainter.h"
+#include "mapview/MapCanvas.h"
+#include "platform/ToInt32.h"
+#include "units/UnitCodes.h"
+#include "units/clsUnitObject.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QTableWidget>
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+using modUnitListbox::CellGraphics;
+
+namespace {
+
+// The filter values that also grow a single picked unit to its whole command.
+bool IsEchelonOption(int32_t option) { return option == 2 || option == 5; }
+
+// The bands behind the rows of both lists: pale blue and near white by turns, the highlight for
+// the selected row.
+bool PaintBand(CellGraphics& cell, int32_t row, bool selected, const QWidget& list)
+{
+    QColor colour;
+    if (selected) {
+        colour = list.palette().color(QPalette::Highlight);
+    } else if (row % 2 == 0) {
+        colour = QColor(0xD0, 0xD4, 0xFF);
+    } else {
+        colour = QColor(0xFF, 0xFF, 0xFE);
+    }
+    cell.g.fillRect(QRect(0, 0, cell.Width, cell.Height), colour);
+    return true;
+}
+
+// Hands the pointer's movements over the filter popup to the window.
+class PointerMoveWatcher : public QObject {
+public:
+    PointerMoveWatcher(QObject* parent, std::function<void(int32_t, int32_t)> moved)
+        : QObject(parent), m_moved(std::move(moved))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseMove || event->type() == QEvent::HoverMove) {
+            const QPoint at = event->type() == QEvent::MouseMove
+                                  ? static_cast<QMouseEvent*>(event)->position().toPoint()
+                                  : static_cast<QHoverEvent*>(event)->position().toPoint();
+            CatchAndLog([&] { m_moved(at.x(), at.y()); });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(int32_t, int32_t)> m_moved;
+};
+
+} // namespace
+
+void MainWindow::BindUnitList()
+{
+    m_unitListbox->setItemDelegate(new ListCellDelegate(
+        [this](CellGraphics& g, int32_t row, int32_t column) {
+            bool painted = false;
+            CatchAndLog([&] { painted = UnitListbox_CellBackgroundPaint(g, row, column); });
+            return painted;
+        },
+        [this](CellGraphics& g, int32_t row, int32_t column, int32_t x, int32_t y) {
+            bool painted = false;
+            CatchAndLog([&] { painted = UnitListbox_CellTextPaint(g, row, column, x, y); });
+            return painted;
+        },
+        m_unitListbox));
+    m_gamePlayListbox->setItemDelegate(new ListCellDelegate(
+        [this](CellGraphics& g, int32_t row, int32_t column) {
+            bool painted = false;
+            CatchAndLog([&] { painted = GamePlayListbox_CellBackgroundPaint(g, row, column); });
+            return painted;
+        },
+        nullptr, m_gamePlayListbox));
+
+    // A click on a row rebuilds the list it was made in: the rebuild waits until the list has
+    // finished with the click.
+    connect(
+        m_unitListbox, &QTableWidget::itemSelectionChanged, this,
+        [this] { CatchAndLog([this] { UnitListbox_Change(); }); }, Qt::QueuedConnection);
+    connect(m_geoSelectionPopupMenu, &QComboBox::currentIndexChanged, this,
+            [this] { CatchAndLog([this] { GeoSelectionPopupMenu_Change(); }); });
+    m_geoSelectionPopupMenu->setMouseTracking(true);
+    m_geoSelectionPopupMenu->installEventFilter(new PointerMoveWatcher(
+        m_geoSelectionPopupMenu, [this](int32_t x, int32_t y) { GeoSelectionPopupMenu_MouseMove(x, y); }));
+}
+
+// --- The list and the side summaries ------------------------------------------------------------------
+
+void MainWindow::UpdateUnits()
+{
+    std::lock_guard guard(m_battlefield->BattleMutex());
+    UpdateUnitsLocked();
+}
+
+void MainWindow::UpdateUnitsLocked()
+{
+    struct Row {
+        QString id;
+        QString side;
+        QString commander;
+        QString record;
+    };
+    // Men present, casualties and guns of the listed units, Union then Confederate.
+    struct Sums {
+        int32_t present = 0;
+        int32_t casualties = 0;
+        int32_t guns = 0;
+    };
+    // 32-bit sums that wrap rather than overflow.
+    const auto add = [](int32_t& sum, int32_t value) {
+        sum = static_cast<int32_t>(static_cast<uint32_t>(sum) + static_cast<uint32_t>(value));
+    };
+
+    // No row stays selected, and the emptied list raises no change of its own.
+    const QSignalBlocker blocker(m_unitListbox);
+    m_unitListbox->setRowCount(0);
+
+    Sums sums[2];
+    std::vector<Row> rows;
+    const Battlefield& map = *m_battlefield;
+    for (int32_t i = 0; i <= map.UnitObjectCount(); ++i) {
+        const std::shared_ptr<clsUnitObject> unit = map.UnitObject(i);
+        if (!unit) {
+            continue;
+        }
+        const int32_t side =
+            modUnitListbox::ListedSide(m_nDisplayOption, unit->GeoEntityID(), unit->Selected(), unit->IsDead());
+        if (side == 0) {
+            continue;
+        }
+        Sums& sum = sums[side - 1];
+        add(sum.present, unit->Present());
+        add(sum.casualties, unit->Casualties());
+        add(sum.guns, unit->ArtilleryPieces());
+        rows.push_back({QString::number(unit->ID()), QString::number(unit->GeoEntityID()),
+                        QString::fromStdString(unit->CommanderName()), modUnitListbox::UnitRecord(*unit)});
+    }
+
+    // Sorted on the ID as text: 105 comes before 12, and 12 before 7.
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.id < b.id; });
+    m_unitListbox->setRowCount(static_cast<int>(rows.size()));
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+        m_unitListbox->setItem(r, 0, new QTableWidgetItem(rows[r].id));
+        m_unitListbox->setItem(r, 1, new QTableWidgetItem(rows[r].side));
+        m_unitListbox->setItem(r, 2, new QTableWidgetItem(rows[r].commander));
+        m_unitListbox->setItem(r, 3, new QTableWidgetItem(rows[r].record));
+    }
+
+    m_unionSummaryActiveStaticText->setText(QString::number(sums[0].present));
+    m_unionSummaryCasualtiesStaticText->setText(QString::number(sums[0].casualties));
+    m_unionSummaryArtilleryStaticText->setText(QString::number(sums[0].guns));
+    m_confederateSummaryActiveStaticText->setText(QString::number(sums[1].present));
+    m_confederateSummaryCasulatiesStaticText->setText(QString::number(sums[1].casualties));
+    m_confederateSummaryArtilleryStaticText->setText(QString::number(sums[1].guns));
+}
+
+QString MainWindow::UnitListboxCell(int32_t row, int32_t column) const
+{
+    const QTableWidgetItem* item = m_unitListbox->item(row, column);
+    return item ? item->text() : QString();
+}
+
+bool MainWindow::UnitListbox_CellBackgroundPaint(CellGraphics& g, int32_t row, int32_t /*column*/)
+{
+    const bool selected = m_unitListbox->selectionModel()->rowIntersectsSelection(row, QModelIndex());
+    return PaintBand(g, row, selected, *m_unitListbox);
+}
+
+bool MainWindow::GamePlayListbox_CellBackgroundPaint(CellGraphics& g, int32_t row, int32_t /*column*/)
+{
+    const QListWidgetItem* item = m_gamePlayListbox->item(row);
+    return PaintBand(g, row, item != nullptr && item->isSelected(), *m_gamePlayListbox);
+}
+
+bool MainWindow::UnitListbox_CellTextPaint(CellGraphics& g, int32_t row, int32_t column, int32_t x, int32_t y)
+{
+    switch (column) {
+    case 0:
+        return false; // the ID: the list's own text, in a column of no width
+    case 1:
+        return true; // the side: nothing to show
+    case 2:
+        modUnitListbox::DrawSummary(g, x, y, ToInt32(modUnitListbox::RecordNumber(UnitListboxCell(row, 0))),
+                                    ToInt32(modUnitListbox::RecordNumber(UnitListboxCell(row, 1))),
+                                    UnitListboxCell(row, 3), UnitListboxCell(row, 2));
+        return true;
+    case 3:
+        modUnitListbox::DrawDetail(g, x, y, UnitListboxCell(row, 3), UnitListboxCell(row, 2));
+        return true;
+    default:
+        return false;
+    }
+}
+
+// --- The unit selection filter ------------------------------------------------------------------------
+
+void MainWindow::GeoSelectionPopupMenu_Change()
+{
+    ProcessDisplayOption(m_geoSelectionPopupMenu->currentIndex());
+}
+
+void MainWindow::GeoSelectionPopupMenu_MouseMove(int32_t /*x*/, int32_t /*y*/)
+{
+    if (m_bSelectionOptionsUsed) {
+        return;
+    }
+    m_bSelectionOptionsUsed = true;
+    // Once the player has found the filter, its first row names the value it stands for.
+    {
+        const QSignalBlocker blocker(m_geoSelectionPopupMenu);
+        m_geoSelectionPopupMenu->removeItem(0);
+        m_geoSelectionPopupMenu->insertItem(0, QStringLiteral("None"));
+        m_geoSelectionPopupMenu->setCurrentIndex(0);
+    }
+    GeoSelectionPopupMenu_Change();
+}
+
+void MainWindow::ProcessDisplayOption(int32_t option)
+{
+    if (option == -1) {
+        return;
+    }
+    m_nDisplayOption = option;
+    // A single unit listed under an echelon value brings its whole command with it.
+    if (m_unitListbox->rowCount() == 1 && IsEchelonOption(option)) {
+        const int32_t id = ToInt32(modUnitListbox::RecordNumber(UnitListboxCell(0, 0)));
+        {
+            std::lock_guard guard(m_battlefield->BattleMutex());
+            m_gameMap->SelectAllUnitsCommandedBy(id);
+            m_gameMap->BringUnitToTop(m_gameMap->FirstSelectedUnit());
+        }
+        m_gameMap->Refresh(true);
+    }
+    UpdateUnits();
+}
+
+void MainWindow::UnitListbox_Change()
+{
+    const QModelIndexList selected = m_unitListbox->selectionModel()->selectedIndexes();
+    if (selected.isEmpty()) {
+        return;
+    }
+    const int32_t id = ToInt32(modUnitListbox::RecordNumber(UnitListboxCell(selected.first().row(), 0)));
+    {
+        std::lock_guard guard(m_battlefield->BattleMutex());
+        m_gameMap->DeselectAllUnits();
+        {
+            const QSignalBlocker blocker(m_unitListbox);
+            m_unitListbox->setRowCount(0);
+        }
+        // A unit that has left the roster since the list was built leaves nothing selected, and
+        // the list empty until its next rebuild.
+        if (const std::shared_ptr<clsUnitObject> unit = m_gameMap->SelectUnit(id)) {
+            m_gameMap->GameMapState(MapCanvas::Gesture::UnitsSelected);
+            if (unit->Type() == UnitType::Headquarters && IsEchelonOption(m_nDisplayOption)) {
+                m_gameMap->SelectAllUnitsCommandedBy(id);
+            }
+            m_gameMap->BringUnitToTop(unit);
+            UpdateUnitsLocked();
+        }
+    }
+    // Either way the map no longer shows the old selection.
+    m_gameMap->Refresh(true);
+}

@@ -1,0 +1,352 @@
+#include "mainwindow/UnitRowPainter.h"
+
+#include "foundation/modDatabase.h"
+#include "platform/Database.h"
+#include "platform/Pictures.h"
+#include "platform/ToInt32.h"
+#include "units/UnitCodes.h"
+#include "units/clsUnitObject.h"
+#include "units/modUnitObject.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLocale>
+#include <QPainter>
+#include <QStyle>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <mutex>
+#include <utility>
+
+namespace modUnitListbox {
+
+namespace {
+
+const QColor Black(0, 0, 0);
+const QColor Brown(165, 42, 42);
+const QColor Green(0, 255, 0);
+const QColor Red(255, 0, 0);
+
+// The record's values by position.
+enum Field {
+    Guns = 0,
+    Type = 1,
+    UnitName = 3,
+    Present = 4,
+    Casualties = 5,
+    ActiveShare = 6,
+    Strength = 7,
+    Fatigue = 8,
+    Supply = 9,
+    Morale = 10,
+    Posture = 11,
+    ROE = 12,
+};
+
+QString Number(int32_t value) { return QString::number(value); }
+// The shortest text that reads back to the very same double.
+QString Number(double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); }
+
+// The field at that position; an empty text past the record's end.
+QString FieldAt(const QStringList& fields, int index)
+{
+    return index < fields.size() ? fields[index] : QString();
+}
+
+int32_t CodeAt(const QStringList& fields, int index) { return ToInt32(RecordNumber(FieldAt(fields, index))); }
+
+// The list's own font family at a size (one point a pixel, as the rest of the window), bold or not.
+void SetFont(QPainter& g, int size, bool bold)
+{
+    QFont font = g.font();
+    font.setPixelSize(size);
+    font.setBold(bold);
+    g.setFont(font);
+}
+
+// A text with its baseline at (a, b), held to one line and cut with an ellipsis to fit the width.
+void DrawShortened(QPainter& g, int32_t a, int32_t b, int32_t width, const QString& text)
+{
+    const QFontMetrics metrics(g.font(), g.device());
+    g.drawText(QPoint(a, b), metrics.elidedText(text, Qt::ElideRight, std::max(width, 0)));
+}
+
+// A text whose first line has its baseline at (a, b), broken onto further lines at the width.
+void DrawWrapped(QPainter& g, int32_t a, int32_t b, int32_t width, const QString& text)
+{
+    QTextLayout layout(text, g.font(), g.device());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal top = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(width, 1));
+        line.setPosition(QPointF(0, top));
+        top += line.height();
+    }
+    layout.endLayout();
+    if (layout.lineCount() == 0) {
+        return;
+    }
+    layout.draw(&g, QPointF(a, b - layout.lineAt(0).ascent()));
+}
+
+// A line from (from, y) to (to, y) drawn with a pen 2 pixels wide and 10 high, which hangs below
+// and to the right of the line: the band from the left end to 2 pixels past the right end, from
+// y down 10 pixels.
+void DrawBarLine(QPainter& g, int32_t from, int32_t to, int32_t y, const QColor& colour)
+{
+    const int32_t left = std::min(from, to);
+    const int32_t right = std::max(from, to);
+    g.fillRect(QRect(left, y, right - left + 2, 10), colour);
+}
+
+QImage Picture(const char* file, const char* mask)
+{
+    return LoadPictureWithMask(QString::fromLatin1(file), QString::fromLatin1(mask));
+}
+
+// The portrait table read from the game database, and whether it has been read.
+std::mutex g_portraitMutex;
+std::vector<PortraitEntry> g_portraits;
+bool g_portraitsRead = false;
+
+} // namespace
+
+int32_t ListedSide(int32_t displayOption, int32_t side, bool selected, bool dead)
+{
+    if (selected && !dead) {
+        if (side == 1 && (displayOption == 0 || displayOption == 1 || displayOption == 2)) {
+            return 1;
+        }
+        if (side == 2 && (displayOption == 0 || displayOption == 4 || displayOption == 5)) {
+            return 2;
+        }
+    }
+    if (dead) {
+        if (side == 1 && displayOption == 3) {
+            return 1;
+        }
+        if (side == 2 && displayOption == 6) {
+            return 2;
+        }
+    }
+    return 0;
+}
+
+QString UnitRecord(clsUnitObject& unit)
+{
+    const QChar separator = QLatin1Char(RecordSeparator);
+    QString record;
+    record.reserve(160);
+    record += Number(unit.ArtilleryPieces());
+    record += separator + Number(unit.Type());
+    record += separator + Number(unit.CCC());
+    record += separator + QString::fromStdString(unit.Name());
+    record += separator + Number(unit.Present());
+    record += separator + Number(unit.Casualties());
+    record += separator + Number(unit.Active());
+    record += separator + Number(unit.CombatStrength());
+    record += separator + Number(unit.Fatigue());
+    record += separator + Number(unit.Supply());
+    record += separator + Number(unit.Morale());
+    record += separator + Number(unit.Posture());
+    record += separator + Number(unit.ROE());
+    return record;
+}
+
+QStringList SplitRecord(const QString& record)
+{
+    return record.split(QLatin1Char(RecordSeparator));
+}
+
+double RecordNumber(const QString& text)
+{
+    return FieldValue(SqlValue(text.toStdString())).DoubleValue();
+}
+
+void DrawSummary(CellGraphics& cell, int32_t x, int32_t /*y*/, int32_t /*id*/, int32_t side, const QString& record,
+                 const QString& commander)
+{
+    QPainter& g = cell.g;
+    // The portrait, cropped by 20 columns on the left and 10 rows top and bottom, fills 50 x 60;
+    // what passes the cell's right edge does not show.
+    const QImage portrait = CommanderAsPicture(commander);
+    if (!portrait.isNull()) {
+        g.drawImage(QRect(0, 0, 50, 60), portrait, QRect(20, 10, portrait.width() - 20, portrait.height() - 20));
+    }
+    // The flag over the portrait's lower edge.
+    if (side == 1) {
+        g.drawImage(QPoint(5, 50),
+                    Picture("army-potomac-battleflag_32x20.bmp", "army-potomac-battleflag_32x20_mask.bmp"));
+    } else if (side == 2) {
+        g.drawImage(QPoint(5, 50), Picture("army-northernvirginia-battleflag_32x20.bmp",
+                                           "army-northernvirginia-battleflag_32x20_mask.bmp"));
+    }
+
+    g.setPen(Brown);
+    SetFont(g, 14, true);
+    const QStringList fields = SplitRecord(record);
+    const double type = RecordNumber(FieldAt(fields, Type));
+    const int32_t width = cell.Width - x;
+    if (type == UnitType::Infantry) {
+        g.drawImage(QPoint(17, 73), Picture("infantry_icon.jpg", "infantry_icon_mask.jpg"));
+    } else if (type == UnitType::Cavalry) {
+        // Horse artillery rides with the cavalry: both icons and the guns.
+        g.drawImage(QPoint(5, 68), Picture("cavalry_icon.jpg", "cavalry_icon_mask.jpg"));
+        g.drawImage(QPoint(5, 105), Picture("artillery_icon.jpg", "artillery_icon_mask.jpg"));
+        DrawShortened(g, 5, 133, width, FieldAt(fields, Guns));
+    } else if (type == UnitType::Headquarters) {
+        g.drawImage(QPoint(5, 70), Picture("hq_icon.jpg", "hq_icon_mask.jpg"));
+    } else if (type == UnitType::Artillery) {
+        g.drawImage(QPoint(5, 73), Picture("artillery_icon.jpg", "artillery_icon_mask.jpg"));
+        DrawShortened(g, 5, 101, width, FieldAt(fields, Guns));
+    }
+}
+
+void DrawDetail(CellGraphics& cell, int32_t x, int32_t /*y*/, const QString& record, const QString& commander)
+{
+    QPainter& g = cell.g;
+    const int32_t W = cell.Width;
+    const int32_t width = W - x;
+    g.setPen(Black);
+    const QStringList fields = SplitRecord(record);
+
+    SetFont(g, 12, true);
+    DrawShortened(g, x, 16, width, commander);
+    SetFont(g, 10, false);
+    DrawWrapped(g, x, 30, width, FieldAt(fields, UnitName));
+    DrawWrapped(g, x, 42, width,
+                QStringLiteral("Active: ") + FieldAt(fields, Present) + QStringLiteral(", Casualties: ") +
+                    FieldAt(fields, Casualties));
+
+    // Five bars, each its value's share of 100 pixels: green up to the value, red beyond it.
+    const int32_t start = ToInt32(W / 2.0 - 32);
+    const int32_t end = start + 100;
+    const std::pair<const char*, double> bars[] = {
+        {"Active %:", RecordNumber(FieldAt(fields, ActiveShare))},
+        {"Strength:", RecordNumber(FieldAt(fields, Strength))},
+        {"Fatigue:", 1 - RecordNumber(FieldAt(fields, Fatigue))}, // freshness in green
+        {"Supply:", RecordNumber(FieldAt(fields, Supply))},
+        {"Morale:", RecordNumber(FieldAt(fields, Morale))},
+    };
+    for (int i = 0; i < 5; ++i) {
+        const int32_t line = 46 + 12 * i;
+        g.setPen(Black);
+        DrawWrapped(g, x, 54 + 12 * i, width, QString::fromLatin1(bars[i].first));
+        DrawBarLine(g, start, end, line, Green);
+        DrawBarLine(g, ToInt32(start + 100 * bars[i].second), end, line, Red);
+    }
+
+    // The value texts begin at the bars' start but hold to the labels' width.
+    g.setPen(Black);
+    DrawWrapped(g, x, 114, width, QStringLiteral("Posture: "));
+    DrawWrapped(g, start, 114, width, QString::fromStdString(modUnitObject::PostureAsString(CodeAt(fields, Posture))));
+    DrawWrapped(g, x, 126, width, QStringLiteral("ROE: "));
+    DrawWrapped(g, start, 126, width, QString::fromStdString(modUnitObject::ROEAsString(CodeAt(fields, ROE))));
+}
+
+QString PortraitFileFor(const std::vector<PortraitEntry>& table, const QString& name)
+{
+    for (const PortraitEntry& entry : table) {
+        if (entry.CommanderName.compare(name, Qt::CaseInsensitive) == 0) {
+            return entry.PortraitFile;
+        }
+    }
+    return QString::fromLatin1(PlaceholderPortrait);
+}
+
+bool ReadPortraitTable(Database& database, std::vector<PortraitEntry>& table)
+{
+    table.clear();
+    auto rows = database.SQLSelect("SELECT CommanderName, PortraitFile FROM Portraits ORDER BY rowid");
+    if (!rows) {
+        return false;
+    }
+    for (; !rows->AtEnd(); rows->MoveNext()) {
+        table.push_back({QString::fromStdString(rows->IdxField(0).StringValue()),
+                         QString::fromStdString(rows->IdxField(1).StringValue())});
+    }
+    return true;
+}
+
+QImage CommanderAsPicture(const QString& name)
+{
+    QString file;
+    {
+        std::lock_guard guard(g_portraitMutex);
+        if (!g_portraitsRead) {
+            if (const auto database = modDatabase::GameDatabase()) {
+                g_portraitsRead = ReadPortraitTable(*database, g_portraits);
+            }
+        }
+        file = PortraitFileFor(g_portraits, name);
+    }
+    // Portraits lie in the resources folder itself: a stored name that reaches elsewhere is
+    // not opened.
+    if (file.contains(QLatin1Char('/')) || file.contains(QLatin1Char('\\')) || file.startsWith(QLatin1Char('.'))) {
+        file = QString::fromLatin1(PlaceholderPortrait);
+    }
+    return LoadPictureWithMask(file, QString::fromLatin1(PortraitMask));
+}
+
+void ForgetPortraitTable()
+{
+    std::lock_guard guard(g_portraitMutex);
+    g_portraits.clear();
+    g_portraitsRead = false;
+}
+
+} // namespace modUnitListbox
+
+// --- Painting a list's cells through the window's handlers ------------------------------------------
+
+ListCellDelegate::ListCellDelegate(BackgroundHandler background, TextHandler text, QObject* parent)
+    : QStyledItemDelegate(parent), m_background(std::move(background)), m_text(std::move(text))
+{
+}
+
+QPoint ListCellDelegate::TextOffset(const QStyleOptionViewItem& option)
+{
+    const QWidget* widget = option.widget;
+    const QStyle* style = widget ? widget->style() : QApplication::style();
+    // The list's own text stands one pixel inside the focus frame's margin.
+    return QPoint(style->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, widget) + 1, 0);
+}
+
+void ListCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const int32_t row = index.row();
+    const int32_t column = index.column();
+    bool background = false;
+    bool text = false;
+    painter->save();
+    painter->translate(option.rect.topLeft());
+    painter->setClipRect(QRect(QPoint(0, 0), option.rect.size()), Qt::IntersectClip);
+    painter->setFont(option.font);
+    modUnitListbox::CellGraphics cell{*painter, option.rect.width(), option.rect.height()};
+    if (m_background) {
+        background = m_background(cell, row, column);
+    }
+    if (m_text) {
+        const QPoint offset = TextOffset(option);
+        text = m_text(cell, row, column, offset.x(), offset.y());
+    }
+    painter->restore();
+    if (text) {
+        return;
+    }
+    QStyleOptionViewItem item(option);
+    initStyleOption(&item, index);
+    if (background) {
+        // The list draws its text over the painted background, in the colours of its selection.
+        if (item.state & QStyle::State_Selected) {
+            item.palette.setColor(QPalette::Text, item.palette.color(QPalette::HighlightedText));
+        }
+        item.state &= ~QStyle::State_Selected;
+        item.backgroundBrush = Qt::NoBrush;
+    }
+    QStyledItemDelegate::paint(painter, item, index);
+}

@@ -1,0 +1,110 @@
+#pragma once
+// The rows of the order-of-battle list: which units a filter lists, the record of a unit that a
+// row keeps as text, and the painting of a row's two visible cells from those texts.
+//
+// A row is four texts: the unit's ID, its side, its commander's name and the unit-row record,
+// thirteen values joined by RecordSeparator:
+//   0 guns present, 1 type, 2 command quality, 3 name, 4 men present, 5 casualties,
+//   6 active share, 7 combat strength, 8 fatigue, 9 supply, 10 morale, 11 posture, 12 ROE.
+// The painters read the texts only, never the unit, so a row shows the unit as it stood when
+// the list was last rebuilt.
+//
+// The summary cell (40 pixels wide) shows the commander's portrait, the side's flag, the icon of
+// the unit's type and, for artillery and cavalry, the guns. The detail cell shows the names, men
+// and casualties, five bars (green the value's share of 100 pixels, red the rest), the posture
+// and the rules of engagement.
+//
+// Everything here runs on the user-interface thread.
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <QStyledItemDelegate>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class clsUnitObject;
+class Database;
+class QPainter;
+
+namespace modUnitListbox {
+
+// The separator of the record's values: the platform's end of line.
+inline constexpr char RecordSeparator = '\n';
+inline constexpr int32_t RecordFieldCount = 13;
+
+// The side whose list a unit joins under the filter value (0 to 6): 1 Union, 2 Confederate, 0
+// not listed. Values 0, 1, 2, 4 and 5 list selected live units (0 both sides, 1 and 2 the
+// Union, 4 and 5 the Confederacy); 3 and 6 every dead unit of the Union or the Confederacy,
+// selected or not. Any other value, or a side other than 1 and 2, lists nothing.
+int32_t ListedSide(int32_t displayOption, int32_t side, bool selected, bool dead);
+
+// The unit's record as it stands now. The caller holds the battle mutex; the unit's supply ratio
+// is recomputed as it is read.
+QString UnitRecord(clsUnitObject& unit);
+// The record's values by position.
+QStringList SplitRecord(const QString& record);
+// A text read as a number the lenient way: its leading decimal number, 0 when it begins with none.
+double RecordNumber(const QString& text);
+
+// A cell's graphics: the painter with its origin at the cell's top-left corner, and the cell's
+// size. The painters set every pen, colour and font they draw with.
+struct CellGraphics {
+    QPainter& g;
+    int32_t Width = 0;
+    int32_t Height = 0;
+};
+
+// The summary cell. x is where the list would begin the cell's text (it sets the width of the
+// gun count, Width - x); y and id have no effect. side 1 shows the Union flag, 2 the
+// Confederate flag, any other none.
+void DrawSummary(CellGraphics& g, int32_t x, int32_t y, int32_t id, int32_t side, const QString& record,
+                 const QString& commander);
+// The detail cell. Texts begin at x and hold to the width Width - x; y has no effect.
+void DrawDetail(CellGraphics& g, int32_t x, int32_t y, const QString& record, const QString& commander);
+
+// The portrait table: commanders' display names with their portrait files, in the table's order.
+struct PortraitEntry {
+    QString CommanderName;
+    QString PortraitFile;
+};
+inline constexpr const char* PlaceholderPortrait = "UNDEFINED.BMP";
+inline constexpr const char* PortraitMask = "MASK.BMP";
+
+// The portrait file for a display name: the first entry whose name equals it, letter case
+// ignored and nothing trimmed; the placeholder when no entry does.
+QString PortraitFileFor(const std::vector<PortraitEntry>& table, const QString& name);
+// Reads the table "Portraits" in its stored order; false, with the table empty, when it cannot
+// be read.
+bool ReadPortraitTable(Database& database, std::vector<PortraitEntry>& table);
+// The portrait of a display name, drawn through the portraits' mask: the game database's
+// portrait table, read on first use (again later while it cannot be read), chooses the file.
+// One shared picture per file; a null picture while the file cannot be read.
+QImage CommanderAsPicture(const QString& name);
+// Forgets the portrait table read from the game database (tests that open another database).
+void ForgetPortraitTable();
+
+} // namespace modUnitListbox
+
+// Paints the cells of a list through the window's handlers: first the cell's background, then
+// its text. The handlers get the cell's graphics with the cell's row and column; a text handler
+// that answers false leaves the text to the list's own drawing (over the painted background).
+class ListCellDelegate : public QStyledItemDelegate {
+public:
+    using BackgroundHandler = std::function<bool(modUnitListbox::CellGraphics& g, int32_t row, int32_t column)>;
+    using TextHandler =
+        std::function<bool(modUnitListbox::CellGraphics& g, int32_t row, int32_t column, int32_t x, int32_t y)>;
+
+    ListCellDelegate(BackgroundHandler background, TextHandler text, QObject* parent = nullptr);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    // Where the list begins a cell's text, measured from the cell's left and top edges.
+    static QPoint TextOffset(const QStyleOptionViewItem& option);
+
+private:
+    BackgroundHandler m_background;
+    TextHandler m_text;
+};

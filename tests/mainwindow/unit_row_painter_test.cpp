@@ -1,0 +1,342 @@
+// The rows of the order-of-battle list: which units a filter lists, the record a row keeps, and
+// the painting of a row's summary and detail cells (probed pixels; no text is measured), with the
+// commanders' portraits.
+#include "GameFolder.h"
+
+#include "foundation/Battlefield.h"
+#include "mainwindow/UnitRowPainter.h"
+#include "platform/Pictures.h"
+#include "units/UnitCodes.h"
+#include "units/clsUnitObject.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPainter>
+
+#include <functional>
+
+namespace {
+
+using modUnitListbox::CellGraphics;
+
+const QRgb Green = qRgb(0, 255, 0);
+const QRgb Red = qRgb(255, 0, 0);
+const QRgb White = qRgb(255, 255, 255);
+
+// A record of the thirteen values, in their order.
+QString Record(const QStringList& values)
+{
+    return values.join(QLatin1Char(modUnitListbox::RecordSeparator));
+}
+
+// A record of an infantry unit at fresh strength, with one value replaced.
+QString RecordWith(int field, const QString& value)
+{
+    QStringList values{"0", "1", "0.8", "1st Brigade", "950", "50", "0.95", "0.9", "0.1", "1", "0.9", "1", "2"};
+    values[field] = value;
+    return Record(values);
+}
+
+// One cell, 140 pixels high, painted on white.
+QImage PaintCell(int width, const std::function<void(CellGraphics&)>& draw)
+{
+    QImage image(width, 140, QImage::Format_RGB32);
+    image.fill(White);
+    QPainter painter(&image);
+    painter.setFont(QApplication::font());
+    CellGraphics cell{painter, width, 140};
+    draw(cell);
+    return image;
+}
+
+// Every opaque pixel of the picture's first rows shows at its place in the cell (left of x = 40,
+// where the summary column ends).
+void ExpectPictureAt(const QImage& cell, const QImage& picture, QPoint at, int rows = 32)
+{
+    ASSERT_FALSE(picture.isNull());
+    int compared = 0;
+    for (int y = 0; y < std::min(rows, picture.height()); ++y) {
+        for (int x = 0; x < picture.width() && at.x() + x < 40; ++x) {
+            const QRgb pixel = picture.pixel(x, y);
+            if (qAlpha(pixel) == 255) {
+                ASSERT_EQ(cell.pixel(at + QPoint(x, y)), pixel | 0xFF000000) << "picture pixel " << x << "," << y;
+                ++compared;
+            }
+        }
+    }
+    EXPECT_GT(compared, 0);
+}
+
+bool AnyPixelOf(const QImage& image, QRgb colour, const QRect& area)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (image.pixel(x, y) == colour) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST(UnitRows, FilterListsSelectedLiveUnitsOrOneSidesDead)
+{
+    struct Case {
+        int32_t option;
+        int32_t side;
+        bool selected;
+        bool dead;
+        int32_t listed;
+    };
+    const Case cases[] = {
+        // 0 lists the selected live units of both sides.
+        {0, 1, true, false, 1},
+        {0, 2, true, false, 2},
+        {0, 1, false, false, 0},
+        {0, 1, true, true, 0},
+        // 1 and 2 the Union's, 4 and 5 the Confederacy's.
+        {1, 1, true, false, 1},
+        {2, 1, true, false, 1},
+        {1, 2, true, false, 0},
+        {4, 2, true, false, 2},
+        {5, 2, true, false, 2},
+        {5, 1, true, false, 0},
+        {2, 1, true, true, 0},
+        // 3 and 6 every dead unit of one side, selected or not; never a live one.
+        {3, 1, false, true, 1},
+        {3, 1, true, true, 1},
+        {3, 1, true, false, 0},
+        {3, 2, false, true, 0},
+        {6, 2, false, true, 2},
+        {6, 1, false, true, 0},
+        // No other side, and no other filter value, lists anything.
+        {0, 0, true, false, 0},
+        {0, 3, true, false, 0},
+        {7, 1, true, false, 0},
+        {-1, 2, true, false, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(modUnitListbox::ListedSide(c.option, c.side, c.selected, c.dead), c.listed)
+            << "option " << c.option << ", side " << c.side << ", selected " << c.selected << ", dead " << c.dead;
+    }
+}
+
+TEST(UnitRows, RecordHoldsThirteenValuesThatReadBackExactly)
+{
+    Battlefield map;
+    clsUnitObject unit(&map, 1, UnitType::Artillery, 2, -77.23, 39.82);
+    unit.SetName("Battery B, 1st Light");
+    unit.SetCCC(0.7);
+    unit.SetMen(300);
+    unit.SetArtilleryPieces(6);
+    unit.SetArtilleryRounds(50);
+    unit.SetFatigue(0.3);
+    unit.SetOperability(0.85);
+    unit.SetDead(100);
+    unit.SetROE(1);
+
+    const QStringList fields = modUnitListbox::SplitRecord(modUnitListbox::UnitRecord(unit));
+    ASSERT_EQ(fields.size(), modUnitListbox::RecordFieldCount);
+    EXPECT_EQ(fields[0], QString::number(unit.ArtilleryPieces()));
+    EXPECT_EQ(fields[1], "3");
+    EXPECT_EQ(fields[3], "Battery B, 1st Light");
+    EXPECT_EQ(fields[4], "200");
+    EXPECT_EQ(fields[5], "100");
+    EXPECT_EQ(fields[11], QString::number(unit.Posture()));
+    EXPECT_EQ(fields[12], "1");
+    // The painters read the decimals back as numbers: they come back bit for bit.
+    const double expected[] = {unit.CCC(), unit.Active(), unit.CombatStrength(), unit.Fatigue(), unit.Supply(),
+                               unit.Morale()};
+    const int positions[] = {2, 6, 7, 8, 9, 10};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(modUnitListbox::RecordNumber(fields[positions[i]]), expected[i]) << "field " << positions[i];
+    }
+    // The lenient reading: the leading number, else 0.
+    EXPECT_EQ(modUnitListbox::RecordNumber("12abc"), 12);
+    EXPECT_EQ(modUnitListbox::RecordNumber("abc"), 0);
+    EXPECT_EQ(modUnitListbox::RecordNumber("-0.5"), -0.5);
+}
+
+TEST(UnitRows, BarsShowTheirValueAsAShareOfAHundredPixels)
+{
+    // A cell 180 wide: the bars run from 58 to 158, each a band 10 high under its line.
+    struct Case {
+        const char* what;
+        int field;
+        const char* value;
+        int line;
+        int redFrom; // red from here to redTo; green elsewhere from 58 to 159
+        int redTo;
+    };
+    const Case cases[] = {
+        {"active a quarter", 6, "0.25", 46, 83, 159},
+        {"full strength: a red line of no length at the end", 7, "1", 58, 158, 159},
+        {"fatigue a quarter: three quarters fresh", 8, "0.25", 70, 133, 159},
+        {"no supply: all red", 9, "0", 82, 58, 159},
+        {"no number: read as 0", 10, "high", 94, 58, 159},
+        {"above 1: red beyond the end", 10, "1.2", 94, 158, 179},
+        {"below 0: red before the start", 6, "-0.1", 46, 48, 159},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QImage cell =
+            PaintCell(180, [&](CellGraphics& g) { modUnitListbox::DrawDetail(g, 3, 0, RecordWith(c.field, c.value), "Col. A"); });
+        const int y = c.line + 5;
+        for (int x = std::min(c.redFrom, 58); x < 180; ++x) {
+            QRgb expected = White;
+            if (x >= c.redFrom && x <= c.redTo) {
+                expected = Red;
+            } else if (x >= 58 && x <= 159) {
+                expected = Green;
+            }
+            ASSERT_EQ(cell.pixel(x, y), expected | 0xFF000000) << "x " << x;
+        }
+    }
+    // Each band is 10 pixels high: the morale bar fills 94 to 103 and nothing above or below.
+    const QImage cell = PaintCell(180, [&](CellGraphics& g) { modUnitListbox::DrawDetail(g, 3, 0, RecordWith(10, "0.5"), "Col. A"); });
+    EXPECT_EQ(cell.pixel(100, 93), White | 0xFF000000);
+    EXPECT_EQ(cell.pixel(100, 94), Green | 0xFF000000);
+    EXPECT_EQ(cell.pixel(120, 103), Red | 0xFF000000);
+    EXPECT_EQ(cell.pixel(100, 104), White | 0xFF000000);
+}
+
+TEST(UnitRows, PaintersIgnoreTheirVerticalOffsetAndTheID)
+{
+    GameFolder folder;
+    ASSERT_TRUE(folder.Open());
+    const QString record = RecordWith(1, "3");
+    const QString commander = "Maj. Gen. Josiah Wetherall";
+    const auto detail = [&](int y) {
+        return PaintCell(200, [&](CellGraphics& g) { modUnitListbox::DrawDetail(g, 3, y, record, commander); });
+    };
+    const auto summary = [&](int y, int id) {
+        return PaintCell(40, [&](CellGraphics& g) { modUnitListbox::DrawSummary(g, 3, y, id, 1, record, commander); });
+    };
+    EXPECT_EQ(detail(0), detail(57));
+    EXPECT_EQ(summary(0, 1), summary(90, 4711));
+}
+
+class SummaryCell : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_folder.Open()); }
+
+    QImage Summary(int side, const QString& type, const QString& guns = "4",
+                   const QString& commander = "Maj. Gen. Josiah Wetherall")
+    {
+        QStringList values{guns, type, "0.8", "A", "1", "0", "1", "1", "0", "1", "1", "1", "2"};
+        return PaintCell(40, [&](CellGraphics& g) {
+            modUnitListbox::DrawSummary(g, 3, 0, 1, side, Record(values), commander);
+        });
+    }
+    static QImage Masked(const char* file, const char* mask)
+    {
+        return LoadPictureWithMask(QString::fromLatin1(file), QString::fromLatin1(mask));
+    }
+
+    GameFolder m_folder;
+};
+
+TEST_F(SummaryCell, PortraitIsCroppedIntoFiftyBySixtyUnderTheSidesFlag)
+{
+    const QImage portrait = modUnitListbox::CommanderAsPicture("Maj. Gen. Josiah Wetherall");
+    ASSERT_EQ(portrait.size(), QSize(70, 80));
+    // 70 x 80 less 20 columns on the left and 10 rows top and bottom: drawn one to one.
+    for (int side : {0, 1, 2}) {
+        SCOPED_TRACE(side);
+        const QImage cell = Summary(side, "1");
+        for (int y = 0; y < 50; y += 7) {
+            for (int x = 0; x < 40; x += 5) {
+                const QRgb pixel = portrait.pixel(x + 20, y + 10);
+                if (qAlpha(pixel) == 255) {
+                    ASSERT_EQ(cell.pixel(x, y), pixel) << x << "," << y;
+                }
+            }
+        }
+    }
+    ExpectPictureAt(Summary(1, "1"), Masked("army-potomac-battleflag_32x20.bmp", "army-potomac-battleflag_32x20_mask.bmp"),
+                    QPoint(5, 50), 20);
+    ExpectPictureAt(Summary(2, "1"),
+                    Masked("army-northernvirginia-battleflag_32x20.bmp", "army-northernvirginia-battleflag_32x20_mask.bmp"),
+                    QPoint(5, 50), 20);
+    // No flag for another side: the portrait's own pixels stay.
+    const QImage noFlag = Summary(0, "1");
+    const QImage portraitOnly = PaintCell(40, [&](CellGraphics& g) {
+        g.g.drawImage(QRect(0, 0, 50, 60), portrait, QRect(20, 10, 50, 60));
+    });
+    EXPECT_EQ(noFlag.copy(0, 0, 40, 68), portraitOnly.copy(0, 0, 40, 68));
+}
+
+TEST_F(SummaryCell, TypeChoosesTheIconsAndWhetherTheGunsAreCounted)
+{
+    const QImage infantry = Masked("infantry_icon.jpg", "infantry_icon_mask.jpg");
+    const QImage cavalry = Masked("cavalry_icon.jpg", "cavalry_icon_mask.jpg");
+    const QImage artillery = Masked("artillery_icon.jpg", "artillery_icon_mask.jpg");
+    const QImage headquarters = Masked("hq_icon.jpg", "hq_icon_mask.jpg");
+    const QRgb brown = qRgb(165, 42, 42);
+    // The gun count's baseline for cavalry (133) and artillery (101): a brown glyph just above.
+    const QRect cavalryCount(5, 121, 30, 13);
+    const QRect artilleryCount(5, 97, 30, 5);
+
+    ExpectPictureAt(Summary(1, "1"), infantry, QPoint(17, 73));
+    EXPECT_FALSE(AnyPixelOf(Summary(1, "1"), brown, QRect(0, 71, 40, 69)));
+
+    const QImage horse = Summary(1, "2", "0"); // the count shows also when it is 0
+    ExpectPictureAt(horse, cavalry, QPoint(5, 68));
+    ExpectPictureAt(horse, artillery, QPoint(5, 105), 16); // above the count
+    EXPECT_TRUE(AnyPixelOf(horse, brown, cavalryCount));
+
+    ExpectPictureAt(Summary(1, "100"), headquarters, QPoint(5, 70));
+    EXPECT_FALSE(AnyPixelOf(Summary(1, "100"), brown, QRect(0, 71, 40, 69)));
+
+    const QImage guns = Summary(2, "3", "6");
+    ExpectPictureAt(guns, artillery, QPoint(5, 73), 16);
+    EXPECT_TRUE(AnyPixelOf(guns, brown, artilleryCount));
+
+    // An unknown type: nothing below the flag.
+    const QImage other = Summary(1, "4");
+    EXPECT_EQ(other.copy(0, 71, 40, 69), PaintCell(40, [](CellGraphics&) {}).copy(0, 71, 40, 69));
+}
+
+TEST_F(SummaryCell, PortraitLookupIgnoresLetterCaseOnlyAndFallsBackToThePlaceholder)
+{
+    modUnitListbox::ForgetPortraitTable();
+    const QImage placeholder = LoadPictureWithMask("UNDEFINED.BMP", "MASK.BMP");
+    const QImage own = LoadPictureWithMask("WETHERLL.BMP", "MASK.BMP");
+    ASSERT_FALSE(placeholder.isNull());
+    ASSERT_FALSE(own.isNull());
+    struct Case {
+        const char* name;
+        const QImage& picture;
+    };
+    const Case cases[] = {
+        {"Maj. Gen. Josiah Wetherall", own},
+        {"MAJ. GEN. josiah WETHERALL", own},
+        {"Maj. Gen.  Josiah Wetherall", placeholder}, // an extra blank
+        {"Maj. Gen. Josiah Wetherall ", placeholder},
+        {"Capt. Myron Lindquist", placeholder}, // an entry of the placeholder itself
+        {"Nobody At All", placeholder},
+        {"", placeholder},
+    };
+    for (const Case& c : cases) {
+        // One shared picture per file: the very same picture object.
+        EXPECT_EQ(modUnitListbox::CommanderAsPicture(c.name).cacheKey(), c.picture.cacheKey()) << c.name;
+    }
+}
+
+TEST(UnitRows, PortraitTableTakesTheFirstEqualNameInItsOrder)
+{
+    const std::vector<modUnitListbox::PortraitEntry> table{
+        {"Col. Asa Ashdown", "ASHDOWN.BMP"},
+        {"col. ASA ashdown", "SECOND.BMP"},
+        {"Capt. Ely Moss", "ASHDOWN.BMP"},
+        {"Lt. Ned Vane", "UNDEFINED.BMP"},
+    };
+    EXPECT_EQ(modUnitListbox::PortraitFileFor(table, "COL. ASA ASHDOWN"), "ASHDOWN.BMP");
+    EXPECT_EQ(modUnitListbox::PortraitFileFor(table, "capt. ely moss"), "ASHDOWN.BMP");
+    EXPECT_EQ(modUnitListbox::PortraitFileFor(table, "Lt. Ned Vane"), "UNDEFINED.BMP");
+    EXPECT_EQ(modUnitListbox::PortraitFileFor(table, "Lt.Ned Vane"), "UNDEFINED.BMP");
+    EXPECT_EQ(modUnitListbox::PortraitFileFor({}, "Col. Asa Ashdown"), "UNDEFINED.BMP");
+}
+
+} // namespace
