@@ -95,6 +95,11 @@ void MainWindow::BindUnitList()
         },
         nullptr, m_gamePlayListbox));
 
+    // The list and the filter are worked with the mouse: the keyboard stays with the map, whose
+    // keys are the player's commands (a focused list would take letters as a search).
+    m_unitListbox->setFocusPolicy(Qt::NoFocus);
+    m_geoSelectionPopupMenu->setFocusPolicy(Qt::NoFocus);
+
     // A click on a row rebuilds the list it was made in: the rebuild waits until the list has
     // finished with the click.
     connect(

@@ -111,11 +111,14 @@ protected:
         }
         return texts;
     }
-    // A click on a row, then the list's own handling of it.
+    // A click on a row's detail cell, then the list's own handling of it. The keyboard stays
+    // where it was.
     void ClickRow(int row)
     {
-        List().selectRow(row);
+        const QPoint at = List().visualRect(List().model()->index(row, 3)).center();
+        QTest::mouseClick(List().viewport(), Qt::LeftButton, Qt::NoModifier, at);
         QApplication::processEvents();
+        EXPECT_FALSE(List().hasFocus());
     }
 
     GameFolder m_folder;
