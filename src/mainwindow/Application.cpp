@@ -1,6 +1,8 @@
 #include "mainwindow/Application.h"
 
 #include "dialogs/DialogService.h"
+#include "dialogs/SplashWindow.h"
+#include "dialogs/UnhandledException.h"
 #include "foundation/App.h"
 #include "foundation/modDatabase.h"
 
@@ -29,8 +31,9 @@ bool Application::Initialize()
         ShowMessage(QStringLiteral("Error opening game database."));
         return false;
     }
-    // The splash screen, when the preferences ask for it, is shown here and start-up goes on
+    // The splash screen greets the player when the preferences ask for it; start-up goes on
     // once it has closed.
+    CatchAndLog([] { SplashWindow::ShowAtStartup(); });
     App::SetDebug(false);
     QApplication::setQuitOnLastWindowClosed(true);
     return true;
