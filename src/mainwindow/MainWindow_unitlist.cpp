@@ -71,29 +71,26 @@ private:
     std::function<void(int32_t, int32_t)> m_moved;
 };
 
+// A painting handler of the window that logs what it throws; a handler that threw has not painted.
+template <typename... Args>
+std::function<bool(Args...)> Guarded(MainWindow* window, bool (MainWindow::*handler)(Args...))
+{
+    return [window, handler](Args... args) {
+        bool painted = false;
+        CatchAndLog([&] { painted = (window->*handler)(args...); });
+        return painted;
+    };
+}
+
 } // namespace
 
 void MainWindow::BindUnitList()
 {
-    m_unitListbox->setItemDelegate(new ListCellDelegate(
-        [this](CellGraphics& g, int32_t row, int32_t column) {
-            bool painted = false;
-            CatchAndLog([&] { painted = UnitListbox_CellBackgroundPaint(g, row, column); });
-            return painted;
-        },
-        [this](CellGraphics& g, int32_t row, int32_t column, int32_t x, int32_t y) {
-            bool painted = false;
-            CatchAndLog([&] { painted = UnitListbox_CellTextPaint(g, row, column, x, y); });
-            return painted;
-        },
-        m_unitListbox));
+    m_unitListbox->setItemDelegate(new ListCellDelegate(Guarded(this, &MainWindow::UnitListbox_CellBackgroundPaint),
+                                                        Guarded(this, &MainWindow::UnitListbox_CellTextPaint),
+                                                        m_unitListbox));
     m_gamePlayListbox->setItemDelegate(new ListCellDelegate(
-        [this](CellGraphics& g, int32_t row, int32_t column) {
-            bool painted = false;
-            CatchAndLog([&] { painted = GamePlayListbox_CellBackgroundPaint(g, row, column); });
-            return painted;
-        },
-        nullptr, m_gamePlayListbox));
+        Guarded(this, &MainWindow::GamePlayListbox_CellBackgroundPaint), nullptr, m_gamePlayListbox));
 
     // The list and the filter are worked with the mouse: the keyboard stays with the map, whose
     // keys are the player's commands (a focused list would take letters as a search).
