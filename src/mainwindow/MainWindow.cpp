@@ -1,6 +1,7 @@
 #include "mainwindow/MainWindow.h"
 
 #include "dialogs/DialogService.h"
+#include "dialogs/StatusWindow.h"
 #include "dialogs/UnhandledException.h"
 #include "foundation/Battlefield.h"
 #include "foundation/ScreenRequests.h"
@@ -103,6 +104,7 @@ MainWindow::MainWindow(QWidget* parent)
       m_battle(std::make_unique<Battle>(*m_battlefield, *this))
 {
     setWindowTitle(QStringLiteral("Dunsmarrow"));
+    InstallMenuBar();
     m_clientArea = new QWidget(this);
     m_clientArea->setMinimumSize(DesignSize);
     m_clientArea->setMaximumSize(MaximumSize);
@@ -113,7 +115,9 @@ MainWindow::MainWindow(QWidget* parent)
     m_effects = std::make_unique<BattleEffects>(*m_gameMap);
     m_clientArea->resize(DesignSize);
     m_layout->Apply(); // the controls stand at their places before the window first shows
-    resize(DesignSize);
+    // The design size is the client area's: the menu bar comes on top of it.
+    SetWidth(DesignSize.width());
+    SetHeight(DesignSize.height());
     m_storedClientSize = DesignSize;
 
     m_screenRequestTimer = new QTimer(this);
@@ -407,8 +411,7 @@ void MainWindow::ShowDispatch(const std::string& text)
 
 void MainWindow::ShowStatus()
 {
-    // The status report window comes with the auxiliary windows; until then the evening passes
-    // without a report.
+    StatusWindow::ShowModal(*m_battle, this);
 }
 
 void MainWindow::Repaint()

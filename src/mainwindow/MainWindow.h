@@ -14,6 +14,7 @@
 #include <QMainWindow>
 #include <QSize>
 #include <memory>
+#include <vector>
 
 class AnchorLayout;
 class BattleEffects;
@@ -31,6 +32,11 @@ class QTimer;
 namespace modUnitListbox {
 struct CellGraphics;
 }
+class MainMenuBar;
+class QAction;
+class QKeyEvent;
+class QMenu;
+class QUrl;
 
 class MainWindow : public QMainWindow, public BattleScreen, public modDatabase::WindowGeometry {
 public:
@@ -125,6 +131,69 @@ public:
 
     // Takes what the battle queued for the screen (repaints now; sounds and animations later).
     void DrainScreenRequests();
+
+    // ==== Commands: keys, the map's context menu and the menu bar =================================
+    // (MainWindow_commands.cpp, MainWindow_contextmenu.cpp, MainWindow_menus.cpp)
+    // The one interpreter of the player's orders: a typed key, or the text of a context-menu
+    // item. True when the units or the display changed, so that the caller rebuilds the unit
+    // list and repaints the map. Takes the battle mutex itself, in short scopes.
+    bool ProcessCommand(const QString& command);
+    // The window's key events, the key as a one-character text (Escape and the left and right
+    // arrows as the characters 27, 28 and 29). Key down answers false for every key.
+    bool Event_KeyDown(const QString& key);
+    void Event_KeyUp(const QString& key);
+    // The map's context menu at the mouse; true when the chosen command changed something.
+    // Called by the map's press handler on a contextual click, without the battle mutex.
+    bool DoContextualClick();
+    // Shows the context menu and answers the chosen item, or nullptr when dismissed. The
+    // default pops the menu up at the mouse; tests choose without a player.
+    using ContextMenuChooser = std::function<QAction*(QMenu& menu)>;
+    void SetContextMenuChooser(ContextMenuChooser chooser) { m_contextMenuChooser = std::move(chooser); }
+    // Where the mouse is, in map-control pixels, wherever the pointer stands.
+    QPoint MapMousePosition() const;
+
+    // The menu bar and its ten commands. Each handler answers true when it handled the
+    // command; the quit command answers false when the player confirms quitting.
+    MainMenuBar* MainMenu() const { return m_mainMenuBar; }
+    QAction* UnionMenuItem() const;
+    QAction* ConfederateMenuItem() const;
+    // Binds the command handlers to the menu items of their names.
+    void AddMenuHandlers();
+    // Runs the handler bound to the item of that name; when the quit item's handler does not
+    // claim the command, the application quits. True when a handler handled it.
+    bool MenuCommand(const QString& itemName);
+    bool _AboutItem_Action();
+    bool _FileQuit_Action();
+    bool _UnionMenuItem_Action();
+    bool _ConfederateMenuItem_Action();
+    bool _FilePreferences_Action();
+    bool _OriginalMenuItem_Action();
+    bool _StatusMenuItem_Action();
+    bool _SaveMenuItem_Action();
+    bool _OpenMenuItem_Action();
+    bool _HelpMenuItem_Action();
+    // The Play menu's mark: the green ball on the side the player commands (1 Union,
+    // 2 Confederate); any other value leaves the marks as they are.
+    void ShowSideToPlay(int32_t side) override;
+    // A message box for the battle (a save the database refused).
+    void ShowMessage(const std::string& text) override;
+    // Hands a document to the system's viewer (the Help command's guide); tests look instead.
+    using DocumentViewer = std::function<bool(const QUrl& document)>;
+    void SetDocumentViewer(DocumentViewer viewer) { m_documentViewer = std::move(viewer); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    void InstallMenuBar();
+    // The quit item's own action: the ordinary shut-down, through the window's closing.
+    void QuitApplication();
+    MainMenuBar* m_mainMenuBar = nullptr;
+    ContextMenuChooser m_contextMenuChooser;
+    DocumentViewer m_documentViewer;
+    std::vector<std::pair<QString, bool (MainWindow::*)()>> m_menuHandlers;
+    // ==== End of commands =======================================================================
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -116,7 +116,9 @@ TEST_F(MainWindowTest, ControlsStandAtTheirPlacesAndFollowTheirAnchors)
     for (const Row& row : table) {
         EXPECT_EQ(InWindow(w, row.control), row.atDesignSize) << row.name;
     }
-    window->resize(1000, 800);
+    // The window's size is its client area's, below the menu bar.
+    window->SetWidth(1000);
+    window->SetHeight(800);
     QApplication::processEvents();
     ASSERT_EQ(window->ClientArea()->size(), QSize(1000, 800));
     for (const Row& row : table) {
@@ -265,7 +267,8 @@ TEST_F(MainWindowTest, ThePlayersSizeIsStoredAndRestoredButNeverTheSizesOfStartU
         auto window = OpenWindow();
         QApplication::processEvents();
         EXPECT_TRUE(StoredSize().empty()) << "opening and showing store nothing";
-        window->resize(1000, 800);
+        window->SetWidth(1000);
+        window->SetHeight(800);
         QApplication::processEvents();
         const std::vector<int> stored = StoredSize();
         ASSERT_EQ(stored.size(), 4u);

@@ -1,0 +1,101 @@
+#pragma once
+// The player's command vocabulary: the orders, display toggles and game commands given with one
+// key or chosen from the map's context menu. A typed key and a menu item's text both name a row
+// of the same table, so the context menu offers exactly these texts.
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+class QKeyEvent;
+
+namespace Commands {
+
+// The rows that have a menu text as well as a key, in the order they are tried.
+enum class Command {
+    Hold,
+    UnlimberHold,
+    Defend,
+    DefendAllHazards,
+    Move,
+    LimberMove,
+    Attack,
+    AttackAllHazards,
+    Disengage,
+    Heading,
+    Aim,
+    Waypoints,
+    Names,
+    Aimpoints,
+    Subordinates,
+    NoFire,
+    WeaponsTight,
+    WeaponsFree,
+};
+
+// What a row does once its unit types have left the selection and its posture is set.
+enum class Then {
+    Nothing,
+    ClearRoutes, // the selected units drop their waypoints, then their retreat plans
+    Disengage,   // the engaged selected units drop their waypoints and fall back
+    ToggleWaypoints,
+    ToggleNames,
+    ToggleAimpoints,
+    ToggleSubordinates,
+    NoFire,
+    WeaponsTight,
+    WeaponsFree,
+};
+
+// The map's mouse cursor a row leaves behind.
+enum class MapCursor { Unchanged, Arrow, PointingFinger, Compass, ArtilleryAim };
+
+// Gesture states the commands write (the map's own gestures write the others).
+constexpr int32_t Unchanged = -1;
+constexpr int32_t Idle = 0;
+constexpr int32_t HeadingArmed = 100;
+constexpr int32_t MoveArmed = 300;
+constexpr int32_t ChainOfWaypoints = 302;
+constexpr int32_t AimArmed = 500;
+
+struct Row {
+    Command command;
+    const char* text;             // matched without regard to case
+    char key;                     // matched exactly: "d" and "D" differ
+    std::array<int32_t, 3> drop;  // unit types that leave the selection first, in order; 0 ends
+    int32_t posture;              // 0: the posture stays
+    Then then;
+    int32_t gesture;              // Unchanged, or the gesture state armed
+    MapCursor cursor;
+};
+
+const std::array<Row, 18>& Table();
+const Row& RowOf(Command command);
+// The row's menu text, as the context menu shows it.
+QString MenuText(Command command);
+// The row a command names, by its menu text in any case or by its key exactly; nullptr when
+// none does.
+const Row* Match(const QString& command);
+
+// Commands with a key only.
+constexpr char16_t Go = u'g';
+constexpr char16_t Stop = u's';
+constexpr char16_t LayWaypoint = u'x';
+constexpr char16_t Escape = 27;
+constexpr char16_t LeftArrow = 28;
+constexpr char16_t RightArrow = 29;
+constexpr char16_t UpArrow = 30;
+constexpr char16_t DownArrow = 31;
+
+// The key of a key event as the one-character text the commands take: the typed character, or
+// for Escape and the four arrows the characters 27 to 31. Empty for a key that types nothing
+// (Shift, Control, a function key) and for keys held with Control, Alt or Meta, which belong
+// to the menu bar's shortcuts.
+QString KeyText(const QKeyEvent& event);
+
+// Whether releasing the key leaves an armed gesture armed: "d", "m", "h" and "a", in either
+// case. The release of any other key returns the map to idle.
+bool KeepsGestureOnRelease(const QString& key);
+
+} // namespace Commands

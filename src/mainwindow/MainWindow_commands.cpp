@@ -1,0 +1,216 @@
+// The keyboard commands and their one interpreter, which the map's context menu shares. Orders
+// that need a point on the map (move, attack, heading, aim) are only armed here: the command sets
+// the posture, clears what the new order replaces, puts the map into the armed gesture and
+// changes its cursor; the player's next press and release on the map complete the order.
+#include "mainwindow/MainWindow.h"
+
+#include "dialogs/UnhandledException.h"
+#include "foundation/Battlefield.h"
+#include "mainwindow/Commands.h"
+#include "mapview/MapCanvas.h"
+#include "platform/Pictures.h"
+
+#include <QCursor>
+#include <QKeyEvent>
+#include <QPixmap>
+#include <QSlider>
+
+#include <mutex>
+
+namespace {
+
+using Commands::MapCursor;
+using Commands::Row;
+using Commands::Then;
+
+// The custom cursors' hot spot is their centre pixel; without the picture a cross stands in.
+QCursor CustomCursor(const QString& file, Qt::CursorShape standIn)
+{
+    const QImage picture = LoadPicture(file);
+    if (picture.isNull()) {
+        return QCursor(standIn);
+    }
+    return QCursor(QPixmap::fromImage(picture), picture.width() / 2, picture.height() / 2);
+}
+
+void SetMapCursor(MapCanvas& map, MapCursor cursor)
+{
+    switch (cursor) {
+    case MapCursor::Unchanged:
+        return;
+    case MapCursor::Arrow:
+        map.setCursor(Qt::ArrowCursor);
+        return;
+    case MapCursor::PointingFinger:
+        map.setCursor(Qt::PointingHandCursor);
+        return;
+    case MapCursor::Compass:
+        map.setCursor(CustomCursor(QStringLiteral("compass_aim.png"), Qt::CrossCursor));
+        return;
+    case MapCursor::ArtilleryAim:
+        map.setCursor(CustomCursor(QStringLiteral("artillery_aim.png"), Qt::CrossCursor));
+        return;
+    }
+}
+
+// Carries out a row of the vocabulary on the map; the caller holds the battle mutex.
+void CarryOut(MapCanvas& map, const Row& row)
+{
+    for (const int32_t type : row.drop) {
+        if (type != 0) {
+            map.DeselectAllUnitsType(type);
+        }
+    }
+    if (row.posture != 0) {
+        map.SetPosture(row.posture);
+    }
+    switch (row.then) {
+    case Then::Nothing:
+        break;
+    case Then::ClearRoutes:
+        map.ClearSelectedUnitsWaypoints();
+        map.ClearSelectedUnitsRetreatPlan();
+        break;
+    case Then::Disengage:
+        map.SetDisengageEndpoint();
+        break;
+    case Then::ToggleWaypoints:
+        map.SetDisplayWaypoints(!map.DisplayWaypoints());
+        break;
+    case Then::ToggleNames:
+        map.SetDisplayUnitnames(!map.DisplayUnitnames());
+        break;
+    case Then::ToggleAimpoints:
+        map.SetDisplayAimpoints(!map.DisplayAimpoints());
+        break;
+    case Then::ToggleSubordinates:
+        map.SetDisplaySubordinateUnits(!map.DisplaySubordinateUnits());
+        break;
+    case Then::NoFire:
+        map.SetROE(0);
+        break;
+    case Then::WeaponsTight:
+        map.SetROE(1);
+        break;
+    case Then::WeaponsFree:
+        // Moving batteries unlimber first, each with a dispatch.
+        map.SetROE(2);
+        break;
+    }
+    if (row.gesture != Commands::Unchanged) {
+        map.GameMapState(row.gesture);
+    }
+}
+
+} // namespace
+
+bool MainWindow::ProcessCommand(const QString& command)
+{
+    if (const Row* row = Commands::Match(command)) {
+        {
+            std::lock_guard battle(m_battlefield->BattleMutex());
+            CarryOut(*m_gameMap, *row);
+        }
+        SetMapCursor(*m_gameMap, row->cursor);
+        // Disengaging shows at the next rebuild and repaint: it reports no change.
+        if (row->command != Commands::Command::Disengage) {
+            return true;
+        }
+        return false;
+    }
+
+    if (command.size() == 1 && command.at(0) == QChar(Commands::Go)) {
+        RespondToGoStop(true);
+        return false;
+    }
+    if (command.size() == 1 && command.at(0) == QChar(Commands::Stop)) {
+        RespondToGoStop(false);
+        return false;
+    }
+    if (command.size() == 1 && command.at(0) == QChar(Commands::LayWaypoint)) {
+        // A leg to the pointer for every selected unit; the chain goes on from there while the
+        // key is held (the clock stands still meanwhile).
+        const QPoint to = MapMousePosition();
+        {
+            std::lock_guard battle(m_battlefield->BattleMutex());
+            m_gameMap->AddUnitWaypoint(to.x(), to.y(), m_battlefield->TerrainSurface());
+        }
+        const QPoint stake = MapMousePosition();
+        m_gameMap->SetStake(stake.x(), stake.y());
+        std::lock_guard battle(m_battlefield->BattleMutex());
+        m_gameMap->GameMapState(Commands::ChainOfWaypoints);
+        return true;
+    }
+    if (command.isEmpty()) {
+        return false;
+    }
+    switch (command.at(0).unicode()) {
+    case Commands::Escape: {
+        {
+            std::lock_guard battle(m_battlefield->BattleMutex());
+            m_gameMap->DeselectAllUnits();
+            m_gameMap->GameMapState(Commands::Idle);
+        }
+        SetMapCursor(*m_gameMap, MapCursor::Arrow);
+        return true;
+    }
+    case Commands::LeftArrow:
+        // The slider keeps its value within its range.
+        m_gameSpeedSlider->setValue(m_gameSpeedSlider->value() - 1);
+        return true;
+    case Commands::RightArrow:
+        m_gameSpeedSlider->setValue(m_gameSpeedSlider->value() + 1);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool MainWindow::Event_KeyDown(const QString& key)
+{
+    if (ProcessCommand(key)) {
+        UpdateUnits();
+        // The map never draws through a buffer of its own, so the repaint erases the background.
+        m_gameMap->Refresh(true);
+    }
+    // No key is reported as consumed.
+    return false;
+}
+
+void MainWindow::Event_KeyUp(const QString& key)
+{
+    // Releasing the key of a move, attack, heading or defend order leaves its gesture armed;
+    // releasing any other key ends whatever the map was doing.
+    if (!Commands::KeepsGestureOnRelease(key)) {
+        std::lock_guard battle(m_battlefield->BattleMutex());
+        m_gameMap->GameMapState(Commands::Idle);
+    }
+}
+
+QPoint MainWindow::MapMousePosition() const
+{
+    return m_gameMap->mapFromGlobal(QCursor::pos());
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event)
+{
+    const QString key = Commands::KeyText(*event);
+    if (key.isEmpty()) {
+        QMainWindow::keyPressEvent(event);
+        return;
+    }
+    // A key held down repeats its command, as the platform repeats the key.
+    CatchAndLog([&] { Event_KeyDown(key); });
+}
+
+void MainWindow::keyReleaseEvent(QKeyEvent* event)
+{
+    const QString key = Commands::KeyText(*event);
+    // A key held down is released once, when the player lets go of it: the releases that the
+    // platform interleaves with the repeats are not the player's.
+    if (key.isEmpty() || event->isAutoRepeat()) {
+        QMainWindow::keyReleaseEvent(event);
+        return;
+    }
+    CatchAndLog([&] { Event_KeyUp(key); });
+}

@@ -1,0 +1,198 @@
+// The menu bar's ten commands: save and open games, quit, the about box, the preferences, the
+// side the player commands, the window's original size, the status report and the guide. The
+// windows they open pause a running game around them and resume it afterwards; a game that was
+// paused stays paused.
+#include "mainwindow/MainWindow.h"
+
+#include "dialogs/AboutWindow.h"
+#include "dialogs/DialogService.h"
+#include "dialogs/PreferencesWindow.h"
+#include "dialogs/SavedGamePicker.h"
+#include "dialogs/UnhandledException.h"
+#include "foundation/Battlefield.h"
+#include "foundation/modDatabase.h"
+#include "mainwindow/MainMenuBar.h"
+#include "platform/Files.h"
+#include "units/UnitCodes.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QDir>
+#include <QUrl>
+
+namespace {
+
+const QString HelpFile = QStringLiteral("Getting Started.pdf");
+
+// Pauses a running game around the work and resumes it afterwards. When the work throws, the
+// game stays paused until the player starts it again.
+template <typename Work>
+void PauseAround(MainWindow& window, Work&& work)
+{
+    const bool wasRunning = window.Running();
+    if (wasRunning) {
+        window.RespondToGoStop(false);
+    }
+    work();
+    if (wasRunning) {
+        window.RespondToGoStop(true);
+    }
+}
+
+} // namespace
+
+void MainWindow::InstallMenuBar()
+{
+    m_mainMenuBar = new MainMenuBar(this);
+    setMenuBar(m_mainMenuBar);
+    AddMenuHandlers();
+}
+
+QAction* MainWindow::UnionMenuItem() const
+{
+    return m_mainMenuBar->UnionMenuItem();
+}
+
+QAction* MainWindow::ConfederateMenuItem() const
+{
+    return m_mainMenuBar->ConfederateMenuItem();
+}
+
+void MainWindow::AddMenuHandlers()
+{
+    m_menuHandlers = {
+        {QStringLiteral("AboutItem"), &MainWindow::_AboutItem_Action},
+        {QStringLiteral("FileQuit"), &MainWindow::_FileQuit_Action},
+        {QStringLiteral("UnionMenuItem"), &MainWindow::_UnionMenuItem_Action},
+        {QStringLiteral("ConfederateMenuItem"), &MainWindow::_ConfederateMenuItem_Action},
+        {QStringLiteral("FilePreferences"), &MainWindow::_FilePreferences_Action},
+        {QStringLiteral("OriginalMenuItem"), &MainWindow::_OriginalMenuItem_Action},
+        {QStringLiteral("StatusMenuItem"), &MainWindow::_StatusMenuItem_Action},
+        {QStringLiteral("SaveMenuItem"), &MainWindow::_SaveMenuItem_Action},
+        {QStringLiteral("OpenMenuItem"), &MainWindow::_OpenMenuItem_Action},
+        {QStringLiteral("HelpMenuItem"), &MainWindow::_HelpMenuItem_Action},
+    };
+    for (const auto& [name, handler] : m_menuHandlers) {
+        QAction* item = m_mainMenuBar->Item(name);
+        const QString itemName = name;
+        connect(item, &QAction::triggered, this, [this, itemName] { MenuCommand(itemName); });
+    }
+}
+
+bool MainWindow::MenuCommand(const QString& itemName)
+{
+    for (const auto& [name, handler] : m_menuHandlers) {
+        if (name != itemName) {
+            continue;
+        }
+        bool handled = false;
+        CatchAndLog([&] { handled = (this->*handler)(); });
+        // A quit item that no handler claims quits the application.
+        if (!handled && MainMenuBar::Kind(m_mainMenuBar->Item(name)) == MainMenuBar::ItemKind::Quit) {
+            QuitApplication();
+        }
+        return handled;
+    }
+    return false;
+}
+
+void MainWindow::QuitApplication()
+{
+    // The player has confirmed: the window closes without asking again and the application
+    // quits with its last window.
+    CatchAndLog([this] { Cleanup(); });
+    close();
+}
+
+bool MainWindow::_AboutItem_Action()
+{
+    PauseAround(*this, [this] { AboutWindow::ShowModal(this); });
+    return true;
+}
+
+bool MainWindow::_FileQuit_Action()
+{
+    // Quitting pauses for good; declining leaves the game paused.
+    return !ConfirmQuit();
+}
+
+bool MainWindow::_UnionMenuItem_Action()
+{
+    m_battlefield->SideToPlay(SideCode::Union);
+    ShowSideToPlay(SideCode::Union);
+    return true;
+}
+
+bool MainWindow::_ConfederateMenuItem_Action()
+{
+    m_battlefield->SideToPlay(SideCode::Confederate);
+    ShowSideToPlay(SideCode::Confederate);
+    return true;
+}
+
+void MainWindow::ShowSideToPlay(int32_t side)
+{
+    if (side != SideCode::Union && side != SideCode::Confederate) {
+        return;
+    }
+    UnionMenuItem()->setIcon(side == SideCode::Union ? MainMenuBar::BallIcon(true) : QIcon());
+    ConfederateMenuItem()->setIcon(side == SideCode::Confederate ? MainMenuBar::BallIcon(true) : QIcon());
+}
+
+void MainWindow::ShowMessage(const std::string& text)
+{
+    ::ShowMessage(QString::fromStdString(text), this);
+}
+
+bool MainWindow::_FilePreferences_Action()
+{
+    // The window gets the game's copies of both settings; its Save reloads them.
+    PauseAround(*this, [this] { PreferencesWindow::ShowModal(*m_battle, this); });
+    return true;
+}
+
+bool MainWindow::_OriginalMenuItem_Action()
+{
+    // Back to the design size, where the window stands; the stored size follows.
+    SetWidth(DesignSize.width());
+    SetHeight(DesignSize.height());
+    modDatabase::SaveSize(*this);
+    return true;
+}
+
+bool MainWindow::_StatusMenuItem_Action()
+{
+    m_battle->ShowStatus();
+    return true;
+}
+
+bool MainWindow::_SaveMenuItem_Action()
+{
+    // A failed save tells the player itself; a good one says nothing.
+    PauseAround(*this, [this] { m_battle->SaveGame(); });
+    return true;
+}
+
+bool MainWindow::_OpenMenuItem_Action()
+{
+    // The picker's Open button restores the chosen game; the game then resumes if it had been
+    // running, whichever battle it now is.
+    PauseAround(*this, [this] { RestoreWindow::ShowModal(*m_battle, this); });
+    return true;
+}
+
+bool MainWindow::_HelpMenuItem_Action()
+{
+    const QString path = QDir(AppFolder()).filePath(HelpFile);
+    if (FileExists(path)) {
+        const QUrl document = QUrl::fromLocalFile(path);
+        if (m_documentViewer) {
+            m_documentViewer(document);
+        } else {
+            QDesktopServices::openUrl(document);
+        }
+    } else {
+        ::ShowMessage(QStringLiteral("Help file not found."), this);
+    }
+    return true;
+}

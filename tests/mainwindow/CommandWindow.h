@@ -1,0 +1,120 @@
+#pragma once
+// The main window on the offscreen platform. CommandWindow gives it a battlefield of the test's
+// own: no scenario, no game thread, only the units a test places, at map pixels, selected or
+// not; the player commands the Union. Message boxes and modal windows go to a recording dialog
+// service.
+
+#include "GameFolder.h"
+
+#include "dialogs/DialogService.h"
+#include "foundation/Battlefield.h"
+#include "foundation/GameMessages.h"
+#include "mainwindow/MainWindow.h"
+#include "mapview/MapCanvas.h"
+#include "units/clsUnitObject.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// The window with its game folder and a recording dialog service: opened as at start-up (the
+// scenario's battle, paused) or, for CommandWindow, bare.
+class WindowTest : public testing::Test {
+protected:
+    void OpenWindow(bool asAtStartUp)
+    {
+        ASSERT_TRUE(m_folder.Open());
+        QApplication::setQuitOnLastWindowClosed(false);
+        SetDialogService(m_dialogs);
+        GameMessages::Clear();
+        m_window = std::make_unique<MainWindow>();
+        if (asAtStartUp) {
+            m_window->EventOpen();
+        }
+        m_window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+    void TearDown() override
+    {
+        m_window.reset();
+        SetDialogService(nullptr);
+        GameMessages::Clear();
+    }
+
+    GameFolder m_folder;
+    std::shared_ptr<RecordingDialogService> m_dialogs = std::make_shared<RecordingDialogService>();
+    std::unique_ptr<MainWindow> m_window;
+};
+
+class CommandWindow : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        OpenWindow(false);
+        if (HasFatalFailure()) {
+            return;
+        }
+        std::lock_guard battle(Map().BattleMutex());
+        Map().Initialize();
+        Map().SideToPlay(1);
+    }
+
+    Battlefield& Map() { return m_window->Map(); }
+    MapCanvas& GameMap() { return *m_window->GameMap(); }
+
+    // A living, visible unit centred on a map pixel; its ID is its place in the roster plus one
+    // and its name "Unit <ID>".
+    std::shared_ptr<clsUnitObject> AddUnit(int32_t side, int32_t type, int x, int y, bool selected)
+    {
+        std::lock_guard battle(Map().BattleMutex());
+        auto unit = std::make_shared<clsUnitObject>(&Map(), side, type, 2, Map().XAsLongitude(x + 0.5),
+                                                    Map().YAsLatitude(y + 0.5));
+        unit->SetID(Map().UnitObjectCount() + 2);
+        unit->SetName("Unit " + std::to_string(unit->ID()));
+        unit->SetMen(500);
+        unit->SetVisible(true);
+        unit->SetSelected(selected);
+        Map().PushUnit(unit);
+        if (selected && !Map().BaseUnit()) {
+            Map().SetBaseUnit(unit);
+        }
+        return unit;
+    }
+
+    // The IDs of the selected units, in roster order.
+    std::vector<int32_t> SelectedIDs()
+    {
+        std::lock_guard battle(Map().BattleMutex());
+        std::vector<int32_t> ids;
+        for (int32_t i = 0; i <= Map().UnitObjectCount(); ++i) {
+            if (Map().UnitObject(i)->Selected()) {
+                ids.push_back(Map().UnitObject(i)->ID());
+            }
+        }
+        return ids;
+    }
+
+    int32_t GestureState()
+    {
+        std::lock_guard battle(Map().BattleMutex());
+        return Map().GameMapState();
+    }
+    void SetGestureState(int32_t state)
+    {
+        std::lock_guard battle(Map().BattleMutex());
+        Map().GameMapState(state);
+    }
+
+    // A leg from the unit's place to a map pixel, so that clearing routes shows.
+    void GiveLeg(clsUnitObject& unit, int x, int y)
+    {
+        std::lock_guard battle(Map().BattleMutex());
+        unit.PushWaypoint(Map().CreateWaypoint(unit.Longitude(), unit.Latitude(), x, y));
+    }
+};
