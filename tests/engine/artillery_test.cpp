@@ -233,4 +233,36 @@ TEST_F(ArtilleryTest, RangeListsEveryUnitWhoseSquareHoldsThePoint)
     EXPECT_TRUE(map.ArtilleryRange(x + 11, y).empty());
 }
 
+TEST_F(ArtilleryTest, SquaresKeepTheirSizeInPixelsOnAnEnlargedMap)
+{
+    // Two enemies seven design pixels apart: under one burst on the map at its opening size,
+    // but fourteen pixels apart once the map is twice as large, where a square is still 20
+    // pixels wide and the burst catches only the one aimed at.
+    for (const int32_t size : {Battlefield::DesignWidth, 2 * Battlefield::DesignWidth}) {
+        Battlefield field;
+        field.SetTopographicPicture(UniformTerrain(0));
+        field.Resized(size, size);
+        auto battery = AddUnit(field, {SideCode::Union, UnitType::Artillery, 100, "Battery", 0, 0,
+                                       360, 600},
+                               Centre());
+        const modGIS::PolarCoordinate point = Offset(Centre(), 360, 0.5);
+        auto aimed = AddUnit(field, {SideCode::Confederate, UnitType::Infantry, 1000, "Aimed"}, point);
+        const double mile = Battlefield::DesignWidth /
+                            modGIS::CalculateDistance(point.Latitude, Battlefield::UpperLeftLongitude,
+                                                      point.Latitude, Battlefield::LowerRightLongitude, 1);
+        auto beside = AddUnit(field, {SideCode::Confederate, UnitType::Infantry, 1000, "Beside"},
+                              Offset(point, 270, 7.0 / mile));
+        auto random = std::make_shared<ScriptedRandom>(std::deque<double>{0.9, 0.9});
+        field.SetRandomSource(random);
+
+        ASSERT_TRUE(field.ArtilleryAttrition(*battery, kLoadingMinutes)) << size;
+        EXPECT_GT(aimed->Casualties(), 0) << size;
+        if (size == Battlefield::DesignWidth) {
+            EXPECT_EQ(beside->Casualties(), aimed->Casualties()) << "one shell shared by both";
+        } else {
+            EXPECT_EQ(beside->Casualties(), 0) << "outside the square at twice the size";
+        }
+    }
+}
+
 } // namespace

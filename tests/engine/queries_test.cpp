@@ -241,11 +241,14 @@ TEST(QueriesTest, ThePathHome)
         bool enemyDead;
         int32_t enemySide;
         bool clear;
+        double enemyRange = 0.4;
     };
-    // The enemy's weapon range is 0.4 mile.
+    // The enemy's own weapon range decides, not the unit's (0.4 mile).
     const Case cases[] = {
         {"Union, enemy east in range", SideCode::Union, 90, 0.3, false, 2, false},
         {"Union, enemy east beyond its range", SideCode::Union, 90, 0.41, false, 2, true},
+        {"Union, enemy east with a short range", SideCode::Union, 90, 0.3, false, 2, true, 0.25},
+        {"Union, enemy east with a long range", SideCode::Union, 90, 0.6, false, 2, false, 0.8},
         {"Union, enemy north", SideCode::Union, 0, 0.3, false, 2, true},
         {"Union, enemy west", SideCode::Union, 270, 0.3, false, 2, true},
         {"Union, dead enemy east", SideCode::Union, 90, 0.3, true, 2, true},
@@ -259,6 +262,7 @@ TEST(QueriesTest, ThePathHome)
         auto unit = world.Add(c.side, Inf, kCentre, "Unit");
         unit->SetGeoEntityID(c.side);
         auto other = world.Add(c.enemySide, Inf, At(c.enemyHeading, c.enemyMiles), "Other");
+        other->SetWeaponRange(c.enemyRange);
         if (c.enemyDead) {
             other->SetDead(1000);
         }

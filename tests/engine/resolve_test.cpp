@@ -135,7 +135,9 @@ TEST_P(ResolveAccrual, FiresOncePerTwentySeconds)
 
 INSTANTIATE_TEST_SUITE_P(Lapses, ResolveAccrual,
                          ::testing::Values(AccrualCase{0.5, 1}, AccrualCase{0.25, 2},
-                                           AccrualCase{0.04, 9}));
+                                           AccrualCase{0.04, 9},
+                                           // twenty seconds exactly is a volley
+                                           AccrualCase{1.0 / 3.0, 1}));
 
 TEST_F(ResolveTest, OneSidedSituationAccruesNothing)
 {
@@ -283,6 +285,23 @@ INSTANTIATE_TEST_SUITE_P(Chain, Command,
                          ::testing::Values(CommandCase{"living commander", 10, false, true, false},
                                            CommandCase{"dead commander", 10, true, false, true},
                                            CommandCase{"no such commander", 99, false, false, false}));
+
+TEST_F(ResolveTest, CasualtiesAreAShareOfTheMenStillPresent)
+{
+    // Two members of one side share its casualty fraction; the one already half gone loses
+    // half as many men as the fresh one.
+    Face(1000, 1500);
+    auto worn = Add({SideCode::Union, UnitType::Infantry, 1000, "Worn"}, Offset(Centre(), 90, 0.05));
+    worn->SetDead(500);
+    situation->PushUnit(worn);
+
+    ASSERT_TRUE(situation->Resolve(480.0)); // a long lapse, for whole men to count
+
+    const int32_t fresh = friendUnit->Casualties();
+    const int32_t halved = worn->Casualties() - 500;
+    ASSERT_GT(fresh, 10);
+    EXPECT_NEAR(halved, fresh / 2.0, 1.0);
+}
 
 TEST_F(ResolveTest, MemberWithoutAmmunitionCountsAsOneMan)
 {

@@ -146,6 +146,26 @@ TEST_F(StepsTest, AfterActionRetiresEverySituationWithOneSideGone)
     EXPECT_FALSE(d->IsEngaged());
 }
 
+TEST_F(StepsTest, AfterActionRestsOnlyUnitsOutOfTheFight)
+{
+    auto a = Union("A", Centre());
+    auto b = Rebel("B", Offset(Centre(), 360, 0.1));
+    auto c = Union("C", Offset(Centre(), 270, 2.0));
+    map.Step1ReactTo();
+    ASSERT_TRUE(a->IsEngaged());
+    ASSERT_FALSE(c->IsEngaged());
+    for (const auto& unit : {a, b, c}) {
+        unit->SetFatigue(0.2); // 0.3 in all, short of breaking
+    }
+
+    map.Step4AfterAction(10.0);
+
+    EXPECT_NEAR(c->Fatigue(), 0.2, 1e-12) << "ten minutes of rest at full supply";
+    EXPECT_NEAR(a->Fatigue(), 0.3, 1e-12);
+    EXPECT_NEAR(b->Fatigue(), 0.3, 1e-12);
+    EXPECT_TRUE(a->IsEngaged());
+}
+
 TEST_F(StepsTest, AfterActionReportsUnitsCutOffFromSupply)
 {
     Union("Cut", Centre());
