@@ -31,10 +31,6 @@ namespace {
 // How often the window takes what the game thread queued for the screen, in milliseconds.
 constexpr int ScreenRequestPeriod = 40;
 
-// The gesture states in which the player is drawing a move or a chain of waypoints.
-constexpr int32_t MoveBeingDragged = 301;
-constexpr int32_t ChainOfWaypoints = 302;
-
 // "Courier" stands for the platform's monospaced font. The window's text sizes were laid out as
 // points of 72 to the inch, one point a pixel: as pixels they fit their controls on every screen.
 QFont Courier(int size)
@@ -111,6 +107,9 @@ MainWindow::MainWindow(QWidget* parent)
     setCentralWidget(m_clientArea);
     m_layout = new AnchorLayout(m_clientArea, DesignSize);
     CreateControls();
+    // The map's mouse gestures, and what they ask of the window.
+    m_gameMap->BindGestures({[this] { return DoContextualClick(); }, [this] { UpdateUnits(); },
+                             [this] { return DisplayOption(); }});
     BindUnitList();
     m_effects = std::make_unique<BattleEffects>(*m_gameMap);
     m_clientArea->resize(DesignSize);
@@ -361,8 +360,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 bool MainWindow::IsDrawingMove() const
 {
-    const int32_t state = m_battlefield->GameMapState();
-    return state == MoveBeingDragged || state == ChainOfWaypoints;
+    return m_gameMap->UnitBeingOrderedToMove();
 }
 
 int MainWindow::SpeedSetting() const

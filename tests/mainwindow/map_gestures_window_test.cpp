@@ -1,0 +1,74 @@
+// The map's mouse gestures inside the game window: a press on the map picks through the window's
+// selection filter, the clock stands still while a move is dragged, and a contextual click hands
+// over to the window's context menu.
+#include "CommandWindow.h"
+
+#include "units/UnitCodes.h"
+
+#include <QMenu>
+
+namespace {
+
+class MapGesturesInWindow : public CommandWindow {
+protected:
+    void Press(QPoint at, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mousePress(&GameMap(), button, Qt::NoModifier, at);
+    }
+    void Release(QPoint at, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mouseRelease(&GameMap(), button, Qt::NoModifier, at);
+    }
+};
+
+TEST_F(MapGesturesInWindow, APickOnTheMapFollowsTheWindowsSelectionFilter)
+{
+    auto headquarters = AddUnit(SideCode::Union, UnitType::Headquarters, 100, 100, false);
+    auto brigade = AddUnit(SideCode::Union, UnitType::Infantry, 300, 300, false);
+    {
+        std::lock_guard battle(Map().BattleMutex());
+        brigade->SetParentUnitID(headquarters->ID());
+    }
+    for (const int32_t filter : {1, 2}) {
+        SCOPED_TRACE(filter);
+        m_window->ProcessDisplayOption(filter);
+        Press({100, 100});
+        Release({100, 100});
+        EXPECT_EQ(SelectedIDs().size(), filter == 2 ? 2u : 1u) << "the echelon filter brings the whole command";
+        EXPECT_EQ(GestureState(), MapCanvas::Gesture::UnitsSelected);
+    }
+}
+
+TEST_F(MapGesturesInWindow, TheClockStandsStillWhileAMoveIsDragged)
+{
+    auto unit = AddUnit(SideCode::Union, UnitType::Infantry, 100, 100, false);
+    Press({100, 100});
+    SetGestureState(MapCanvas::Gesture::MoveArmed);
+    EXPECT_FALSE(m_window->IsDrawingMove());
+    Press({200, 200});
+    QTest::mouseMove(&GameMap(), QPoint(250, 250));
+    EXPECT_TRUE(m_window->IsDrawingMove());
+    Release({250, 250});
+    EXPECT_FALSE(m_window->IsDrawingMove());
+    EXPECT_TRUE(SelectedIDs().empty());
+    std::lock_guard battle(Map().BattleMutex());
+    EXPECT_EQ(unit->WaypointCount(), 0);
+}
+
+TEST_F(MapGesturesInWindow, AContextualClickOpensTheWindowsMenuAndNoGestureWhenItIsDismissed)
+{
+    AddUnit(SideCode::Union, UnitType::Infantry, 100, 100, false);
+    Press({100, 100});
+    int menus = 0;
+    m_window->SetContextMenuChooser([&](QMenu&) -> QAction* {
+        ++menus;
+        return nullptr;
+    });
+    Press({300, 300}, Qt::RightButton);
+    Release({300, 300}, Qt::RightButton);
+    EXPECT_EQ(menus, 1);
+    EXPECT_TRUE(SelectedIDs().empty()) << "a dismissed menu lets go of the selection";
+    EXPECT_EQ(GestureState(), MapCanvas::Gesture::UnitsSelected) << "no rubber band started";
+}
+
+} // namespace
