@@ -6,6 +6,8 @@
 #include "foundation/modDatabase.h"
 #include "platform/Files.h"
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 using namespace battletest;
@@ -149,6 +151,35 @@ TEST_F(BattleTest, TheNightPausesForTheReportAndResumesOnlyARunningGame)
         TearDown();
         m_screen = HeadlessScreen();
     }
+}
+
+TEST_F(BattleTest, TheNightWaitsForTheTickStillComputingBeforeTheReportAndTheReset)
+{
+    SetUpBattle("");
+    m_battle->SetLockstep(false);
+    m_battle->Open();
+    m_battle->RespondToGoStop(true);
+    std::atomic<bool> tickRanDuringReport{false};
+    m_screen.SetOnStatus([&] { tickRanDuringReport = modGameThread::GameThreadRunning(); });
+    m_battle->SetGameDate(At(20, 0, 0));
+
+    // The tick that passes 20:00:00 is still being computed when its screen side reaches the
+    // night: the report and the morning reset wait for it.
+    m_stub->Hold();
+    std::atomic<bool> done{false};
+    std::thread userInterface([&] {
+        m_battle->RunGame();
+        done = true;
+    });
+    for (int i = 0; i < 200 && !done; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_FALSE(done.load()) << "the night went ahead while the tick was still running";
+    m_stub->Release();
+    userInterface.join();
+    EXPECT_FALSE(tickRanDuringReport.load());
+    EXPECT_EQ(m_screen.StatusReports(), 1);
+    EXPECT_EQ(m_battle->GameDate(), DateTime::FromFields(1863, 7, 2, 8, 0, 1));
 }
 
 TEST_F(BattleTest, DispatchesComeOutInOrderAcrossThreadsAndAnEmptyOneEndsADrain)

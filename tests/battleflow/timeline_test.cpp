@@ -137,6 +137,15 @@ protected:
         EXPECT_EQ(m_map->FindUnit(301), nullptr);
     }
 
+    // The fatigue of the unit that arrived with row i: 0.1 on arrival, 0 once the morning has
+    // rested it (the stub game thread tires nobody).
+    double FatigueOfArrival(int i)
+    {
+        std::lock_guard<std::mutex> lock(m_map->BattleMutex());
+        const auto unit = m_map->FindUnit(100 + i);
+        return unit ? unit->Fatigue() : -1;
+    }
+
     std::map<int, std::string> m_arrivals;
     std::map<int, std::string> m_orders;
     std::vector<std::string> m_evenings;
@@ -172,6 +181,10 @@ TEST_F(TimelineTest, AtTopSpeedTheTicksReadEachRowOnceAndTheNightIsSkipped)
     Tick();
     EXPECT_EQ(m_evenings.size(), 1u);
     CheckRows(true);
+    // The morning's arrivals came in before the reset and were rested with the others; the
+    // next tick's were not.
+    EXPECT_DOUBLE_EQ(FatigueOfArrival(12), 0) << "arrived 07:55, at the change of day";
+    EXPECT_DOUBLE_EQ(FatigueOfArrival(16), 0.1) << "arrived with the tick after it";
 }
 
 TEST_F(TimelineTest, AtSpeedOneTheWindowsTileWholeSeconds)
@@ -199,6 +212,8 @@ TEST_F(TimelineTest, AtSpeedOneTheWindowsTileWholeSeconds)
     Tick();
     EXPECT_EQ(m_battle->GameDate(), At(2, 8, 0, 3, 400));
     CheckRows(false);
+    EXPECT_DOUBLE_EQ(FatigueOfArrival(12), 0) << "arrived 07:55, at the change of day";
+    EXPECT_DOUBLE_EQ(FatigueOfArrival(14), 0.1) << "arrived with the tick after it";
 }
 
 } // namespace
