@@ -75,7 +75,12 @@ void Battle::Open()
 void Battle::Initialize()
 {
     try {
-        Cleanup(); // a battle set up again first stops the thread of the previous one
+        // A battle set up again first stops the thread of the previous one, and lets go of it
+        // and its semaphore: should this set-up stop part-way, no tick may be handed to a
+        // thread that will never take it (the tick-running flag would stay up for good).
+        Cleanup();
+        m_clsGameThread.reset();
+        m_controlSemaphore.reset();
 
         modDatabase::ApplyNecessaryUpdates();
         LoadPreferences();

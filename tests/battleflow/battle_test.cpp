@@ -239,6 +239,23 @@ TEST_F(BattleTest, ABattleWhoseSetUpStoppedPartWayStillTicksAndCloses)
     m_battle->Cleanup();
 }
 
+TEST_F(BattleTest, ASecondSetUpThatStopsPartWayHandsNoTickToTheStoppedThread)
+{
+    SetUpBattle("");
+    m_battle->Open();
+    modDatabase::CloseGameDatabase();
+    m_battle->Initialize(); // stops the first battle's thread, then fails at the preferences
+    m_stub = nullptr;
+    EXPECT_EQ(m_battle->GameThread(), nullptr);
+    EXPECT_EQ(m_battle->ControlSemaphore(), nullptr);
+
+    m_battle->RespondToGoStop(true);
+    m_battle->RunGame();
+    m_battle->RunGame();
+    EXPECT_EQ(m_battle->GameDate(), At(8, 0, 2, 400)) << "the clock still moves at every tick";
+    EXPECT_FALSE(modGameThread::GameThreadRunning());
+}
+
 TEST_F(BattleTest, CleanupStopsTheGameThreadAndMayBeCalledAgain)
 {
     SetUpBattle("");
