@@ -2,13 +2,9 @@
 // summaries rebuilt from the roster under each filter value, the echelon values that grow a
 // single unit to its command, a click on a row, the filter's first row, and the bands behind the
 // rows of both lists.
-#include "GameFolder.h"
+#include "CommandWindow.h"
 
-#include "dialogs/DialogService.h"
-#include "foundation/Battlefield.h"
-#include "mainwindow/MainWindow.h"
 #include "mainwindow/UnitRowPainter.h"
-#include "mapview/MapCanvas.h"
 #include "units/UnitCodes.h"
 #include "units/clsUnitObject.h"
 
@@ -22,6 +18,7 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -29,27 +26,8 @@
 
 namespace {
 
-class UnitList : public testing::Test {
+class UnitList : public CommandWindow {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_folder.Open());
-        QApplication::setQuitOnLastWindowClosed(false);
-        SetDialogService(m_dialogs);
-        m_window = std::make_unique<MainWindow>();
-        m_window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
-        std::lock_guard battle(Map().BattleMutex());
-        Map().Initialize();
-        Map().SideToPlay(1);
-    }
-    void TearDown() override
-    {
-        m_window.reset();
-        SetDialogService(nullptr);
-    }
-
-    Battlefield& Map() { return m_window->Map(); }
     QTableWidget& List() { return *m_window->UnitListbox(); }
 
     struct UnitSpec {
@@ -86,15 +64,10 @@ protected:
         }
         return ids;
     }
-    std::vector<int32_t> SelectedIDs()
+    // The selected units' IDs in ascending order.
+    std::vector<int32_t> Selected()
     {
-        std::lock_guard battle(Map().BattleMutex());
-        std::vector<int32_t> ids;
-        for (int32_t i = 0; i <= Map().UnitObjectCount(); ++i) {
-            if (Map().UnitObject(i)->Selected()) {
-                ids.push_back(Map().UnitObject(i)->ID());
-            }
-        }
+        std::vector<int32_t> ids = SelectedIDs();
         std::sort(ids.begin(), ids.end());
         return ids;
     }
@@ -120,10 +93,6 @@ protected:
         QApplication::processEvents();
         EXPECT_FALSE(List().hasFocus());
     }
-
-    GameFolder m_folder;
-    std::shared_ptr<RecordingDialogService> m_dialogs = std::make_shared<RecordingDialogService>();
-    std::unique_ptr<MainWindow> m_window;
 };
 
 using Strings = std::vector<std::string>;
@@ -190,7 +159,7 @@ TEST_F(UnitList, EachFilterValueListsItsUnitsSortedByTheIDsText)
         EXPECT_EQ(Summaries(), c.summaries);
     }
     // The filters never change the map's selection.
-    EXPECT_EQ(SelectedIDs(), (std::vector<int32_t>{7, 8, 9, 31, 105}));
+    EXPECT_EQ(Selected(), (std::vector<int32_t>{7, 8, 9, 31, 105}));
     // No row chosen in the popup: nothing changes.
     m_window->ProcessDisplayOption(-1);
     EXPECT_EQ(m_window->DisplayOption(), 9);
@@ -219,7 +188,7 @@ TEST_F(UnitList, EchelonValueGrowsASingleListedUnitToItsCommand)
         ASSERT_EQ(ListedIDs(), Strings{"10"});
 
         m_window->ProcessDisplayOption(echelon);
-        EXPECT_EQ(SelectedIDs(), (std::vector<int32_t>{10, 11, 12, 13, 14, 15}));
+        EXPECT_EQ(Selected(), (std::vector<int32_t>{10, 11, 12, 13, 14, 15}));
         EXPECT_EQ(ListedIDs(), (Strings{"10", "11", "12", "13", "14", "15"}));
 
         // With more than one row listed, the value changes only the listing.
@@ -234,7 +203,7 @@ TEST_F(UnitList, EchelonValueGrowsASingleListedUnitToItsCommand)
         m_window->UpdateUnits();
         ASSERT_EQ(ListedIDs(), (Strings{"10", "16"}));
         m_window->ProcessDisplayOption(echelon);
-        EXPECT_EQ(SelectedIDs(), (std::vector<int32_t>{10, 16}));
+        EXPECT_EQ(Selected(), (std::vector<int32_t>{10, 16}));
         EXPECT_EQ(ListedIDs(), (Strings{"10", "16"}));
     }
 }
@@ -250,13 +219,13 @@ TEST_F(UnitList, ClickOnARowSelectsThatUnitAlone)
 
     // Filter 0: the row's unit alone, gesture state "units selected", the list narrowed to it.
     ClickRow(2);
-    EXPECT_EQ(SelectedIDs(), std::vector<int32_t>{23});
+    EXPECT_EQ(Selected(), std::vector<int32_t>{23});
     EXPECT_EQ(ListedIDs(), Strings{"23"});
     EXPECT_EQ(Summaries(), (Strings{"0", "0", "0", "1000", "0", "0"}));
     EXPECT_TRUE(List().selectedItems().isEmpty());
+    EXPECT_EQ(GestureState(), 2);
     {
         std::lock_guard battle(Map().BattleMutex());
-        EXPECT_EQ(Map().GameMapState(), 2);
         EXPECT_EQ(Map().UnitObject(Map().UnitObjectCount())->ID(), 23) << "brought to the top";
     }
 
@@ -271,10 +240,10 @@ TEST_F(UnitList, ClickOnARowSelectsThatUnitAlone)
     m_window->ProcessDisplayOption(2);
     ASSERT_EQ(ListedIDs(), (Strings{"20", "21", "22"}));
     ClickRow(0);
-    EXPECT_EQ(SelectedIDs(), (std::vector<int32_t>{20, 21, 22}));
+    EXPECT_EQ(Selected(), (std::vector<int32_t>{20, 21, 22}));
     EXPECT_EQ(ListedIDs(), (Strings{"20", "21", "22"}));
     ClickRow(1);
-    EXPECT_EQ(SelectedIDs(), std::vector<int32_t>{21});
+    EXPECT_EQ(Selected(), std::vector<int32_t>{21});
     EXPECT_EQ(ListedIDs(), Strings{"21"});
 }
 
@@ -285,9 +254,9 @@ TEST_F(UnitList, ClickOnADeadUnitsRowKeepsListingTheSidesDead)
     Add({52, 2, UnitType::Infantry, true});
     m_window->ProcessDisplayOption(6);
     ASSERT_EQ(ListedIDs(), (Strings{"50", "51"}));
-    EXPECT_EQ(SelectedIDs(), std::vector<int32_t>{52});
+    EXPECT_EQ(Selected(), std::vector<int32_t>{52});
     ClickRow(1);
-    EXPECT_EQ(SelectedIDs(), std::vector<int32_t>{51});
+    EXPECT_EQ(Selected(), std::vector<int32_t>{51});
     EXPECT_EQ(ListedIDs(), (Strings{"50", "51"}));
 }
 
@@ -305,7 +274,7 @@ TEST_F(UnitList, ClickOnARowWhoseUnitIsGoneClearsSelectionAndList)
     }
     Add({70, 1});
     ClickRow(0);
-    EXPECT_TRUE(SelectedIDs().empty());
+    EXPECT_TRUE(Selected().empty());
     EXPECT_EQ(List().rowCount(), 0);
     EXPECT_EQ(Summaries()[0], "2000") << "the totals wait for the next rebuild";
 }
