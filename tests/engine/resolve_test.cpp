@@ -7,6 +7,8 @@
 #include "units/modUnitObject.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 using namespace enginetest;
 
@@ -353,5 +355,126 @@ INSTANTIATE_TEST_SUITE_P(
         HorseGunCase{"opfor side, rounds", false, 80, " is supported by cavalry artillery.", 79},
         HorseGunCase{"opfor side, no rounds", false, 0, "'s artillery is out of ammo, or decimated.",
                      0}));
+
+// The six factors as a volley weighs them, read back from the casualty fractions: with 1000 men a
+// side and a lapse of 2.4 minutes, each side's fraction is 0.0002 times the mean of the other
+// side's six factors.
+struct FactorCase {
+    const char* what;
+    int green;
+    void (*prepare)(Battlefield& field, UnitSpec& friendSpec, UnitSpec& enemySpec);
+    void (*adjust)(clsUnitObject& friendUnit, clsUnitObject& enemy);
+    double friendSum; // change of each side's six-factor sum from the plain fight
+    double enemySum;
+};
+
+struct SideMeans {
+    double friendSide = 0;
+    double enemySide = 0;
+};
+
+double LoggedFraction(const std::vector<std::string>& lines, const std::string& label)
+{
+    for (const std::string& line : lines) {
+        const size_t at = line.find(label);
+        if (at != std::string::npos) {
+            return std::stod(line.substr(at + label.size()));
+        }
+    }
+    ADD_FAILURE() << "no line " << label;
+    return 0;
+}
+
+// Two fresh, uncommanded infantry brigades facing each other in the open, both defending.
+SideMeans Fight(const FactorCase& c)
+{
+    Battlefield field;
+    field.SetTopographicPicture(UniformTerrain(c.green));
+    UnitSpec friendSpec{SideCode::Union, UnitType::Infantry, 1000, "Friend", 1};
+    UnitSpec enemySpec{SideCode::Confederate, UnitType::Infantry, 1000, "Enemy", 2};
+    enemySpec.heading = 180;
+    if (c.prepare != nullptr) {
+        c.prepare(field, friendSpec, enemySpec);
+    }
+    auto friendUnit = AddUnit(field, friendSpec, Centre());
+    auto enemy = AddUnit(field, enemySpec, Offset(Centre(), 360, 0.1));
+    if (c.adjust != nullptr) {
+        c.adjust(*friendUnit, *enemy);
+    }
+    clsSituation situation(&field);
+    situation.PushUnit(friendUnit);
+    situation.PushUnit(enemy);
+    CapturedLog log;
+    EXPECT_TRUE(situation.Resolve(2.4)) << c.what;
+    const std::vector<std::string> lines = log.Lines();
+    SideMeans means;
+    means.enemySide = LoggedFraction(lines, "Base attrition percent ") / 0.0002;
+    means.friendSide = LoggedFraction(lines, "Opfor attrition percent ") / 0.0002;
+    return means;
+}
+
+void AddCommander(Battlefield& field, bool dead)
+{
+    auto commander = AddUnit(field, {SideCode::Confederate, UnitType::Headquarters, 100, "Chief", 9},
+                             Offset(Centre(), 270, 2.0));
+    if (dead) {
+        commander->MakeDead();
+    }
+}
+
+TEST(FactorValues, EachFactorWeighsAsItShould)
+{
+    // Strength after the round fired ((0.9 + 0.975 + 0.855 + 0.9) / 4), defending 1.1, open
+    // field 1.0, not flanked 1.0, command 0.5 x 0.9, no horse guns 1.0.
+    const SideMeans plain = Fight({"plain", 0, nullptr, nullptr, 0, 0});
+    EXPECT_NEAR(plain.friendSide * 6, 5.4575, 1e-9);
+    EXPECT_NEAR(plain.enemySide * 6, 5.4575, 1e-9);
+
+    const FactorCase cases[] = {
+        {"the enemy attacks: 0.9", 0, nullptr,
+         [](clsUnitObject&, clsUnitObject& e) { e.SetPosture(PostureCode::Attacking); }, 0, -0.2},
+        {"the enemy holds: neutral 1.0", 0, nullptr,
+         [](clsUnitObject&, clsUnitObject& e) { e.SetPosture(PostureCode::Hold); }, 0, -0.1},
+        {"the enemy is flanked: 0.6", 0, nullptr,
+         [](clsUnitObject&, clsUnitObject& e) { e.SetHeading(90); }, 0, -0.4},
+        {"the enemy's commander is alive: 1.1 times its rating", 0,
+         [](Battlefield& field, UnitSpec&, UnitSpec& e) {
+             AddCommander(field, false);
+             e.parent = 9;
+         },
+         nullptr, 0, 0.1},
+        {"a fallen commander commands nobody", 0,
+         [](Battlefield& field, UnitSpec&, UnitSpec& e) {
+             AddCommander(field, true);
+             e.parent = 9;
+         },
+         nullptr, 0, 0},
+        {"enemy cavalry with horse guns and rounds: 1.1", 0,
+         [](Battlefield&, UnitSpec&, UnitSpec& e) {
+             e.type = UnitType::Cavalry;
+             e.guns = 4;
+         },
+         nullptr, 0, 0.1},
+        {"enemy cavalry whose guns have no rounds: 1.0", 0,
+         [](Battlefield&, UnitSpec&, UnitSpec& e) {
+             e.type = UnitType::Cavalry;
+             e.guns = 4;
+         },
+         [](clsUnitObject&, clsUnitObject& e) { e.SetArtilleryRounds(0); }, 0, 0},
+        {"friend cavalry's guns count without rounds: 1.1", 0,
+         [](Battlefield&, UnitSpec& f, UnitSpec&) {
+             f.type = UnitType::Cavalry;
+             f.guns = 4;
+         },
+         [](clsUnitObject& f, clsUnitObject&) { f.SetArtilleryRounds(0); }, 0.1, 0},
+        {"light cover under both: 1.1", 100, nullptr, nullptr, 0.1, 0.1},
+        {"heavy cover under both: 1.2", 200, nullptr, nullptr, 0.2, 0.2},
+    };
+    for (const FactorCase& c : cases) {
+        const SideMeans means = Fight(c);
+        EXPECT_NEAR((means.friendSide - plain.friendSide) * 6, c.friendSum, 1e-9) << c.what;
+        EXPECT_NEAR((means.enemySide - plain.enemySide) * 6, c.enemySum, 1e-9) << c.what;
+    }
+}
 
 } // namespace

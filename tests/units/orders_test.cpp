@@ -115,6 +115,8 @@ TEST(OrdersTest, TheLastMovePointInUse)
         {{p, p, kUnused, kUnused}, 1},
         {{kUnused, kUnused, kUnused, p}, 3},
         {{p, kUnused, p, kUnused}, 2},
+        // the latitude alone marks a point unused
+        {{p, modGIS::PolarCoordinate{-1, p.Longitude}, kUnused, kUnused}, 0},
     };
     for (const Case& c : cases) {
         const auto order = Order("B", c.moves);
