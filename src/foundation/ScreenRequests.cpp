@@ -9,8 +9,8 @@ namespace {
 // oldest are dropped (a screen drains every timer period, far below this).
 constexpr size_t kMaxWaiting = 4096;
 
-std::mutex g_mutex;
-std::deque<ScreenRequest> g_queue;
+std::mutex g_requestsMutex;
+std::deque<ScreenRequest> g_requests;
 
 } // namespace
 
@@ -18,25 +18,25 @@ namespace ScreenRequests {
 
 void Push(const ScreenRequest& request)
 {
-    std::lock_guard<std::mutex> guard(g_mutex);
-    if (g_queue.size() >= kMaxWaiting) {
-        g_queue.pop_front();
+    std::lock_guard<std::mutex> guard(g_requestsMutex);
+    if (g_requests.size() >= kMaxWaiting) {
+        g_requests.pop_front();
     }
-    g_queue.push_back(request);
+    g_requests.push_back(request);
 }
 
 std::vector<ScreenRequest> Drain()
 {
-    std::lock_guard<std::mutex> guard(g_mutex);
-    std::vector<ScreenRequest> taken(g_queue.begin(), g_queue.end());
-    g_queue.clear();
+    std::lock_guard<std::mutex> guard(g_requestsMutex);
+    std::vector<ScreenRequest> taken(g_requests.begin(), g_requests.end());
+    g_requests.clear();
     return taken;
 }
 
 void Clear()
 {
-    std::lock_guard<std::mutex> guard(g_mutex);
-    g_queue.clear();
+    std::lock_guard<std::mutex> guard(g_requestsMutex);
+    g_requests.clear();
 }
 
 } // namespace ScreenRequests

@@ -4,7 +4,10 @@
 #include "foundation/Battlefield.h"
 #include "platform/Pictures.h"
 #include "platform/ToInt32.h"
+#include "units/UnitCodes.h"
 #include "units/clsUnitObject.h"
+
+#include "mapview/MapDrawing.h"
 
 #include <QFontMetrics>
 #include <QMetaObject>
@@ -15,15 +18,8 @@
 
 namespace {
 
-const QColor White(255, 255, 255);
-const QColor Black(0, 0, 0);
-const QColor Orange(255, 128, 0);
-const QColor Yellow(255, 255, 0);
-const QColor Green(0, 255, 0);
+using namespace mapdraw;
 
-constexpr int32_t Headquarters = 100;
-// The circles drawn around units and aim points.
-constexpr int32_t CircleSize = 20;
 
 // Sets the pen's colour, and its width when one is given, keeping the rest of the pen.
 void SetPen(QPainter& g, const QColor& colour, qreal width = -1)
@@ -42,16 +38,6 @@ void DrawOval(QPainter& g, int32_t x, int32_t y, int32_t width, int32_t height)
     const qreal half = g.pen().widthF() / 2.0;
     g.setBrush(Qt::NoBrush);
     g.drawEllipse(QRectF(x + half, y + half, width - 2 * half, height - 2 * half));
-}
-
-QPoint ToPixel(const Battlefield& map, const modGIS::PolarCoordinate& point)
-{
-    return QPoint(ToInt32(map.LongitudeAsX(point.Longitude)), ToInt32(map.LatitudeAsY(point.Latitude)));
-}
-
-QPoint Centre(const clsUnitObject& unit)
-{
-    return QPoint(unit.XZoomed(), unit.YZoomed());
 }
 
 } // namespace
@@ -238,7 +224,7 @@ void MapCanvas::DrawAllUnitsSubordinates(QPainter& g)
     for (int32_t i = 0; i <= m_map.UnitObjectCount(); ++i) {
         const std::shared_ptr<clsUnitObject> headquarters = m_map.UnitObject(i);
         if (!headquarters || !headquarters->IsVisible() || !headquarters->Selected() ||
-            headquarters->Type() != Headquarters) {
+            headquarters->Type() != UnitType::Headquarters) {
             continue;
         }
         // Every unit directly under the headquarters, shown or not.

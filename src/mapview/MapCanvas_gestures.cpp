@@ -6,6 +6,7 @@
 #include "mapview/MapCanvas.h"
 
 #include "dialogs/DialogService.h"
+#include "mapview/MapDrawing.h"
 #include "foundation/Battlefield.h"
 #include "foundation/clsMapRectangle.h"
 #include "foundation/modGIS.h"
@@ -19,14 +20,8 @@
 
 namespace {
 
-const QColor Red(255, 0, 0);
-const QColor Yellow(255, 255, 0);
-const QColor Green(0, 255, 0);
-const QColor Blue(0, 0, 255);
-const QColor White(255, 255, 255);
-const QColor Brown(165, 42, 42);
+using namespace mapdraw;
 
-constexpr int32_t CircleSize = 20;
 constexpr qreal PenWidth = 2;
 // The unit-selection filters under which a single unit picked takes its whole command.
 constexpr int32_t UnionEchelon = 2;
@@ -57,11 +52,6 @@ void Line(QPainter& g, const QColor& colour, QPoint from, QPoint to)
 {
     UsePen(g, colour);
     g.drawLine(from, to);
-}
-
-QPoint Centre(const clsUnitObject& unit)
-{
-    return QPoint(unit.XZoomed(), unit.YZoomed());
 }
 
 // The feedback texts: "Courier" 14, the platform's monospaced font.
@@ -95,11 +85,6 @@ QPoint MoveOffset(const Battlefield& map, const clsUnitObject& base, const clsUn
 QPoint AimOffset(const clsUnitObject& base, const clsUnitObject& unit)
 {
     return QPoint(base.XZoomed() - unit.XZoomed(), base.YZoomed() - unit.YZoomed());
-}
-
-QPoint ToPixel(const Battlefield& map, const modGIS::PolarCoordinate& point)
-{
-    return QPoint(ToInt32(map.LongitudeAsX(point.Longitude)), ToInt32(map.LatitudeAsY(point.Latitude)));
 }
 
 // From a unit's start to its target: the base unit's line is red and ends at the pointer, the

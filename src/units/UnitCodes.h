@@ -57,3 +57,8 @@ constexpr int32_t Canister = 2;
 namespace SoundKind {
 constexpr int32_t Cheers = 2;
 } // namespace SoundKind
+
+namespace UnitLimits {
+// A retreating unit rested down to this fatigue can take up its old route again.
+constexpr double RecoveredFatigue = 0.2;
+} // namespace UnitLimits

@@ -9,12 +9,6 @@
 #include <stdexcept>
 #include <string>
 
-namespace {
-
-constexpr double kRecoveredFatigue = 0.2;
-
-} // namespace
-
 clsRetreatPlan::clsRetreatPlan(double latitude, double longitude, int32_t movement, int32_t reason,
                                const std::vector<modGIS::Waypoint>& legs)
     : m_pcRetreatPoint{latitude, longitude}, m_nRetreatReason(reason), m_nMovement(movement)
@@ -43,7 +37,7 @@ bool clsRetreatPlan::CanRecover(const clsUnitObject& unit) const
         modLog::Log(unit.Name() + " is decimated.");
         return false;
     }
-    if (m_nRetreatReason == kForced && unit.Fatigue() <= kRecoveredFatigue &&
+    if (m_nRetreatReason == kForced && unit.Fatigue() <= UnitLimits::RecoveredFatigue &&
         unit.Posture() != PostureCode::Disengaging) {
         modLog::Log(unit.Name() + " can recover from fatigue.");
         return true;

@@ -13,7 +13,6 @@ namespace {
 constexpr double kSecondsPerShot = 420; // seven game minutes of loading
 constexpr double kCanisterMiles = 0.2;
 constexpr double kShellMiles = 1.0;
-constexpr double kRecoveredFatigue = 0.2;
 
 } // namespace
 
@@ -83,7 +82,7 @@ void clsUnitObject::ArtillerySecondsAccrue(double minutes)
 bool clsUnitObject::ArtilleryRecovered() const
 {
     if (m_nPosture == PostureCode::Hold) {
-        return m_dblFatigue <= kRecoveredFatigue;
+        return m_dblFatigue <= UnitLimits::RecoveredFatigue;
     }
     return true;
 }

@@ -12,6 +12,8 @@
 
 namespace art {
 
+inline constexpr double kPi = 3.14159265358979323846;
+
 // A deterministic random source with explicit formulas, so that every build draws the same art.
 class Rng {
 public:

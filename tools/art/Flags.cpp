@@ -12,7 +12,6 @@ namespace art {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 const QColor kUnionRed(178, 30, 45);
 const QColor kUnionBlue(32, 42, 96);

@@ -20,7 +20,7 @@ namespace art {
 
 namespace {
 
-const QString kInk = QStringLiteral("#2b2118");
+const QString kTextInk = QStringLiteral("#2b2118");
 const QString kAccent = QStringLiteral("#7a1d16");
 
 // A unit's map picture as the game composes it, for the pictures of the guide.
@@ -154,7 +154,7 @@ QStringList Cells(const QString& line)
 
 QString ToHtml(const QString& source, const std::map<QString, Picture>& pictures)
 {
-    QString html = QStringLiteral("<html><body style=\"font-family:'DejaVu Serif'; font-size:10.5pt; color:%1;\">").arg(kInk);
+    QString html = QStringLiteral("<html><body style=\"font-family:'DejaVu Serif'; font-size:10.5pt; color:%1;\">").arg(kTextInk);
     const QStringList lines = source.split(QLatin1Char('\n'));
     QStringList paragraph;
     bool firstSection = true;

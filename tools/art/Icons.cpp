@@ -12,7 +12,6 @@ namespace art {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 QPainterPath Polygon(std::initializer_list<QPointF> points)
 {

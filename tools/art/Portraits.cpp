@@ -20,7 +20,6 @@ namespace art {
 
 namespace {
 
-constexpr double kPiPortrait = 3.14159265358979323846;
 
 enum class Hair { Bald, Receding, Parted, Swept, Curly };
 enum class Beard { None, Moustache, Short, Long, Imperial, Chops, Curtain };
@@ -207,7 +206,7 @@ void PaintBust(QPainter& p, const Features& f, bool silhouette)
         if (f.hairStyle == Hair::Curly && f.hat == Hat::None) {
             // Curls around the crown, from temple to temple.
             for (int i = 0; i < 7; ++i) {
-                const double a = kPiPortrait * (1.1 + 0.8 * i / 6.0);
+                const double a = kPi * (1.1 + 0.8 * i / 6.0);
                 p.drawEllipse(QPointF(cx + fw * 0.95 * std::cos(a), 36 + 18 * std::sin(a)), 3.6, 3.2);
             }
         }

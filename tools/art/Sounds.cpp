@@ -16,7 +16,6 @@ namespace art {
 namespace {
 
 constexpr int kRate = 44100;
-constexpr double kPi = 3.14159265358979323846;
 
 using Buffer = std::vector<double>;
 

@@ -1,0 +1,40 @@
+#pragma once
+// What the map's drawing and its gesture feedback share: the colours of the map's marks, the
+// circle size, and where a unit or a point falls on the control.
+
+#include "foundation/Battlefield.h"
+#include "foundation/modGIS.h"
+#include "platform/ToInt32.h"
+#include "units/clsUnitObject.h"
+
+#include <QColor>
+#include <QPoint>
+#include <cstdint>
+
+namespace mapdraw {
+
+inline const QColor White(255, 255, 255);
+inline const QColor Black(0, 0, 0);
+inline const QColor Red(255, 0, 0);
+inline const QColor Orange(255, 128, 0);
+inline const QColor Yellow(255, 255, 0);
+inline const QColor Green(0, 255, 0);
+inline const QColor Blue(0, 0, 255);
+inline const QColor Brown(165, 42, 42);
+
+// The circles drawn around units and aim points.
+inline constexpr int32_t CircleSize = 20;
+
+// A geographic point in current pixels of the control.
+inline QPoint ToPixel(const Battlefield& map, const modGIS::PolarCoordinate& point)
+{
+    return QPoint(ToInt32(map.LongitudeAsX(point.Longitude)), ToInt32(map.LatitudeAsY(point.Latitude)));
+}
+
+// A unit's centre in current pixels.
+inline QPoint Centre(const clsUnitObject& unit)
+{
+    return QPoint(unit.XZoomed(), unit.YZoomed());
+}
+
+} // namespace mapdraw
