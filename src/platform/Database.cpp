@@ -337,10 +337,10 @@ void RecordSet::ReadRow()
     for (int i = m_hidden; i < count; ++i) {
         switch (sqlite3_column_type(m_statement, i)) {
         case SQLITE_INTEGER:
-            m_row.emplace_back(SqlValue(static_cast<int64_t>(sqlite3_column_int64(m_statement, i))));
+            m_row.emplace_back(std::in_place_type<int64_t>, sqlite3_column_int64(m_statement, i));
             break;
         case SQLITE_FLOAT:
-            m_row.emplace_back(SqlValue(sqlite3_column_double(m_statement, i)));
+            m_row.emplace_back(std::in_place_type<double>, sqlite3_column_double(m_statement, i));
             break;
         case SQLITE_NULL:
             m_row.emplace_back();
@@ -348,7 +348,7 @@ void RecordSet::ReadRow()
         default: { // text, and a blob read as its bytes
             const auto* bytes = static_cast<const char*>(sqlite3_column_blob(m_statement, i));
             const int size = sqlite3_column_bytes(m_statement, i);
-            m_row.emplace_back(SqlValue(std::string(bytes ? bytes : "", static_cast<size_t>(size))));
+            m_row.emplace_back(std::in_place_type<std::string>, bytes ? bytes : "", static_cast<size_t>(size));
         }
         }
     }

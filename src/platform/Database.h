@@ -52,6 +52,11 @@ class FieldValue {
 public:
     FieldValue() = default;
     explicit FieldValue(SqlValue value) : m_value(std::move(value)) {}
+    // Builds the value in place (a column read straight into its field).
+    template <class T, class... Args>
+    FieldValue(std::in_place_type_t<T> type, Args&&... args) : m_value(type, std::forward<Args>(args)...)
+    {
+    }
 
     bool IsNull() const { return std::holds_alternative<std::monostate>(m_value); }
     // The game's integers are 32-bit: a real is truncated toward zero, a larger value saturates.
