@@ -29,7 +29,13 @@ configure_and_build() {
     local dir="$1"
     shift
     if [ ! -f "$dir/build.ninja" ]; then
-        cmake -S . -B "$dir" -G Ninja "$@"
+        local unity=()
+        # A fresh build of everything (CI) compiles the files in batches: much quicker on two
+        # cores than one compiler run per file.
+        if [ "${DUNSMARROW_UNITY:-0}" = 1 ]; then
+            unity=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16)
+        fi
+        cmake -S . -B "$dir" -G Ninja "${unity[@]}" "$@"
     fi
     cmake --build "$dir"
 }

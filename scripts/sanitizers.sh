@@ -8,7 +8,10 @@ cd "$(dirname "$0")/.."
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 export QT_QPA_PLATFORM=offscreen
 jobs="$(build_jobs)"
-common=(-DCMAKE_BUILD_TYPE=Debug -DDUNSMARROW_BENCH=OFF "-DDUNSMARROW_PREBUILT_DATA=$PWD/build/run")
+# Light optimisation and line tables only: the sanitizers' reports keep their stack traces, and
+# the builds stay quick enough for CI.
+common=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -g1" -DDUNSMARROW_BENCH=OFF
+        "-DDUNSMARROW_PREBUILT_DATA=$PWD/build/run")
 
 configure_and_build build-asan "${common[@]}" -DDUNSMARROW_SANITIZE=address
 ASAN_OPTIONS=detect_leaks=1 \
