@@ -16,9 +16,6 @@ namespace {
 
 using namespace unittest;
 
-constexpr int32_t Inf = UnitType::Infantry;
-constexpr int32_t Art = UnitType::Artillery;
-
 TEST(SituationTest, Membership)
 {
     World world;

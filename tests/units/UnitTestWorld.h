@@ -27,6 +27,12 @@
 
 namespace unittest {
 
+// The unit types under short names, for the tables of cases.
+constexpr int32_t Inf = UnitType::Infantry;
+constexpr int32_t Cav = UnitType::Cavalry;
+constexpr int32_t Art = UnitType::Artillery;
+constexpr int32_t HQ = UnitType::Headquarters;
+
 // Near the middle of the battlefield.
 inline const modGIS::PolarCoordinate kCentre{39.82, -77.23};
 

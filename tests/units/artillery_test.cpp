@@ -8,11 +8,6 @@ namespace {
 
 using namespace unittest;
 
-constexpr int32_t Inf = UnitType::Infantry;
-constexpr int32_t Cav = UnitType::Cavalry;
-constexpr int32_t Art = UnitType::Artillery;
-constexpr int32_t HQ = UnitType::Headquarters;
-
 TEST(ArtilleryTest, ReadinessGatesInTheirOrder)
 {
     struct Case {

@@ -10,11 +10,6 @@ namespace {
 
 using namespace unittest;
 
-constexpr int32_t Inf = UnitType::Infantry;
-constexpr int32_t Cav = UnitType::Cavalry;
-constexpr int32_t Art = UnitType::Artillery;
-constexpr int32_t HQ = UnitType::Headquarters;
-
 class ConditionTest : public ::testing::Test {
 protected:
     World world;

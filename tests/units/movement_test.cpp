@@ -7,10 +7,6 @@ namespace {
 
 using namespace unittest;
 
-constexpr int32_t Inf = UnitType::Infantry;
-constexpr int32_t Cav = UnitType::Cavalry;
-constexpr int32_t Art = UnitType::Artillery;
-
 // Infantry attacking covers 5 x 1.1 = 5.5 miles per 100 game minutes times the terrain factor.
 constexpr double kAttackSpeed = 5.5;
 

@@ -15,9 +15,6 @@ namespace {
 
 using namespace unittest;
 
-constexpr int32_t Inf = UnitType::Infantry;
-constexpr int32_t Art = UnitType::Artillery;
-
 const modGIS::PolarCoordinate kUnused{-1, -1};
 
 std::shared_ptr<clsOrders> Order(const std::string& echelon,

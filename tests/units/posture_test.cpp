@@ -27,9 +27,6 @@ struct PostureCase {
     const char* log; // nullptr: no line
 };
 
-constexpr int32_t Inf = UnitType::Infantry;
-constexpr int32_t Art = UnitType::Artillery;
-
 const PostureCase kPostureCases[] = {
     {Inf, 1, 1, 0, 6, 0, 0, true, " set to hold."},
     {Inf, 2, 2, 1.0, 5, 0, kLoadingBefore, false, " set moving."},

@@ -12,11 +12,6 @@ namespace {
 
 using namespace unittest;
 
-constexpr int32_t Inf = UnitType::Infantry;
-constexpr int32_t Cav = UnitType::Cavalry;
-constexpr int32_t Art = UnitType::Artillery;
-constexpr int32_t HQ = UnitType::Headquarters;
-
 void SetExactFatigue(clsUnitObject& unit, double fatigue)
 {
     clsUnitObject::StoredFields fields = unit.Stored();

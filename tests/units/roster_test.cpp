@@ -11,8 +11,6 @@ namespace {
 
 using namespace unittest;
 
-constexpr int32_t Inf = UnitType::Infantry;
-
 // Whether another thread can take the roster lock at this moment.
 bool RosterLockIsFree()
 {
