@@ -9,6 +9,7 @@
 #include "engine/clsGameThread.h"
 #include "foundation/Battlefield.h"
 #include "foundation/GameMessages.h"
+#include "platform/DateTime.h"
 #include "platform/Semaphore.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,12 @@ CREATE TABLE Orders (Date text, Echelon text, CommanderName text, ID integer,
 // A point in the middle of the battlefield, and one a little east of it.
 constexpr double kLongitude = -77.23;
 constexpr double kLatitude = 39.82;
+
+// A moment of the battle: the day of July 1863 and the time of day.
+inline DateTime At(int day, int hour, int minute, int second, int millisecond = 0)
+{
+    return DateTime::FromFields(1863, 7, day, hour, minute, second).AddMilliseconds(millisecond);
+}
 
 // SQL text of one InitialUnits row.
 inline std::string UnitRow(int id, int side, int type, int echelon, int parent,

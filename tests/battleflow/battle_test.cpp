@@ -14,11 +14,6 @@ using namespace battletest;
 
 namespace {
 
-DateTime At(int hour, int minute, int second, int millisecond = 0)
-{
-    return DateTime::FromFields(1863, 7, 1, hour, minute, second).AddMilliseconds(millisecond);
-}
-
 class BattleTest : public BattleFixture {};
 
 TEST_F(BattleTest, StartsPausedAtTheOpeningMomentWithTheWelcomeLast)
@@ -28,10 +23,10 @@ TEST_F(BattleTest, StartsPausedAtTheOpeningMomentWithTheWelcomeLast)
                 "VALUES (1, 0);\n");
     m_battle->Open();
 
-    EXPECT_EQ(m_battle->GameDate(), At(8, 0, 0));
-    EXPECT_EQ(GameClock::Current(), At(8, 0, 0));
-    EXPECT_EQ(m_battle->LastCheckedDayChange(), At(8, 0, 0));
-    EXPECT_EQ(m_screen.ShownClock(), At(8, 0, 0));
+    EXPECT_EQ(m_battle->GameDate(), At(1, 8, 0, 0));
+    EXPECT_EQ(GameClock::Current(), At(1, 8, 0, 0));
+    EXPECT_EQ(m_battle->LastCheckedDayChange(), At(1, 8, 0, 0));
+    EXPECT_EQ(m_screen.ShownClock(), At(1, 8, 0, 0));
     EXPECT_FALSE(m_battle->Running());
     EXPECT_FALSE(m_screen.TimerOn());
     EXPECT_EQ(m_battle->PromptBeforeExit(), 1);
@@ -57,7 +52,7 @@ TEST_F(BattleTest, EachTickMovesTheClockByTheSpeedAndHandsOverOneTick)
     struct Step {
         int speed;
         DateTime clock;
-    } steps[] = {{1, At(8, 0, 1, 200)}, {60, At(8, 1, 13, 200)}, {30, At(8, 1, 49, 200)}};
+    } steps[] = {{1, At(1, 8, 0, 1, 200)}, {60, At(1, 8, 1, 13, 200)}, {30, At(1, 8, 1, 49, 200)}};
     int ticks = 0;
     for (const Step& step : steps) {
         m_screen.SetSpeedSetting(step.speed);
@@ -82,18 +77,18 @@ TEST_F(BattleTest, ATickIsSkippedWholeWhileAMoveIsDrawnOrTheLastTickStillCompute
     // Drawing a move: nothing at all happens.
     m_screen.SetDrawingMove(true);
     m_battle->RunGame();
-    EXPECT_EQ(m_battle->GameDate(), At(8, 0, 0));
+    EXPECT_EQ(m_battle->GameDate(), At(1, 8, 0, 0));
     EXPECT_EQ(m_screen.UnitListUpdates(), 0);
     m_screen.SetDrawingMove(false);
 
     // A tick that is still computing holds back the next ones, which are skipped whole.
     m_stub->Hold();
     m_battle->RunGame();
-    EXPECT_EQ(m_battle->GameDate(), At(8, 0, 1, 200));
+    EXPECT_EQ(m_battle->GameDate(), At(1, 8, 0, 1, 200));
     for (int i = 0; i < 3; ++i) {
         m_battle->RunGame();
     }
-    EXPECT_EQ(m_battle->GameDate(), At(8, 0, 1, 200));
+    EXPECT_EQ(m_battle->GameDate(), At(1, 8, 0, 1, 200));
     EXPECT_EQ(m_screen.UnitListUpdates(), 1);
     EXPECT_EQ(m_screen.DispatchCount(), shownAtStart);
 
@@ -101,7 +96,7 @@ TEST_F(BattleTest, ATickIsSkippedWholeWhileAMoveIsDrawnOrTheLastTickStillCompute
     m_stub->Release();
     m_battle->WaitForTickEnd();
     m_battle->RunGame();
-    EXPECT_EQ(m_battle->GameDate(), At(8, 0, 2, 400));
+    EXPECT_EQ(m_battle->GameDate(), At(1, 8, 0, 2, 400));
     EXPECT_EQ(m_screen.DispatchCount(), shownAtStart + 1) << "the arrival of the first tick";
     m_battle->WaitForTickEnd();
     EXPECT_EQ(m_stub->Ticks(), 2);
@@ -139,15 +134,15 @@ TEST_F(BattleTest, TheNightPausesForTheReportAndResumesOnlyARunningGame)
         m_battle->RespondToGoStop(running);
         bool timerDuringReport = true;
         m_screen.SetOnStatus([&] { timerDuringReport = m_screen.TimerOn(); });
-        m_battle->SetGameDate(At(20, 0, 0));
+        m_battle->SetGameDate(At(1, 20, 0, 0));
         m_battle->CheckForDayChange();
         EXPECT_EQ(m_screen.StatusReports(), 0) << "20:00:00 is still the day";
-        m_battle->SetGameDate(At(20, 0, 0, 500));
+        m_battle->SetGameDate(At(1, 20, 0, 0, 500));
         m_battle->CheckForDayChange();
         EXPECT_EQ(m_screen.StatusReports(), 1);
         EXPECT_FALSE(timerDuringReport);
         EXPECT_EQ(m_battle->Running(), running);
-        EXPECT_EQ(m_battle->GameDate(), DateTime::FromFields(1863, 7, 2, 8, 0, 0));
+        EXPECT_EQ(m_battle->GameDate(), At(2, 8, 0, 0));
         TearDown();
         m_screen = HeadlessScreen();
     }
@@ -161,7 +156,7 @@ TEST_F(BattleTest, TheNightWaitsForTheTickStillComputingBeforeTheReportAndTheRes
     m_battle->RespondToGoStop(true);
     std::atomic<bool> tickRanDuringReport{false};
     m_screen.SetOnStatus([&] { tickRanDuringReport = modGameThread::GameThreadRunning(); });
-    m_battle->SetGameDate(At(20, 0, 0));
+    m_battle->SetGameDate(At(1, 20, 0, 0));
 
     // The tick that passes 20:00:00 is still being computed when its screen side reaches the
     // night: the report and the morning reset wait for it.
@@ -179,7 +174,7 @@ TEST_F(BattleTest, TheNightWaitsForTheTickStillComputingBeforeTheReportAndTheRes
     userInterface.join();
     EXPECT_FALSE(tickRanDuringReport.load());
     EXPECT_EQ(m_screen.StatusReports(), 1);
-    EXPECT_EQ(m_battle->GameDate(), DateTime::FromFields(1863, 7, 2, 8, 0, 1));
+    EXPECT_EQ(m_battle->GameDate(), At(2, 8, 0, 1));
 }
 
 TEST_F(BattleTest, DispatchesComeOutInOrderAcrossThreadsAndAnEmptyOneEndsADrain)
@@ -231,10 +226,10 @@ TEST_F(BattleTest, ABattleWhoseSetUpStoppedPartWayStillTicksAndCloses)
 
     m_battle->RespondToGoStop(true);
     m_battle->RunGame();
-    EXPECT_EQ(m_battle->GameDate(), At(8, 0, 1, 200)) << "the clock moves, nothing else";
-    m_battle->SetGameDate(At(20, 0, 0));
+    EXPECT_EQ(m_battle->GameDate(), At(1, 8, 0, 1, 200)) << "the clock moves, nothing else";
+    m_battle->SetGameDate(At(1, 20, 0, 0));
     m_battle->RunGame();
-    EXPECT_EQ(m_battle->GameDate(), At(20, 0, 1, 200));
+    EXPECT_EQ(m_battle->GameDate(), At(1, 20, 0, 1, 200));
     m_battle->Cleanup();
     m_battle->Cleanup();
 }
@@ -252,7 +247,7 @@ TEST_F(BattleTest, ASecondSetUpThatStopsPartWayHandsNoTickToTheStoppedThread)
     m_battle->RespondToGoStop(true);
     m_battle->RunGame();
     m_battle->RunGame();
-    EXPECT_EQ(m_battle->GameDate(), At(8, 0, 2, 400)) << "the clock still moves at every tick";
+    EXPECT_EQ(m_battle->GameDate(), At(1, 8, 0, 2, 400)) << "the clock still moves at every tick";
     EXPECT_FALSE(modGameThread::GameThreadRunning());
 }
 

@@ -80,11 +80,6 @@ std::string TimelineScenario()
     return sql;
 }
 
-DateTime At(int day, int hour, int minute, int second, int millisecond = 0)
-{
-    return DateTime::FromFields(1863, 7, day, hour, minute, second).AddMilliseconds(millisecond);
-}
-
 class TimelineTest : public BattleFixture {
 protected:
     // Notes the clock at which each row first took effect, prefixed as given.
