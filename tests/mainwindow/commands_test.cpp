@@ -5,6 +5,7 @@
 
 #include "mainwindow/Commands.h"
 #include "platform/Pictures.h"
+#include "units/UnitCodes.h"
 #include "units/clsRetreatPlan.h"
 #include "units/clsUnitObject.h"
 #include "engine/clsSituation.h"
@@ -16,8 +17,6 @@
 #include <QSlider>
 
 namespace {
-
-constexpr int32_t Infantry = 1, Cavalry = 2, Artillery = 3, Headquarters = 100;
 
 class CommandsTest : public CommandWindow {
 protected:
@@ -93,11 +92,11 @@ TEST_F(CommandsTest, PostureOrdersDropTheOtherArmClearRoutesAndArm)
         ClearRoster();
         GameMap().setCursor(Qt::ArrowCursor);
         SetGestureState(2);
-        auto infantry = RoutedUnit(Infantry, 100, true);
-        auto cavalry = RoutedUnit(Cavalry, 130, true);
-        auto guns = RoutedUnit(Artillery, 160, true);
-        auto headquarters = RoutedUnit(Headquarters, 190, true);
-        auto idle = RoutedUnit(Infantry, 220, false);
+        auto infantry = RoutedUnit(UnitType::Infantry, 100, true);
+        auto cavalry = RoutedUnit(UnitType::Cavalry, 130, true);
+        auto guns = RoutedUnit(UnitType::Artillery, 160, true);
+        auto headquarters = RoutedUnit(UnitType::Headquarters, 190, true);
+        auto idle = RoutedUnit(UnitType::Infantry, 220, false);
         const int32_t idlePosture = idle->Posture();
 
         EXPECT_TRUE(m_window->ProcessCommand(QString::fromLatin1(c.command)));
@@ -124,9 +123,9 @@ TEST_F(CommandsTest, PostureOrdersDropTheOtherArmClearRoutesAndArm)
 
 TEST_F(CommandsTest, TheBaseUnitPassesOnWhenItLeavesTheSelection)
 {
-    auto guns = AddUnit(1, Artillery, 100, 100, true); // the base unit
-    auto infantry = AddUnit(1, Infantry, 130, 100, true);
-    auto cavalry = AddUnit(1, Cavalry, 160, 100, true);
+    auto guns = AddUnit(1, UnitType::Artillery, 100, 100, true); // the base unit
+    auto infantry = AddUnit(1, UnitType::Infantry, 130, 100, true);
+    auto cavalry = AddUnit(1, UnitType::Cavalry, 160, 100, true);
     ASSERT_EQ(Map().BaseUnit(), guns);
     EXPECT_TRUE(m_window->ProcessCommand(QStringLiteral("m")));
     EXPECT_EQ(Map().BaseUnit(), cavalry) << "the last unit still selected";
@@ -146,8 +145,8 @@ TEST_F(CommandsTest, HeadingAndAimArmWithTheirCursorsAndKeepTheSelection)
         const char* cursor;
     } cases[] = {{"h", 100, "compass_aim.png"}, {"Heading", 100, "compass_aim.png"},
                  {"p", 500, "artillery_aim.png"}, {"aim", 500, "artillery_aim.png"}};
-    auto infantry = AddUnit(1, Infantry, 100, 100, true);
-    auto guns = AddUnit(1, Artillery, 130, 100, true);
+    auto infantry = AddUnit(1, UnitType::Infantry, 100, 100, true);
+    auto guns = AddUnit(1, UnitType::Artillery, 130, 100, true);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
         SetGestureState(0);
@@ -174,7 +173,7 @@ TEST_F(CommandsTest, DisplayTogglesFlipTheirFlagAndTouchNothingElse)
                  {"2", "NAMES", &MapCanvas::DisplayUnitnames},
                  {"3", "Aimpoints", &MapCanvas::DisplayAimpoints},
                  {"4", "subordinates", &MapCanvas::DisplaySubordinateUnits}};
-    auto unit = AddUnit(1, Infantry, 100, 100, true);
+    auto unit = AddUnit(1, UnitType::Infantry, 100, 100, true);
     SetGestureState(300);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
@@ -190,9 +189,9 @@ TEST_F(CommandsTest, DisplayTogglesFlipTheirFlagAndTouchNothingElse)
 
 TEST_F(CommandsTest, RulesOfEngagementReachEverySelectedUnitAndMovingGunsUnlimber)
 {
-    auto infantry = AddUnit(1, Infantry, 100, 100, true);
-    auto guns = AddUnit(1, Artillery, 130, 100, true);
-    auto idle = AddUnit(1, Infantry, 160, 100, false);
+    auto infantry = AddUnit(1, UnitType::Infantry, 100, 100, true);
+    auto guns = AddUnit(1, UnitType::Artillery, 130, 100, true);
+    auto idle = AddUnit(1, UnitType::Infantry, 160, 100, false);
     for (const auto& [command, roe] : {std::pair{"n", 0}, {"t", 1}, {"No Fire", 0}, {"weapons tight", 1}}) {
         SCOPED_TRACE(command);
         EXPECT_TRUE(m_window->ProcessCommand(QString::fromLatin1(command)));
@@ -216,9 +215,9 @@ TEST_F(CommandsTest, RulesOfEngagementReachEverySelectedUnitAndMovingGunsUnlimbe
 
 TEST_F(CommandsTest, DisengageTakesTheEngagedOutOfTheirFightAndReportsNoChange)
 {
-    auto engaged = AddUnit(1, Infantry, 100, 100, true);
-    auto calm = AddUnit(1, Infantry, 130, 100, true);
-    auto enemy = AddUnit(2, Infantry, 100, 120, false);
+    auto engaged = AddUnit(1, UnitType::Infantry, 100, 100, true);
+    auto calm = AddUnit(1, UnitType::Infantry, 130, 100, true);
+    auto enemy = AddUnit(2, UnitType::Infantry, 100, 120, false);
     GiveLeg(*engaged, 100, 300);
     GiveLeg(*calm, 130, 300);
     auto situation = std::make_shared<clsSituation>(&Map());
@@ -242,7 +241,7 @@ TEST_F(CommandsTest, DisengageTakesTheEngagedOutOfTheirFightAndReportsNoChange)
 
 TEST_F(CommandsTest, KeyOnlyCommands)
 {
-    auto unit = AddUnit(1, Infantry, 100, 100, true);
+    auto unit = AddUnit(1, UnitType::Infantry, 100, 100, true);
     QSlider* slider = m_window->GameSpeedSlider();
 
     EXPECT_FALSE(m_window->ProcessCommand(QStringLiteral("g")));
@@ -284,9 +283,9 @@ TEST_F(CommandsTest, KeyOnlyCommands)
 
 TEST_F(CommandsTest, TheWaypointKeyLaysALegToThePointerForEverySelectedUnit)
 {
-    auto base = AddUnit(1, Infantry, 100, 100, true);
-    auto follower = AddUnit(1, Infantry, 120, 100, true);
-    auto idle = AddUnit(1, Infantry, 140, 100, false);
+    auto base = AddUnit(1, UnitType::Infantry, 100, 100, true);
+    auto follower = AddUnit(1, UnitType::Infantry, 120, 100, true);
+    auto idle = AddUnit(1, UnitType::Infantry, 140, 100, false);
     QCursor::setPos(GameMap().mapToGlobal(QPoint(300, 200)));
     ASSERT_EQ(m_window->MapMousePosition(), QPoint(300, 200));
 
@@ -318,7 +317,7 @@ TEST_F(CommandsTest, TheWaypointKeyLaysALegToThePointerForEverySelectedUnit)
 // Key presses and releases as the window receives them from the map, which has the focus.
 TEST_F(CommandsTest, AReleaseEndsTheGestureUnlessItsKeyArmsAnOrderThatWaitsForThePointer)
 {
-    AddUnit(1, Infantry, 100, 100, true);
+    AddUnit(1, UnitType::Infantry, 100, 100, true);
     struct Case {
         const char* keys; // pressed and released in turn
         int32_t state;
@@ -367,7 +366,7 @@ TEST_F(CommandsTest, AReleaseEndsTheGestureUnlessItsKeyArmsAnOrderThatWaitsForTh
 
 TEST_F(CommandsTest, KeyDownRebuildsAndRepaintsOnlyAfterAChangeAndNeverConsumesTheKey)
 {
-    AddUnit(1, Infantry, 100, 100, true);
+    AddUnit(1, UnitType::Infantry, 100, 100, true);
     QApplication::processEvents();
     const auto paintsAfter = [this](const char* key) {
         const int32_t before = GameMap().NumTimesDrawn;

@@ -4,14 +4,13 @@
 #include "CommandWindow.h"
 
 #include "engine/clsSituation.h"
+#include "units/UnitCodes.h"
 
 #include <QAction>
 #include <QListWidget>
 #include <QMenu>
 
 namespace {
-
-constexpr int32_t Infantry = 1, Cavalry = 2, Artillery = 3, Headquarters = 100;
 
 const std::string Toggle = "Toggle[Waypoints|Names|Aimpoints|Subordinates]";
 const std::string Guns = "Artillery[Limber/Move|Unlimber/Hold|-|Aim]";
@@ -115,6 +114,7 @@ TEST_F(ContextMenuTest, TheMenuOffersWhatSuitsThePlayersSelection)
         std::vector<Unit> units;
         std::string menu;
     };
+    using namespace UnitType;
     const std::vector<Case> cases = {
         {"nothing selected", {{1, Infantry, false, false, true}}, Toggle},
         {"the player's guns", {{1, Artillery, true, false, true}}, Toggle + " - " + Guns + " - " + Rules},
@@ -157,8 +157,8 @@ TEST_F(ContextMenuTest, TheMenuOffersWhatSuitsThePlayersSelection)
 
 TEST_F(ContextMenuTest, TheOtherSidesUnitsLeaveTheSelectionWhateverIsChosen)
 {
-    auto own = AddUnit(1, Infantry, 100, 100, true);
-    auto enemy = AddUnit(2, Infantry, 140, 100, true);
+    auto own = AddUnit(1, UnitType::Infantry, 100, 100, true);
+    auto enemy = AddUnit(2, UnitType::Infantry, 140, 100, true);
     Map().SetBaseUnit(enemy);
     EXPECT_TRUE(Click(QStringLiteral("Infantry/Cavalry>Hold")));
     EXPECT_EQ(SelectedIDs(), std::vector{own->ID()});
@@ -167,7 +167,7 @@ TEST_F(ContextMenuTest, TheOtherSidesUnitsLeaveTheSelectionWhateverIsChosen)
     EXPECT_NE(enemy->Posture(), 1);
 
     // Playing the Confederacy, the same click keeps the other unit.
-    AddUnit(2, Cavalry, 180, 100, true);
+    AddUnit(2, UnitType::Cavalry, 180, 100, true);
     Map().SideToPlay(2);
     EXPECT_TRUE(Click(QStringLiteral("Toggle>Names")));
     EXPECT_EQ(SelectedIDs(), std::vector{3});
@@ -188,8 +188,8 @@ TEST_F(ContextMenuTest, DisplayItemsShowTheirFlagAndAChoiceFlipsIt)
 
 TEST_F(ContextMenuTest, AnOrderKeepsItsUnitsSelectedAndArmsTheMap)
 {
-    auto infantry = AddUnit(1, Infantry, 100, 100, true);
-    auto guns = AddUnit(1, Artillery, 140, 100, true);
+    auto infantry = AddUnit(1, UnitType::Infantry, 100, 100, true);
+    auto guns = AddUnit(1, UnitType::Artillery, 140, 100, true);
     const int32_t paints = GameMap().NumTimesDrawn;
     EXPECT_TRUE(Click(QStringLiteral("Infantry/Cavalry>Move")));
     EXPECT_EQ(SelectedIDs(), std::vector{infantry->ID()});
@@ -203,7 +203,7 @@ TEST_F(ContextMenuTest, AnOrderKeepsItsUnitsSelectedAndArmsTheMap)
 
 TEST_F(ContextMenuTest, DispatchesQueuedByTheCommandShowAtOnce)
 {
-    auto guns = AddUnit(1, Artillery, 100, 100, true);
+    auto guns = AddUnit(1, UnitType::Artillery, 100, 100, true);
     {
         std::lock_guard battle(Map().BattleMutex());
         guns->SetPosture(2);
@@ -218,9 +218,9 @@ TEST_F(ContextMenuTest, DispatchesQueuedByTheCommandShowAtOnce)
 
 TEST_F(ContextMenuTest, DisengageLetsTheWholeSelectionGo)
 {
-    auto infantry = AddUnit(1, Infantry, 100, 100, true);
-    auto guns = AddUnit(1, Artillery, 140, 100, true);
-    auto enemy = AddUnit(2, Infantry, 140, 130, false);
+    auto infantry = AddUnit(1, UnitType::Infantry, 100, 100, true);
+    auto guns = AddUnit(1, UnitType::Artillery, 140, 100, true);
+    auto enemy = AddUnit(2, UnitType::Infantry, 140, 130, false);
     Engage({guns, enemy});
     EXPECT_FALSE(Click(QStringLiteral("Infantry/Cavalry>Disengage")));
     EXPECT_EQ(m_offered, Toggle + " - " + Guns + " - " + LineInAFight + " - " + Rules);
