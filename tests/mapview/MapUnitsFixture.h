@@ -13,6 +13,11 @@
 #include <QImage>
 #include <mutex>
 
+// Colours the map's marks are probed for.
+inline const QColor kRed(255, 0, 0);
+inline const QColor kYellow(255, 255, 0);
+inline const QColor kGreen(0, 255, 0);
+
 class MapUnitsFixture : public testing::Test {
 protected:
     static constexpr int kSize = 575;

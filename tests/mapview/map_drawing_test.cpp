@@ -1,6 +1,8 @@
 // The paint of the map, rendered into an image and probed pixel by pixel: the map picture under an
 // empty spot, the units' side colours, outlines and facing marks, the waypoint legs, the aim
 // points and the subordinates of a selected headquarters. No probe depends on font metrics.
+#include "MapUnitsFixture.h"
+
 #include "support/test_support.h"
 
 #include "foundation/Battlefield.h"
@@ -19,9 +21,6 @@ namespace {
 constexpr int kSize = 575;
 constexpr int kAlpha = 191; // the game pictures are 75 % opaque
 const QColor kOrange(255, 128, 0);
-const QColor kYellow(255, 255, 0);
-const QColor kGreen(0, 255, 0);
-const QColor kRed(255, 0, 0);
 const QColor kWhite(255, 255, 255);
 const QColor kUnionBlue(0, 0, 255);
 const QColor kConfederateGrey(76, 76, 76);

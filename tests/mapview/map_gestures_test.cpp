@@ -16,9 +16,6 @@
 
 namespace {
 
-const QColor kRed(255, 0, 0);
-const QColor kYellow(255, 255, 0);
-const QColor kGreen(0, 255, 0);
 const QColor kBlue(0, 0, 255);
 const QColor kBrown(165, 42, 42);
 
