@@ -10,11 +10,9 @@
 
 namespace {
 
-QString Resource(const QString& name) { return testsupport::RunDir() + QStringLiteral("/resources/") + name; }
-
 QImage LoadResource(const QString& name)
 {
-    QImage image(Resource(name));
+    QImage image(testsupport::ResourcePath(name));
     EXPECT_FALSE(image.isNull()) << name.toStdString() << " is missing or does not load";
     return image;
 }
@@ -241,7 +239,7 @@ TEST(ArtFiles, SoundsArePlayablePcmWithoutClipping)
                   {"cavalrymarching2.wav", 1.5, 6}, {"drums_opening.wav", 6, 20}};
     for (const auto& s : sounds) {
         SCOPED_TRACE(s.file);
-        const Wav wav = ReadWav(Resource(QString::fromLatin1(s.file)));
+        const Wav wav = ReadWav(testsupport::ResourcePath(QString::fromLatin1(s.file)));
         ASSERT_TRUE(wav.error.isEmpty()) << wav.error.toStdString();
         EXPECT_EQ(wav.format, 1) << "PCM";
         EXPECT_EQ(wav.bits, 16);

@@ -21,9 +21,9 @@ ground::Ground ReadGround()
     return g;
 }
 
-QImage Resource(const char* name)
+QImage ResourcePicture(const char* name)
 {
-    return QImage(testsupport::RunDir() + QStringLiteral("/resources/") + QString::fromLatin1(name));
+    return QImage(testsupport::ResourcePath(QString::fromLatin1(name)));
 }
 
 QPointF Centroid(const QPolygonF& p)
@@ -53,7 +53,7 @@ QPointF MiddleOfLongestLeg(const QPolygonF& p)
 TEST(BattlefieldPictures, BothCoverTheFrameAt1488Pixels)
 {
     for (const char* name : {"dunsmarrow_1488x1488.bmp", "dunsmarrow_topo_1488x1488.bmp"}) {
-        const QImage img = Resource(name);
+        const QImage img = ResourcePicture(name);
         ASSERT_FALSE(img.isNull()) << name;
         EXPECT_EQ(img.size(), QSize(1488, 1488)) << name;
     }
@@ -62,7 +62,7 @@ TEST(BattlefieldPictures, BothCoverTheFrameAt1488Pixels)
 TEST(BattlefieldPictures, TerrainGreenMatchesTheGround)
 {
     const ground::Ground g = ReadGround();
-    const QImage topo = Resource("dunsmarrow_topo_1488x1488.bmp");
+    const QImage topo = ResourcePicture("dunsmarrow_topo_1488x1488.bmp");
     ASSERT_FALSE(topo.isNull());
     const ground::GroundScene scene = ground::BuildScene(g, topo.width(), topo.height());
     auto greenAt = [&](QPointF p) { return qGreen(topo.pixel(int(p.x()), int(p.y()))); };
@@ -115,7 +115,7 @@ TEST(BattlefieldPictures, TerrainGreenMatchesTheGround)
 TEST(BattlefieldPictures, TheMapShowsRoadsAndWoodsInTheirOwnColours)
 {
     const ground::Ground g = ReadGround();
-    const QImage map = Resource("dunsmarrow_1488x1488.bmp");
+    const QImage map = ResourcePicture("dunsmarrow_1488x1488.bmp");
     ASSERT_FALSE(map.isNull());
     const ground::GroundScene scene = ground::BuildScene(g, map.width(), map.height());
     // The frame is the picture's edge: the objective falls where the projection puts it, inside.

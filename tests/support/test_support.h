@@ -10,5 +10,7 @@ namespace testsupport {
 QString RunDir();
 // The checkout's root folder.
 QString SourceDir();
+// A file of the runnable folder's resources/ (the game's pictures and sounds).
+QString ResourcePath(const QString& name);
 
 } // namespace testsupport
