@@ -51,8 +51,6 @@ protected:
     QString m_path;
 };
 
-} // namespace
-
 TEST_F(DebugLog, SilentWhileTheSwitchIsOff)
 {
     App::SetDebug(false);
@@ -131,3 +129,5 @@ TEST(ScreenRequestQueue, StartersQueueWhatTheScreenMustDo)
     EXPECT_EQ(requests[2].y, 7);
     EXPECT_TRUE(ScreenRequests::Drain().empty());
 }
+
+} // namespace

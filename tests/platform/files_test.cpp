@@ -40,8 +40,6 @@ protected:
     QTemporaryDir m_dir;
 };
 
-} // namespace
-
 TEST_F(ResourceFolder, FoldersFollowTheOverride)
 {
     EXPECT_EQ(AppFolder(), m_dir.path());
@@ -108,3 +106,5 @@ TEST_F(ResourceFolder, ConcurrentLoadsShareOnePicture)
         EXPECT_EQ(image.size(), QSize(4, 2));
     }
 }
+
+} // namespace
