@@ -111,29 +111,29 @@ void MainMenuBar::BuildMenu(const char* name, const char* caption, bool autoEnab
     title->setProperty(AutoEnableProperty, autoEnable);
     title->setProperty(KindProperty, static_cast<int>(ItemKind::Plain));
     addMenu(menu);
-    for (const ItemSpec& spec : items) {
-        AddItem(QString::fromLatin1(name), spec);
+    for (const ItemSpec& entry : items) {
+        AddItem(QString::fromLatin1(name), entry);
     }
 }
 
-void MainMenuBar::AddItem(const QString& menuName, const ItemSpec& spec)
+void MainMenuBar::AddItem(const QString& menuName, const ItemSpec& entry)
 {
     QMenu* menu = Menu(menuName);
     auto* item = new QAction(menu);
-    item->setObjectName(QString::fromLatin1(spec.name));
-    const QString caption = QString::fromLatin1(spec.caption);
+    item->setObjectName(QString::fromLatin1(entry.name));
+    const QString caption = QString::fromLatin1(entry.caption);
     if (caption == QLatin1String("-")) {
         item->setSeparator(true);
     } else {
         item->setText(caption);
     }
-    const QString shortcut = QString::fromLatin1(spec.shortcut);
+    const QString shortcut = QString::fromLatin1(entry.shortcut);
     item->setProperty(ShortcutProperty, shortcut);
-    item->setProperty(AutoEnableProperty, spec.autoEnable);
-    item->setProperty(KindProperty, static_cast<int>(spec.kind));
-    item->setMenuRole(RoleOf(spec.kind));
+    item->setProperty(AutoEnableProperty, entry.autoEnable);
+    item->setProperty(KindProperty, static_cast<int>(entry.kind));
+    item->setMenuRole(RoleOf(entry.kind));
     // Nothing in the game enables an item that is not enabled automatically.
-    item->setEnabled(spec.autoEnable);
+    item->setEnabled(entry.autoEnable);
     // One key sequence calls one item: when two items carry the same shortcut text (Open and
     // Original), the first built takes the key and the other only shows its text.
     const QKeySequence keys = ShortcutKeys(shortcut);
