@@ -78,5 +78,5 @@ private:
     };
     // A menu title and its items, in order.
     void BuildMenu(const char* name, const char* caption, bool autoEnable, std::initializer_list<ItemSpec> items);
-    void AddItem(const QString& menuName, const ItemSpec& spec);
+    void AddItem(const QString& menuName, const ItemSpec& entry);
 };
