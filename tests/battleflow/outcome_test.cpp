@@ -35,15 +35,15 @@ class Roster {
 public:
     explicit Roster(const std::vector<UnitSpec>& units)
     {
-        for (const UnitSpec& spec : units) {
+        for (const UnitSpec& def : units) {
             const modGIS::PolarCoordinate at = modGIS::CalculateEndpoint(
                 {BattleOutcome::ObjectiveLatitude, BattleOutcome::ObjectiveLongitude}, 270,
-                spec.milesFromObjective);
-            auto unit = std::make_shared<clsUnitObject>(&map, spec.side, spec.type, 2, at.Longitude, at.Latitude);
-            unit->SetGeoEntityID(spec.side); // the pictures take any other side for Confederate
-            unit->SetMen(spec.men);
-            unit->SetArtilleryPieces(spec.guns);
-            unit->SetDead(spec.casualties);
+                def.milesFromObjective);
+            auto unit = std::make_shared<clsUnitObject>(&map, def.side, def.type, 2, at.Longitude, at.Latitude);
+            unit->SetGeoEntityID(def.side); // the pictures take any other side for Confederate
+            unit->SetMen(def.men);
+            unit->SetArtilleryPieces(def.guns);
+            unit->SetDead(def.casualties);
             map.PushUnit(unit);
         }
     }

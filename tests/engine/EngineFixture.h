@@ -49,25 +49,25 @@ struct UnitSpec {
 };
 
 // A unit as the timeline brings it onto the field, appended to the roster.
-inline std::shared_ptr<clsUnitObject> AddUnit(Battlefield& map, const UnitSpec& spec,
+inline std::shared_ptr<clsUnitObject> AddUnit(Battlefield& map, const UnitSpec& def,
                                               const modGIS::PolarCoordinate& at)
 {
-    auto unit = std::make_shared<clsUnitObject>(&map, spec.side, spec.type, 2, at.Longitude,
+    auto unit = std::make_shared<clsUnitObject>(&map, def.side, def.type, 2, at.Longitude,
                                                 at.Latitude);
-    unit->SetCCC(spec.ccc);
-    unit->SetAggression(spec.aggression);
-    unit->SetName(spec.name);
-    unit->SetMen(spec.men);
-    unit->SetArtilleryPieces(spec.guns);
+    unit->SetCCC(def.ccc);
+    unit->SetAggression(def.aggression);
+    unit->SetName(def.name);
+    unit->SetMen(def.men);
+    unit->SetArtilleryPieces(def.guns);
     unit->SetSupply(1);
     unit->SetFatigue(0.1);
     unit->SetOperability(0.9);
     unit->SetSpeedPercentage(1);
-    unit->SetParentUnitID(spec.parent);
-    unit->SetID(spec.id);
+    unit->SetParentUnitID(def.parent);
+    unit->SetID(def.id);
     unit->SetWeaponRange(0.4);
-    unit->SetHeading(spec.heading);
-    unit->SetPosture(spec.type == UnitType::Artillery ? PostureCode::Hold : PostureCode::Defending);
+    unit->SetHeading(def.heading);
+    unit->SetPosture(def.type == UnitType::Artillery ? PostureCode::Hold : PostureCode::Defending);
     unit->SetROE(ROECode::WeaponsFree);
     unit->SetVisible(true);
     map.PushUnit(unit);
@@ -142,9 +142,9 @@ protected:
         ScreenRequests::Clear();
     }
 
-    std::shared_ptr<clsUnitObject> Add(const UnitSpec& spec, const modGIS::PolarCoordinate& at)
+    std::shared_ptr<clsUnitObject> Add(const UnitSpec& def, const modGIS::PolarCoordinate& at)
     {
-        return AddUnit(map, spec, at);
+        return AddUnit(map, def, at);
     }
 
     Battlefield map;

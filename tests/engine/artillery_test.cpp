@@ -37,9 +37,9 @@ protected:
     // A loaded battery of `guns` guns at the centre, facing north.
     std::shared_ptr<clsUnitObject> Battery(int32_t guns)
     {
-        UnitSpec spec{SideCode::Union, UnitType::Artillery, 100, "Battery"};
-        spec.guns = guns;
-        return Add(spec, Centre());
+        UnitSpec def{SideCode::Union, UnitType::Artillery, 100, "Battery"};
+        def.guns = guns;
+        return Add(def, Centre());
     }
     std::shared_ptr<ScriptedRandom> Script(std::deque<double> draws)
     {

@@ -197,9 +197,9 @@ TEST_P(Flanking, ByTheSectorsOfBothUnits)
     auto unit = Add({SideCode::Union, UnitType::Infantry, 1000, "Unit"}, Centre());
     auto friendNearby = Add({SideCode::Union, UnitType::Infantry, 1000, "Friend"}, Offset(Centre(), 90, 0.1));
     friendNearby->SetHeading(270); // friends never flank, whatever their place and heading
-    UnitSpec spec{SideCode::Confederate, UnitType::Infantry, 1000, "Enemy"};
-    spec.heading = c.enemyHeading;
-    auto enemy = Add(spec, Offset(Centre(), c.enemyBearing, 0.1));
+    UnitSpec def{SideCode::Confederate, UnitType::Infantry, 1000, "Enemy"};
+    def.heading = c.enemyHeading;
+    auto enemy = Add(def, Offset(Centre(), c.enemyBearing, 0.1));
     clsSituation situation(&map);
     situation.PushUnit(friendNearby);
     situation.PushUnit(unit);
@@ -272,9 +272,9 @@ TEST_P(Command, NeedsALivingCommanderOnTheMap)
     if (c.commanderDead) {
         commander->MakeDead();
     }
-    UnitSpec spec{SideCode::Union, UnitType::Infantry, 1000, "Brigade"};
-    spec.parent = c.parent;
-    auto unit = Add(spec, Centre());
+    UnitSpec def{SideCode::Union, UnitType::Infantry, 1000, "Brigade"};
+    def.parent = c.parent;
+    auto unit = Add(def, Centre());
     clsSituation situation(&map);
     situation.PushUnit(unit);
     EXPECT_EQ(situation.IsCommanded(*unit), c.commanded) << c.what;

@@ -38,19 +38,19 @@ protected:
         int32_t parent = 0;
         int32_t casualties = 0; // of 1000 men
     };
-    std::shared_ptr<clsUnitObject> Add(const UnitSpec& spec)
+    std::shared_ptr<clsUnitObject> Add(const UnitSpec& def)
     {
         std::lock_guard battle(Map().BattleMutex());
-        auto unit = std::make_shared<clsUnitObject>(&Map(), spec.side, spec.type, 2, -77.23, 39.82);
-        unit->SetGeoEntityID(spec.side);
-        unit->SetID(spec.id);
-        unit->SetParentUnitID(spec.parent);
-        unit->SetName("Unit " + std::to_string(spec.id));
-        unit->SetCommanderName("Col. Number " + std::to_string(spec.id));
+        auto unit = std::make_shared<clsUnitObject>(&Map(), def.side, def.type, 2, -77.23, 39.82);
+        unit->SetGeoEntityID(def.side);
+        unit->SetID(def.id);
+        unit->SetParentUnitID(def.parent);
+        unit->SetName("Unit " + std::to_string(def.id));
+        unit->SetCommanderName("Col. Number " + std::to_string(def.id));
         unit->SetMen(1000);
         unit->SetVisible(true);
-        unit->SetDead(spec.casualties);
-        unit->SetSelected(spec.selected);
+        unit->SetDead(def.casualties);
+        unit->SetSelected(def.selected);
         Map().PushUnit(unit);
         return unit;
     }
