@@ -6,6 +6,7 @@
 //
 // Header-only so that the tests can read the same description and check the pictures against it.
 
+#include <QFile>
 #include <QImage>
 #include <QPainterPath>
 #include <QPointF>
@@ -14,6 +15,7 @@
 #include <QString>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <map>
 #include <sstream>
@@ -197,6 +199,23 @@ inline bool ParseGround(const std::string& text, Ground& g, std::string& error)
                 lineNo = f.line;
                 return fail("point outside the frame");
             }
+    return true;
+}
+
+// Reads and parses the description file at `path` for the generator programs; says on standard
+// error what is wrong.
+inline bool ReadGroundFile(const char* path, Ground& g)
+{
+    QFile in(QString::fromLocal8Bit(path));
+    if (!in.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s\n", path);
+        return false;
+    }
+    std::string error;
+    if (!ParseGround(in.readAll().toStdString(), g, error)) {
+        std::fprintf(stderr, "%s: %s\n", path, error.c_str());
+        return false;
+    }
     return true;
 }
 

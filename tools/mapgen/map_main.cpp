@@ -628,15 +628,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s <description> <output.bmp> [<preview.png> <size>]\n", argv[0]);
         return 2;
     }
-    QFile in(QString::fromLocal8Bit(argv[1]));
-    if (!in.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "cannot read %s\n", argv[1]);
-        return 1;
-    }
     ground::Ground g;
-    std::string error;
-    if (!ground::ParseGround(in.readAll().toStdString(), g, error)) {
-        std::fprintf(stderr, "%s: %s\n", argv[1], error.c_str());
+    if (!ground::ReadGroundFile(argv[1], g)) {
         return 1;
     }
     LoadSerifFace();
