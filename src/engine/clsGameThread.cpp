@@ -162,6 +162,18 @@ void clsGameThread::RunTick()
     }
 }
 
+void clsGameThread::StartPhaseSounds(bool first, int32_t firstKind, bool second, int32_t secondKind)
+{
+    if (first) {
+        modSound::StartSoundThread(firstKind);
+    }
+    Sleep(5);
+    if (second) {
+        modSound::StartSoundThread(secondKind);
+    }
+    Sleep(5);
+}
+
 void clsGameThread::RunMovement(double lapse)
 {
     bool infantry = false;
@@ -172,14 +184,7 @@ void clsGameThread::RunMovement(double lapse)
         moved = m_MapCanvas.Step3MoveUnits(lapse, infantry, other);
     }
     if (moved) {
-        if (infantry) {
-            modSound::StartSoundThread(4);
-        }
-        Sleep(5);
-        if (other) {
-            modSound::StartSoundThread(5);
-        }
-        Sleep(5);
+        StartPhaseSounds(infantry, 4, other, 5);
         m_MapCanvas.Dirty(true);
     }
     Sleep(50);
@@ -200,14 +205,7 @@ void clsGameThread::RunCombat(double lapse)
         fought = m_MapCanvas.Step2ResolveCombat(lapse, musketry, cannon);
     }
     if (fought) {
-        if (musketry) {
-            modSound::StartSoundThread(1);
-        }
-        Sleep(5);
-        if (cannon) {
-            modSound::StartSoundThread(3);
-        }
-        Sleep(5);
+        StartPhaseSounds(musketry, 1, cannon, 3);
     }
     Sleep(50);
     {

@@ -62,6 +62,9 @@ protected:
 
 private:
     void RunTick();
+    // After a step that reports activity: the first sound kind when its flag is set, then the
+    // second, each followed by the short pause that lets the screen keep up.
+    void StartPhaseSounds(bool first, int32_t firstKind, bool second, int32_t secondKind);
 
     std::shared_ptr<Semaphore> m_controlSemaphore;
     std::atomic<bool> m_bRunning{true};

@@ -208,16 +208,23 @@ void DrawFields(QPainter& p, const GroundScene& s, double scale)
         p.drawPolygon(f.outline);
 }
 
-void DrawTrees(QPainter& p, const QPolygonF& outline, bool heavy, double scale, std::uint64_t seed)
+// Fills an area and limits the painter to it for the marks drawn inside; the caller restores
+// the painter when the marks are done.
+void FillAndClip(QPainter& p, const QPolygonF& outline, const QColor& fill)
 {
-    const QColor fill = heavy ? kHeavyWoods : kWoods;
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(fill.red(), fill.green(), fill.blue(), 150));
+    p.setBrush(fill);
     p.drawPolygon(outline);
     QPainterPath clip;
     clip.addPolygon(outline);
     p.save();
     p.setClipPath(clip);
+}
+
+void DrawTrees(QPainter& p, const QPolygonF& outline, bool heavy, double scale, std::uint64_t seed)
+{
+    const QColor fill = heavy ? kHeavyWoods : kWoods;
+    FillAndClip(p, outline, QColor(fill.red(), fill.green(), fill.blue(), 150));
     Rng rng(seed);
     const QRectF box = outline.boundingRect();
     const double step = (heavy ? 9.0 : 12.0) * scale;
@@ -259,13 +266,7 @@ void DrawOrchard(QPainter& p, const QPolygonF& outline, double scale)
 
 void DrawRocks(QPainter& p, const QPolygonF& outline, double scale, std::uint64_t seed)
 {
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(170, 160, 140, 170));
-    p.drawPolygon(outline);
-    QPainterPath clip;
-    clip.addPolygon(outline);
-    p.save();
-    p.setClipPath(clip);
+    FillAndClip(p, outline, QColor(170, 160, 140, 170));
     Rng rng(seed);
     const QRectF box = outline.boundingRect();
     const double step = 6 * scale;
