@@ -111,6 +111,7 @@ MainWindow::MainWindow(QWidget* parent)
     m_gameMap->BindGestures({[this] { return DoContextualClick(); }, [this] { UpdateUnits(); },
                              [this] { return DisplayOption(); }});
     BindUnitList();
+    RouteCommandKeys();
     m_effects = std::make_unique<BattleEffects>(*m_gameMap);
     m_clientArea->resize(DesignSize);
     m_layout->Apply(); // the controls stand at their places before the window first shows

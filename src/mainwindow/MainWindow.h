@@ -184,8 +184,15 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    // Takes the command keys from whichever control has the focus (text fields keep theirs).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The controls hand their command keys to the window (construction).
+    void RouteCommandKeys();
+    // A key event carried out as the window's key down or up; false for a key that types nothing.
+    bool TakeKeyPress(const QKeyEvent& event);
+    bool TakeKeyRelease(const QKeyEvent& event);
     void InstallMenuBar();
     // The quit item's own action: the ordinary shut-down, through the window's closing.
     void QuitApplication();

@@ -195,15 +195,16 @@ void MapCanvas::DrawLineFromSelectedUnits(int32_t x, int32_t y, const QColor& co
 void MapCanvas::DrawLineFromSelectedUnitsLastWaypoint(int32_t x, int32_t y, const QColor& colour)
 {
     const std::shared_ptr<clsUnitObject> base = m_map.BaseUnit();
-    if (!base) {
-        return;
-    }
     QPainter g(&FeedbackSurface());
     DrawEach(m_map, IsSelectedAndLiving, [&](const std::shared_ptr<clsUnitObject>& unit) {
         if (!unit->HasWaypoints()) {
-            // A chain needs a route to go on from: without one the gesture ends here.
+            // A chain needs a route to go on from: without one the gesture ends here, with a
+            // leader or without.
             m_map.GameMapState(Gesture::Idle);
             return false;
+        }
+        if (!base) {
+            return true;
         }
         const QPoint last = ToPixel(m_map, unit->Waypoint(unit->WaypointCount()).Destination);
         LineToTarget(g, *unit, unit == base, last, QPoint(x, y), MoveOffset(m_map, *base, *unit), colour);

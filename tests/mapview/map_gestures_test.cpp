@@ -373,6 +373,15 @@ TEST_F(MapGestures, AChainOfWaypointsEndsAtAUnitWithoutARoute)
     EXPECT_FALSE(ColourNear(Layer(), {300, 175}, kYellow, 3)) << "nothing after the unit without a route";
     EXPECT_EQ(m_canvas.GameMapState(), MapCanvas::Gesture::Idle);
 
+    // Without a leader no line is drawn, but the unit without a route still ends the chain.
+    {
+        std::lock_guard battle(m_map.BattleMutex());
+        m_map.SetBaseUnit(nullptr);
+    }
+    m_canvas.GameMapState(MapCanvas::Gesture::ChainOfWaypoints);
+    m_canvas.GameMap_MouseDrag(310, 210);
+    EXPECT_EQ(m_canvas.GameMapState(), MapCanvas::Gesture::Idle);
+
     // A press in the chain state is an ordinary pick.
     m_canvas.GameMapState(MapCanvas::Gesture::ChainOfWaypoints);
     Press({150, 100});
