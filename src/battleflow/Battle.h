@@ -26,9 +26,6 @@ class RecordSet;
 class Semaphore;
 class Sleeper;
 
-// What the battle asks of the screen. The main window implements it; HeadlessScreen stands in
-// for runs without a window. Battle calls it on the user-interface thread only, never while
-// holding the battle mutex.
 // A saved game that cannot be read whole. Its message names the save and the part of it that
 // could not be read ("Saved game 3 could not be read: the route of First Brigade (unit 11): ...").
 class SavedGameError : public std::runtime_error {
@@ -36,6 +33,9 @@ public:
     explicit SavedGameError(const std::string& what) : std::runtime_error(what) {}
 };
 
+// What the battle asks of the screen. The main window implements it; HeadlessScreen stands in
+// for runs without a window. Battle calls it on the user-interface thread only, never while
+// holding the battle mutex.
 class BattleScreen {
 public:
     virtual ~BattleScreen() = default;

@@ -307,13 +307,14 @@ TEST_F(MainWindowTest, TheStoredSizeIsKeptOnTheScreenAndWithinTheLargestSize)
         window.SetScreenArea([&c] { return c.screenArea; });
         window.EventOpen();
         const QSize client(window.Width(), window.Height());
+        // Checked before the window shows: an unbounded one would take gigabytes.
         if (c.fillsTheArea) {
             // The whole window, frame and menu bar included, fills the screen's free area.
-            EXPECT_EQ(window.frameGeometry().size(), c.screenArea.size());
+            ASSERT_EQ(window.frameGeometry().size(), c.screenArea.size());
             EXPECT_LE(client.width(), c.screenArea.width());
             EXPECT_LT(client.height(), c.screenArea.height()) << "the menu bar takes its share";
         } else {
-            EXPECT_EQ(client, c.client);
+            ASSERT_EQ(client, c.client);
         }
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
