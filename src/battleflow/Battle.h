@@ -17,6 +17,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 class Battlefield;
@@ -24,6 +25,13 @@ class clsGameThread;
 class RecordSet;
 class Semaphore;
 class Sleeper;
+
+// A saved game that cannot be read whole. Its message names the save and the part of it that
+// could not be read ("Saved game 3 could not be read: the route of First Brigade (unit 11): ...").
+class SavedGameError : public std::runtime_error {
+public:
+    explicit SavedGameError(const std::string& what) : std::runtime_error(what) {}
+};
 
 // What the battle asks of the screen. The main window implements it; HeadlessScreen stands in
 // for runs without a window. Battle calls it on the user-interface thread only, never while
@@ -152,12 +160,13 @@ public:
     // the screen shows the database's message. Waits for a running tick first. Returns the
     // save number, 0 when nothing was saved.
     int32_t SaveGame();
-    // Replaces the battle by saved game saveID: the clock and the three marks at the saved
-    // time, the side to play, and the saved units in place of the roster (the replaced game's
-    // combat situations end with it), each saved order issued again. Everything is read before
-    // anything changes, so a save that cannot be read whole leaves the battle as it was; a
-    // number without a saved game changes nothing. Waits for a running tick first. True when
-    // the game was restored.
+    // Replaces the battle by saved game saveID: the clock and the arrival and order marks at
+    // the saved time, the day mark at 08:00 of the saved day (the night falls at 20:00), the
+    // side to play, and the saved units in place of the roster (the replaced game's combat
+    // situations end with it), each saved order issued again. Everything is read before
+    // anything changes: a save that cannot be read whole throws SavedGameError, naming what
+    // could not be read, and leaves the battle as it was. A number without a saved game
+    // changes nothing. Waits for a running tick first. True when the game was restored.
     bool RestoreGame(int32_t saveID);
 
     // The timeline marks: arrivals and orders are loaded up to these times; the day mark is

@@ -11,6 +11,7 @@
 
 #include "foundation/Battlefield.h"
 #include "foundation/modDatabase.h"
+#include "foundation/modDate.h"
 #include "foundation/modLog.h"
 #include "platform/Database.h"
 #include "platform/NilObjectError.h"
@@ -23,6 +24,8 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <utility>
 #include <vector>
 
 void BattleScreen::ShowMessage(const std::string& text) { modLog::Log(text); }
@@ -49,6 +52,14 @@ int32_t NewSaveID(Database& database)
         return 1;
     }
     return largest->IdxField(0).IntegerValue() + 1;
+}
+
+// The start of the game day of the date: the hour at which the battle's first day began.
+DateTime StartOfGameDay(const DateTime& date)
+{
+    const DateTime firstMorning = modDate::GameDateOrigin();
+    return DateTime::FromFields(date.Year(), date.Month(), date.Day(), firstMorning.Hour(),
+                                firstMorning.Minute(), firstMorning.Second());
 }
 
 // The rows of one unit in one of the saved-game tables, in the order they were written.
@@ -80,33 +91,59 @@ struct RestoredUnit {
     std::shared_ptr<clsOrders> order;
 };
 
+// Reads one part of a saved game; a part that cannot be read is named in the error, so that the
+// player learns what of the save is damaged.
+template <typename Read>
+auto ReadPart(const std::string& what, Read&& read) -> decltype(read())
+{
+    try {
+        return read();
+    } catch (const DatabaseError& error) {
+        throw SavedGameError(what + ": " + error.what());
+    }
+}
+
+template <typename Read>
+auto ReadPart(const clsUnitObject& unit, const std::string& what, Read&& read) -> decltype(read())
+{
+    return ReadPart(what + " " + unit.Name() + " (unit " + std::to_string(unit.ID()) + ")",
+                    std::forward<Read>(read));
+}
+
 RestoredUnit ReadUnit(Battlefield& map, Database& database, int32_t saveID, const RecordSet& row)
 {
     RestoredUnit restored;
-    restored.unit = std::make_shared<clsUnitObject>(
-        &map, row.Field("GeoEntityID").IntegerValue(), row.Field("Type").IntegerValue(),
-        modUnitObject::EchelonAsInteger(row.Field("EchelonName").StringValue()),
-        row.Field("Longitude").DoubleValue(), row.Field("Latitude").DoubleValue());
+    restored.unit = ReadPart("a unit's row", [&] {
+        auto unit = std::make_shared<clsUnitObject>(
+            &map, row.Field("GeoEntityID").IntegerValue(), row.Field("Type").IntegerValue(),
+            modUnitObject::EchelonAsInteger(row.Field("EchelonName").StringValue()),
+            row.Field("Longitude").DoubleValue(), row.Field("Latitude").DoubleValue());
+        unit->Restore(row);
+        return unit;
+    });
     clsUnitObject& unit = *restored.unit;
-    unit.Restore(row);
     const int32_t id = unit.ID();
 
-    for (const modGIS::Waypoint& leg : ReadLegs(database, "SavedWaypoints", saveID, id)) {
+    const std::vector<modGIS::Waypoint> route =
+        ReadPart(unit, "the route of", [&] { return ReadLegs(database, "SavedWaypoints", saveID, id); });
+    for (const modGIS::Waypoint& leg : route) {
         unit.PushWaypoint(leg);
     }
 
     const std::unique_ptr<RecordSet> plan = UnitRows(database, "SavedRetreatPlans", saveID, id);
     if (modDatabase::IsValidRSwRecord(plan)) {
-        // A plan with no legs left to go back to is not restored.
-        const std::vector<modGIS::Waypoint> legs =
-            ReadLegs(database, "SavedRetreatPlanWaypoints", saveID, id);
-        if (!legs.empty()) {
-            unit.SetRetreatPlan(std::make_shared<clsRetreatPlan>(
+        // The plan's row holds its retreat point, reason and former posture; a plan that had
+        // no legs left comes back with none.
+        const std::vector<modGIS::Waypoint> legs = ReadPart(unit, "the retreat route of", [&] {
+            return ReadLegs(database, "SavedRetreatPlanWaypoints", saveID, id);
+        });
+        unit.SetRetreatPlan(ReadPart(unit, "the retreat plan of", [&] {
+            return std::make_shared<clsRetreatPlan>(
                 plan->Field("RetreatPointLatitude").DoubleValue(),
                 plan->Field("RetreatPointLongitude").DoubleValue(),
                 plan->Field("Movement").IntegerValue(), plan->Field("RetreatReason").IntegerValue(),
-                legs));
-        }
+                legs);
+        }));
     }
 
     const std::unique_ptr<RecordSet> order = UnitRows(database, "SavedOrders", saveID, id);
@@ -185,25 +222,34 @@ bool Battle::RestoreGame(int32_t saveID)
             "SELECT * FROM SavedGames WHERE SaveID = ?1 ORDER BY rowid", {int64_t{saveID}});
         if (modDatabase::IsValidRSwRecord(game)) {
             // Read the whole save before anything changes: a save that cannot be read whole
-            // leaves the game in play as it was.
-            const DateTime date = DateTime::FromFields(
-                game->Field("Year").IntegerValue(), game->Field("Month").IntegerValue(),
-                game->Field("Day").IntegerValue(), game->Field("Hour").IntegerValue(),
-                game->Field("Minute").IntegerValue(), game->Field("Second").IntegerValue());
-            side = game->Field("SideToPlay").IntegerValue();
+            // leaves the game in play as it was, and the error names what could not be read.
+            DateTime date;
             std::vector<RestoredUnit> units;
-            const std::unique_ptr<RecordSet> rows = database->SQLSelect(
-                "SELECT * FROM SavedUnits WHERE SaveID = ?1 ORDER BY rowid", {int64_t{saveID}});
-            while (modDatabase::IsValidRSwRecord(rows)) {
-                units.push_back(ReadUnit(m_map, *database, saveID, *rows));
-                rows->MoveNext();
-                YieldToScheduler();
+            try {
+                date = ReadPart("the game's clock and side", [&] {
+                    side = game->Field("SideToPlay").IntegerValue();
+                    return DateTime::FromFields(
+                        game->Field("Year").IntegerValue(), game->Field("Month").IntegerValue(),
+                        game->Field("Day").IntegerValue(), game->Field("Hour").IntegerValue(),
+                        game->Field("Minute").IntegerValue(), game->Field("Second").IntegerValue());
+                });
+                const std::unique_ptr<RecordSet> rows = database->SQLSelect(
+                    "SELECT * FROM SavedUnits WHERE SaveID = ?1 ORDER BY rowid", {int64_t{saveID}});
+                while (modDatabase::IsValidRSwRecord(rows)) {
+                    units.push_back(ReadUnit(m_map, *database, saveID, *rows));
+                    rows->MoveNext();
+                    YieldToScheduler();
+                }
+            } catch (const SavedGameError& error) {
+                throw SavedGameError("Saved game " + std::to_string(saveID) +
+                                     " could not be read: " + error.what());
             }
 
-            // The clock and the marks stand at the saved time: what was due up to it is part of
-            // the saved units and orders, and each night now falls twelve hours after it.
+            // The clock stands at the saved time, and so do the arrival and order marks: what
+            // was due up to it is part of the saved units and orders. The day began at 08:00 of
+            // the saved day, so the night falls at 20:00 as in a game played through.
             SetGameDate(date);
-            m_dateLastCheckedDayChange = date;
+            m_dateLastCheckedDayChange = StartOfGameDay(date);
             m_dateLastCheckedOrders = date;
             m_dateLastCheckedUnits = date;
             m_map.SideToPlay(side);

@@ -22,9 +22,14 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QSlider>
 #include <QTableWidget>
 #include <QTimer>
+
+#include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -91,6 +96,29 @@ void ListBoxLook(View* view)
     view->setDragDropMode(QAbstractItemView::NoDragDrop);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
+
+// The window as the stored place and size reach it: like a window manager, it keeps the size
+// within the largest that fits (a stored row may hold any size at all).
+class StoredGeometryOnScreen : public modDatabase::WindowGeometry {
+public:
+    // largest answers the largest client size where the window stands now.
+    StoredGeometryOnScreen(MainWindow& window, std::function<QSize()> largest)
+        : m_window(window), m_largest(std::move(largest))
+    {
+    }
+    int32_t Left() const override { return m_window.Left(); }
+    int32_t Top() const override { return m_window.Top(); }
+    int32_t Width() const override { return m_window.Width(); }
+    int32_t Height() const override { return m_window.Height(); }
+    void SetLeft(int32_t left) override { m_window.SetLeft(left); }
+    void SetTop(int32_t top) override { m_window.SetTop(top); }
+    void SetWidth(int32_t width) override { m_window.SetWidth(std::min(width, m_largest().width())); }
+    void SetHeight(int32_t height) override { m_window.SetHeight(std::min(height, m_largest().height())); }
+
+private:
+    MainWindow& m_window;
+    std::function<QSize()> m_largest;
+};
 
 } // namespace
 
@@ -273,7 +301,11 @@ void MainWindow::EventOpen()
 {
     m_battle->Open();
     m_gameMap->setFocus();
-    CatchAndLog([this] { modDatabase::SetSize(*this); });
+    CatchAndLog([this] {
+        // The place comes first: the size is then kept on the screen the window stands on.
+        StoredGeometryOnScreen onScreen(*this, [this] { return LargestClientSize(); });
+        modDatabase::SetSize(onScreen);
+    });
     // From here on a change of size is the player's and is stored.
     m_storedClientSize = QSize(Width(), Height());
     m_bSizeRestored = true;
@@ -475,6 +507,31 @@ void MainWindow::SetTop(int32_t top)
     QRect frame = geometry();
     frame.moveTop(top);
     setGeometry(frame);
+}
+
+QSize MainWindow::LargestClientSize() const
+{
+    QSize largest = MaximumSize;
+    QRect area;
+    if (m_screenArea) {
+        area = m_screenArea();
+    } else {
+        const QScreen* standsOn = QGuiApplication::screenAt(geometry().topLeft());
+        if (standsOn == nullptr) {
+            standsOn = screen();
+        }
+        if (standsOn != nullptr) {
+            area = standsOn->availableGeometry();
+        }
+    }
+    if (area.isValid()) {
+        // The window's frame and its menu bar take their share of the screen.
+        const QSize frame = frameGeometry().size() - geometry().size();
+        const QSize menu = size() - QSize(Width(), Height());
+        largest = largest.boundedTo(area.size() - frame - menu);
+    }
+    // A screen smaller than the design size still gets the whole game screen.
+    return largest.expandedTo(DesignSize);
 }
 
 void MainWindow::SetWidth(int32_t width)

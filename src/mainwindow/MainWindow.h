@@ -128,6 +128,11 @@ public:
     void SetTop(int32_t top) override;
     void SetWidth(int32_t width) override;
     void SetHeight(int32_t height) override;
+    // The part of the screen that windows may cover (without its panels and docks). The stored
+    // size is applied within it and within MaximumSize, never below the design size, as a
+    // window manager would. By default the window's screen; tests give one.
+    using ScreenArea = std::function<QRect()>;
+    void SetScreenArea(ScreenArea area) { m_screenArea = std::move(area); }
 
     // Takes what the battle queued for the screen (repaints now; sounds and animations later).
     void DrainScreenRequests();
@@ -177,7 +182,8 @@ public:
     void ShowSideToPlay(int32_t side) override;
     // A message box for the battle (a save the database refused).
     void ShowMessage(const std::string& text) override;
-    // Hands a document to the system's viewer (the Help command's guide); tests look instead.
+    // Hands a document to the system's viewer (the Help command's guide) and answers whether a
+    // viewer took it; tests look instead.
     using DocumentViewer = std::function<bool(const QUrl& document)>;
     void SetDocumentViewer(DocumentViewer viewer) { m_documentViewer = std::move(viewer); }
 
@@ -212,6 +218,8 @@ private:
     // The window has been resized: the stored size follows, once the window shows its own size.
     void EventResized();
     QSize ClientSizeFor(QSize windowSize) const;
+    // The largest client size that keeps the window on the screen area and within MaximumSize.
+    QSize LargestClientSize() const;
 
     std::unique_ptr<Battlefield> m_battlefield;
     std::unique_ptr<Battle> m_battle;
@@ -252,6 +260,7 @@ private:
     // for the sizes Qt passes through while the window is built and first shown.
     bool m_bSizeRestored = false;
     QSize m_storedClientSize;
+    ScreenArea m_screenArea;
     bool m_bCleanedUp = false;
 
     // ==== Order-of-battle list and unit selection filter (MainWindow_unitlist.cpp) =============

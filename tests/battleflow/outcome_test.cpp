@@ -151,7 +151,7 @@ TEST(BattleOutcome, MeanDistanceIsMilesFromTheObjective)
 TEST(BattleOutcome, ReportWords)
 {
     const std::string potomac = " of fighting, the Army of the Potomac is winning the battle.";
-    const std::string virginia = " of fighting, the Army of Northern Virgina is winning the battle.";
+    const std::string virginia = " of fighting, the Army of Northern Virginia is winning the battle.";
     const struct {
         Verdict winner;
         int day;

@@ -1,9 +1,12 @@
 // Saved games: a battle written to the six saved-game tables comes back whole (every stored
 // value of every unit, legs in order, retreat plans, orders issued again, clock, marks and
-// side); a save the database refuses part-way leaves nothing; save numbers; deleting; a restore
-// that cannot read the save whole leaves the battle alone; both wait for a running tick.
+// side); the night after a restore; a save the database refuses part-way leaves nothing; save
+// numbers; deleting; a restore that cannot read the save whole leaves the battle alone and names
+// what it could not read; both wait for a running tick.
 
 #include "BattleFixture.h"
+
+#include "battleflow/BattleOutcome.h"
 
 #include "engine/clsSituation.h"
 #include "engine/clsTheater.h"
@@ -21,6 +24,8 @@
 #include <chrono>
 #include <functional>
 #include <iterator>
+#include <mutex>
+#include <string>
 #include <thread>
 
 using namespace battletest;
@@ -295,7 +300,7 @@ TEST_F(SavesTest, ARestoredGameIsTheSavedOne)
     EXPECT_EQ(m_battle->GameDate(), saved);
     EXPECT_EQ(m_battle->LastCheckedUnits(), saved);
     EXPECT_EQ(m_battle->LastCheckedOrders(), saved);
-    EXPECT_EQ(m_battle->LastCheckedDayChange(), saved);
+    EXPECT_EQ(m_battle->LastCheckedDayChange(), At(2, 8, 0, 0)) << "the saved day began at 08:00";
     EXPECT_EQ(m_map->SideToPlay(), 2);
     EXPECT_EQ(m_saves.sides, std::vector<int32_t>{2});
     EXPECT_EQ(m_saves.ShownClock(), saved);
@@ -328,7 +333,7 @@ TEST_F(SavesTest, ARestoredGameIsTheSavedOne)
     EXPECT_FALSE(a.HasOrders());
 
     // The player's guns ignore their saved order; the computer's cavalry takes its order again
-    // (dropping its plan) and says so; a plan without legs does not come back.
+    // (dropping its plan) and says so; a plan without legs comes back without legs.
     EXPECT_FALSE(m_map->UnitObject(1)->HasOrders());
     const clsUnitObject& c = *m_map->UnitObject(2);
     ASSERT_TRUE(c.HasOrders());
@@ -340,8 +345,42 @@ TEST_F(SavesTest, ARestoredGameIsTheSavedOne)
     EXPECT_EQ(order.Engage(), 1);
     EXPECT_EQ(order.NumberOfMoves(), 1);
     EXPECT_FALSE(c.HasRetreatPlan());
-    EXPECT_FALSE(m_map->UnitObject(3)->HasRetreatPlan());
+    const clsUnitObject& d = *m_map->UnitObject(3);
+    ASSERT_TRUE(d.HasRetreatPlan());
+    EXPECT_EQ(d.RetreatPlan()->RetreatPoint().Latitude, kLatitude);
+    EXPECT_EQ(d.RetreatPlan()->RetreatPoint().Longitude, kLongitude);
+    EXPECT_EQ(d.RetreatPlan()->Movement(), 6);
+    EXPECT_EQ(d.RetreatPlan()->RetreatReason(), 2);
+    EXPECT_EQ(d.RetreatPlan()->WaypointCount(), -1);
     EXPECT_EQ(DrainDispatches(), std::vector<std::string>{"Sir, Third Cavalry received orders."});
+}
+
+TEST_F(SavesTest, AfterARestoreTheNightFallsAtTwentyOClock)
+{
+    SetUpWorld(); // saved at 14:05:09 on 2 July
+    ASSERT_EQ(m_battle->SaveGame(), 1);
+    PlaySomethingElse();
+    ASSERT_TRUE(m_battle->RestoreGame(1));
+
+    std::vector<DateTime> evenings;
+    std::string report;
+    m_saves.SetOnStatus([&] {
+        evenings.push_back(m_battle->GameDate());
+        std::lock_guard<std::mutex> battle(m_map->BattleMutex());
+        const BattleOutcome::Outcome outcome = BattleOutcome::Judge(*m_map, m_battle->GameDate());
+        report = BattleOutcome::StatusText(outcome.Winner, outcome.Day, outcome.ObjectiveThreatened);
+    });
+    m_saves.SetSpeedSetting(60); // 72 s a tick
+    for (int tick = 0; tick < 400 && evenings.empty(); ++tick) {
+        m_battle->RunGame();
+    }
+    // The first tick past 20:00:00 of the saved day brings the night, reported as day 2.
+    ASSERT_EQ(evenings.size(), 1u);
+    EXPECT_GT(evenings[0], At(2, 20, 0, 0));
+    EXPECT_LE(evenings[0], At(2, 20, 1, 12));
+    EXPECT_EQ(report.rfind("After 2 days of fighting", 0), 0u) << report;
+    EXPECT_EQ(m_battle->LastCheckedDayChange(), At(3, 8, 0, 0));
+    EXPECT_LT(m_battle->GameDate(), At(3, 8, 1, 12));
 }
 
 TEST_F(SavesTest, SaveNumbersFollowTheLargest)
@@ -411,32 +450,78 @@ TEST_F(SavesTest, DeletingRemovesOneGameFromEveryTable)
     EXPECT_EQ(m_saves.Repaints(), repaints);
 }
 
-TEST_F(SavesTest, ASaveThatCannotBeReadWholeLeavesTheBattleAlone)
+// Copies the table without one of its columns, rows in their order; the original is kept as Old.
+void DropColumn(const std::string& table, const std::string& column)
+{
+    Database& database = *modDatabase::GameDatabase();
+    std::string kept;
+    {
+        auto columns = database.SQLSelect("PRAGMA table_info(" + table + ")");
+        while (modDatabase::IsValidRSwRecord(columns)) {
+            const std::string name = columns->Field("name").StringValue();
+            if (name != column) {
+                kept += (kept.empty() ? "" : ", ") + name;
+            }
+            columns->MoveNext();
+        }
+    }
+    ASSERT_TRUE(database.ExecuteScript("ALTER TABLE " + table + " RENAME TO Old; CREATE TABLE " +
+                                       table + " AS SELECT " + kept + " FROM Old ORDER BY rowid;"));
+}
+
+void PutColumnBack(const std::string& table)
+{
+    ASSERT_TRUE(modDatabase::GameDatabase()->ExecuteScript("DROP TABLE " + table +
+                                                           "; ALTER TABLE Old RENAME TO " + table + ";"));
+}
+
+TEST_F(SavesTest, ASaveThatCannotBeReadWholeLeavesTheBattleAloneAndSaysWhatFailed)
 {
     SetUpWorld();
     ASSERT_EQ(m_battle->SaveGame(), 1);
-    // The legs' table loses its terrain column: the first unit reads, its legs do not.
-    ASSERT_TRUE(modDatabase::GameDatabase()->ExecuteScript(
-        "ALTER TABLE SavedWaypoints RENAME TO Old;"
-        "CREATE TABLE SavedWaypoints (SaveID integer, ID integer, OriginLatitude real,"
-        " OriginLongitude real, DestinationLatitude real, DestinationLongitude real);"
-        "INSERT INTO SavedWaypoints SELECT SaveID, ID, OriginLatitude, OriginLongitude,"
-        " DestinationLatitude, DestinationLongitude FROM Old ORDER BY rowid;"));
     PlaySomethingElse();
     const DateTime clock = m_battle->GameDate();
-    EXPECT_THROW(m_battle->RestoreGame(1), MissingColumnError);
-    EXPECT_EQ(m_battle->GameDate(), clock);
-    EXPECT_EQ(m_map->SideToPlay(), 1);
-    ASSERT_EQ(m_map->UnitObjectCount(), 0);
-    EXPECT_EQ(m_map->UnitObject(0)->ID(), 99);
-    EXPECT_EQ(m_map->Theater().NumberOfSituations(), 0);
+    const struct {
+        const char* table;
+        const char* column;
+        const char* named; // what the error names
+    } cases[] = {
+        {"SavedGames", "SideToPlay", "the game's clock and side"},
+        {"SavedUnits", "Name", "a unit's row"},
+        {"SavedWaypoints", "TerrainFactor", "the route of First Brigade (unit 11)"},
+        {"SavedRetreatPlans", "Movement", "the retreat plan of First Brigade (unit 11)"},
+        {"SavedRetreatPlanWaypoints", "DestinationLatitude",
+         "the retreat route of First Brigade (unit 11)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        DropColumn(c.table, c.column);
+        try {
+            m_battle->RestoreGame(1);
+            ADD_FAILURE() << "the restore went through";
+        } catch (const SavedGameError& error) {
+            const std::string message = error.what();
+            EXPECT_EQ(message.rfind("Saved game 1 could not be read: ", 0), 0u) << message;
+            EXPECT_NE(message.find(c.named), std::string::npos) << message;
+            EXPECT_NE(message.find(c.column), std::string::npos) << message;
+        }
+        PutColumnBack(c.table);
+        EXPECT_EQ(m_battle->GameDate(), clock);
+        EXPECT_EQ(m_map->SideToPlay(), 1);
+        ASSERT_EQ(m_map->UnitObjectCount(), 0);
+        EXPECT_EQ(m_map->UnitObject(0)->ID(), 99);
+        EXPECT_EQ(m_map->Theater().NumberOfSituations(), 0);
+    }
+    // Whole again, the save opens.
+    EXPECT_TRUE(m_battle->RestoreGame(1));
+    EXPECT_EQ(m_map->UnitObjectCount(), 3);
 }
 
 TEST_F(SavesTest, SavingAndRestoringWaitForARunningTick)
 {
     SetUpWorld();
     ASSERT_EQ(m_battle->SaveGame(), 1);
-    // The marks at the clock, so that no night falls in the ticks below.
+    // Back to the afternoon of the save, so that no night falls in the ticks below.
     ASSERT_TRUE(m_battle->RestoreGame(1));
     m_battle->SetLockstep(false);
     const std::pair<const char*, std::function<void()>> operations[] = {

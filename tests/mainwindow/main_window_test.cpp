@@ -276,6 +276,7 @@ TEST_F(MainWindowTest, ThePlayersSizeIsStoredAndRestoredButNeverTheSizesOfStartU
         EXPECT_EQ(stored[3], 800);
     }
     MainWindow reopened;
+    reopened.SetScreenArea([] { return QRect(0, 0, 1920, 1080); });
     reopened.EventOpen();
     EXPECT_EQ(QSize(reopened.Width(), reopened.Height()), QSize(1000, 800)) << "restored before the window shows";
     reopened.show();
@@ -283,6 +284,42 @@ TEST_F(MainWindowTest, ThePlayersSizeIsStoredAndRestoredButNeverTheSizesOfStartU
     EXPECT_EQ(reopened.ClientArea()->size(), QSize(1000, 800));
     EXPECT_EQ(reopened.GameMap()->size(), QSize(725, 675));
     EXPECT_EQ(StoredSize()[2], 1000);
+}
+
+TEST_F(MainWindowTest, TheStoredSizeIsKeptOnTheScreenAndWithinTheLargestSize)
+{
+    // A stored row of any size at all, as a damaged settings table may hold.
+    ASSERT_TRUE(modDatabase::GameDatabase()->ExecuteScript(
+        "DELETE FROM MainWindow; INSERT INTO MainWindow VALUES (10, 50, 100000, 100000);"));
+    const struct {
+        const char* name;
+        QRect screenArea;
+        bool fillsTheArea; // else the client area takes `client`
+        QSize client;
+    } cases[] = {
+        {"an ordinary screen", {0, 0, 1920, 1080}, true, {}},
+        {"a screen beyond the largest size", {0, 0, 10000, 10000}, false, MainWindow::MaximumSize},
+        {"a screen smaller than the game", {0, 0, 640, 480}, false, MainWindow::DesignSize},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MainWindow window;
+        window.SetScreenArea([&c] { return c.screenArea; });
+        window.EventOpen();
+        const QSize client(window.Width(), window.Height());
+        // Checked before the window shows: an unbounded one would take gigabytes.
+        if (c.fillsTheArea) {
+            // The whole window, frame and menu bar included, fills the screen's free area.
+            ASSERT_EQ(window.frameGeometry().size(), c.screenArea.size());
+            EXPECT_LE(client.width(), c.screenArea.width());
+            EXPECT_LT(client.height(), c.screenArea.height()) << "the menu bar takes its share";
+        } else {
+            ASSERT_EQ(client, c.client);
+        }
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_EQ(window.ClientArea()->size(), client);
+    }
 }
 
 } // namespace
