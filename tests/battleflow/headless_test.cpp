@@ -1,26 +1,32 @@
-// The shipped scenario fought for three days without a window, twice with the same seeds.
+// The shipped scenario fought for three days without a window, twice with the same seeds; and
+// fought at the headless runner's settings to the checksum it is known to end with, so that a
+// change to any rule of the battle shows.
 
 #include "battleflow/HeadlessRun.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <cinttypes>
+#include <cstdio>
+
 namespace {
 
-HeadlessRunResult FightThreeDays()
+// The Union played, at the top speed, in lockstep.
+HeadlessRunResult Fight(uint64_t seed, int days)
 {
     HeadlessRunOptions options;
     options.speedSetting = 60;
     options.sideToPlay = 1;
-    options.seed = 20260701;
-    options.days = 3;
+    options.seed = seed;
+    options.days = days;
     options.runFolder = testsupport::RunDir();
     return RunHeadlessBattle(options);
 }
 
 TEST(HeadlessBattleTest, ThreeDaysAtTopSpeedAreAReproducibleBattle)
 {
-    const HeadlessRunResult first = FightThreeDays();
+    const HeadlessRunResult first = Fight(20260701, 3);
     ASSERT_TRUE(first.ok) << first.failure;
     ASSERT_EQ(first.days.size(), 3u);
     EXPECT_EQ(first.ticks, 1801) << "601 ticks to the first night, 600 to each later one";
@@ -55,7 +61,7 @@ TEST(HeadlessBattleTest, ThreeDaysAtTopSpeedAreAReproducibleBattle)
     EXPECT_GT(first.days.back().side[1].casualties, 0);
     EXPECT_TRUE(first.brokenState.empty()) << first.brokenState.front();
 
-    const HeadlessRunResult second = FightThreeDays();
+    const HeadlessRunResult second = Fight(20260701, 3);
     ASSERT_TRUE(second.ok) << second.failure;
     EXPECT_EQ(second.checksum, first.checksum);
     ASSERT_EQ(second.days.size(), first.days.size());
@@ -65,6 +71,26 @@ TEST(HeadlessBattleTest, ThreeDaysAtTopSpeedAreAReproducibleBattle)
         }
         EXPECT_EQ(second.days[d].dispatches, first.days[d].dispatches);
     }
+}
+
+std::string Hex(uint64_t checksum)
+{
+    char text[17];
+    std::snprintf(text, sizeof text, "%016" PRIx64, checksum);
+    return text;
+}
+
+TEST(HeadlessBattleTest, TheFirstDayAtTheRunnersSettingsEndsWithItsKnownChecksum)
+{
+    // The runner's own settings, so that its output gives the value to paste below.
+    const HeadlessRunResult result = Fight(1863, 1);
+    ASSERT_TRUE(result.ok) << result.failure;
+    EXPECT_EQ(Hex(result.checksum), "dafaabc45979432e")
+        << "The first day's battle ended differently. If the scenario's data or the battle's rules "
+           "were changed on purpose, run\n"
+           "    build/bench/runner/dunsmarrow_runner --speed 60 --side 1 --seed 1863 --days 1\n"
+           "and paste the checksum it prints into this test. Otherwise a change altered the "
+           "battle by mistake.";
 }
 
 TEST(HeadlessBattleTest, TicksOverlappingTheScreensWorkLeaveASoundBattle)

@@ -1,6 +1,6 @@
 // The rows of the order-of-battle list: which units a filter lists, the record a row keeps, and
-// the painting of a row's summary and detail cells (probed pixels; no text is measured), with the
-// commanders' portraits.
+// the painting of a row's summary and detail cells (probed pixels; text by its ink, never by one
+// exact colour or its measure), with the commanders' portraits.
 #include "GameFolder.h"
 
 #include "foundation/Battlefield.h"
@@ -66,18 +66,6 @@ void ExpectPictureAt(const QImage& cell, const QImage& picture, QPoint at, int r
         }
     }
     EXPECT_GT(compared, 0);
-}
-
-bool AnyPixelOf(const QImage& image, QRgb colour, const QRect& area)
-{
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            if (image.pixel(x, y) == colour) {
-                return true;
-            }
-        }
-    }
-    return false;
 }
 
 TEST(UnitRows, FilterListsSelectedLiveUnitsOrOneSidesDead)
@@ -273,25 +261,25 @@ TEST_F(SummaryCell, TypeChoosesTheIconsAndWhetherTheGunsAreCounted)
     const QImage cavalry = Masked("cavalry_icon.jpg", "cavalry_icon_mask.jpg");
     const QImage artillery = Masked("artillery_icon.jpg", "artillery_icon_mask.jpg");
     const QImage headquarters = Masked("hq_icon.jpg", "hq_icon_mask.jpg");
-    const QRgb brown = qRgb(165, 42, 42);
-    // The gun count's baseline for cavalry (133) and artillery (101): a brown glyph just above.
+    const QColor brown(165, 42, 42);
+    // The gun count's baseline for cavalry (133) and artillery (101): brown ink just above.
     const QRect cavalryCount(5, 121, 30, 13);
     const QRect artilleryCount(5, 97, 30, 5);
 
     ExpectPictureAt(Summary(1, "1"), infantry, QPoint(17, 73));
-    EXPECT_FALSE(AnyPixelOf(Summary(1, "1"), brown, QRect(0, 71, 40, 69)));
+    EXPECT_FALSE(testsupport::HasInk(Summary(1, "1"), QRect(0, 71, 40, 69), brown));
 
     const QImage horse = Summary(1, "2", "0"); // the count shows also when it is 0
     ExpectPictureAt(horse, cavalry, QPoint(5, 68));
     ExpectPictureAt(horse, artillery, QPoint(5, 105), 16); // above the count
-    EXPECT_TRUE(AnyPixelOf(horse, brown, cavalryCount));
+    EXPECT_TRUE(testsupport::HasInk(horse, cavalryCount, brown));
 
     ExpectPictureAt(Summary(1, "100"), headquarters, QPoint(5, 70));
-    EXPECT_FALSE(AnyPixelOf(Summary(1, "100"), brown, QRect(0, 71, 40, 69)));
+    EXPECT_FALSE(testsupport::HasInk(Summary(1, "100"), QRect(0, 71, 40, 69), brown));
 
     const QImage guns = Summary(2, "3", "6");
     ExpectPictureAt(guns, artillery, QPoint(5, 73), 16);
-    EXPECT_TRUE(AnyPixelOf(guns, brown, artilleryCount));
+    EXPECT_TRUE(testsupport::HasInk(guns, artilleryCount, brown));
 
     // An unknown type: nothing below the flag.
     const QImage other = Summary(1, "4");

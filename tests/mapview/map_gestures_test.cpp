@@ -7,6 +7,7 @@
 #include "MapUnitsFixture.h"
 
 #include "dialogs/DialogService.h"
+#include "support/test_support.h"
 
 #include <QPainter>
 #include <QTest>
@@ -328,19 +329,8 @@ TEST_F(MapGestures, AnAimReachesAMileFromTheLeaderAndNoFarther)
 TEST_F(MapGestures, TheReadOutsFollowTheLeaderAndNeedOne)
 {
     auto base = AddUnit(1, UnitType::Artillery, 100, 300);
-    const auto drawsBrown = [&] {
-        if (Layer().isNull()) {
-            return false;
-        }
-        for (int y = 270; y < 300; ++y) {
-            for (int x = 290; x < 360; ++x) {
-                if (Layer().pixelColor(x, y).rgba() == kBrown.rgba()) {
-                    return true;
-                }
-            }
-        }
-        return false;
-    };
+    // The read-out stands just above and right of the pointer, in brown over a white shadow.
+    const auto drawsBrown = [&] { return testsupport::HasInk(Layer(), QRect(290, 270, 70, 30), kBrown); };
     std::lock_guard battle(m_map.BattleMutex());
     for (const bool withLeader : {false, true}) {
         SCOPED_TRACE(withLeader);
