@@ -24,9 +24,28 @@ HeadlessRunResult Fight(uint64_t seed, int days)
     return RunHeadlessBattle(options);
 }
 
+std::string Hex(uint64_t checksum)
+{
+    char text[17];
+    std::snprintf(text, sizeof text, "%016" PRIx64, checksum);
+    return text;
+}
+
+// What to do when a pinned checksum no longer matches.
+std::string UpdateHint(int days)
+{
+    return "The battle ended differently. If the scenario's data or the battle's rules were changed "
+           "on purpose, run\n    build/bench/runner/dunsmarrow_runner --speed 60 --side 1 --seed 1863 --days " +
+           std::to_string(days) +
+           "\nand paste the checksum it prints into this test. Otherwise a change altered the battle "
+           "by mistake.";
+}
+
 TEST(HeadlessBattleTest, ThreeDaysAtTopSpeedAreAReproducibleBattle)
 {
-    const HeadlessRunResult first = Fight(20260701, 3);
+    // The runner's own settings: the nights, the mornings and the last evening's outcome are pinned
+    // too, which the one-day run below cannot see.
+    const HeadlessRunResult first = Fight(1863, 3);
     ASSERT_TRUE(first.ok) << first.failure;
     ASSERT_EQ(first.days.size(), 3u);
     EXPECT_EQ(first.ticks, 1801) << "601 ticks to the first night, 600 to each later one";
@@ -61,7 +80,9 @@ TEST(HeadlessBattleTest, ThreeDaysAtTopSpeedAreAReproducibleBattle)
     EXPECT_GT(first.days.back().side[1].casualties, 0);
     EXPECT_TRUE(first.brokenState.empty()) << first.brokenState.front();
 
-    const HeadlessRunResult second = Fight(20260701, 3);
+    EXPECT_EQ(Hex(first.checksum), "70861cdba62fda08") << UpdateHint(3);
+
+    const HeadlessRunResult second = Fight(1863, 3);
     ASSERT_TRUE(second.ok) << second.failure;
     EXPECT_EQ(second.checksum, first.checksum);
     ASSERT_EQ(second.days.size(), first.days.size());
@@ -73,24 +94,12 @@ TEST(HeadlessBattleTest, ThreeDaysAtTopSpeedAreAReproducibleBattle)
     }
 }
 
-std::string Hex(uint64_t checksum)
-{
-    char text[17];
-    std::snprintf(text, sizeof text, "%016" PRIx64, checksum);
-    return text;
-}
-
 TEST(HeadlessBattleTest, TheFirstDayAtTheRunnersSettingsEndsWithItsKnownChecksum)
 {
     // The runner's own settings, so that its output gives the value to paste below.
     const HeadlessRunResult result = Fight(1863, 1);
     ASSERT_TRUE(result.ok) << result.failure;
-    EXPECT_EQ(Hex(result.checksum), "dafaabc45979432e")
-        << "The first day's battle ended differently. If the scenario's data or the battle's rules "
-           "were changed on purpose, run\n"
-           "    build/bench/runner/dunsmarrow_runner --speed 60 --side 1 --seed 1863 --days 1\n"
-           "and paste the checksum it prints into this test. Otherwise a change altered the "
-           "battle by mistake.";
+    EXPECT_EQ(Hex(result.checksum), "dafaabc45979432e") << UpdateHint(1);
 }
 
 TEST(HeadlessBattleTest, TicksOverlappingTheScreensWorkLeaveASoundBattle)
