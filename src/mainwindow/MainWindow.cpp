@@ -414,7 +414,7 @@ void MainWindow::ShowStatus()
 
 void MainWindow::Repaint()
 {
-    m_gameMap->Refresh(true);
+    m_gameMap->RepaintMap();
 }
 
 void MainWindow::DrainScreenRequests()
@@ -429,7 +429,7 @@ void MainWindow::DrainScreenRequests()
         }
     }
     if (repaint) {
-        m_gameMap->Refresh(true);
+        m_gameMap->RepaintMap();
     }
 }
 
