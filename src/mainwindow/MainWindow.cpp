@@ -447,7 +447,7 @@ void MainWindow::ShowStatus()
 
 void MainWindow::Repaint()
 {
-    m_gameMap->Refresh(true);
+    m_gameMap->RepaintMap();
 }
 
 void MainWindow::DrainScreenRequests()
@@ -462,7 +462,7 @@ void MainWindow::DrainScreenRequests()
         }
     }
     if (repaint) {
-        m_gameMap->Refresh(true);
+        m_gameMap->RepaintMap();
     }
 }
 

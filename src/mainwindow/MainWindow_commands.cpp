@@ -189,8 +189,7 @@ bool MainWindow::Event_KeyDown(const QString& key)
 {
     if (ProcessCommand(key)) {
         UpdateUnits();
-        // The map never draws through a buffer of its own, so the repaint erases the background.
-        m_gameMap->Refresh(true);
+        m_gameMap->RepaintMap();
     }
     // No key is reported as consumed.
     return false;

@@ -254,7 +254,7 @@ void MainWindow::ProcessDisplayOption(int32_t option)
             m_gameMap->SelectAllUnitsCommandedBy(id);
             m_gameMap->BringUnitToTop(m_gameMap->FirstSelectedUnit());
         }
-        m_gameMap->Refresh(true);
+        m_gameMap->RepaintMap();
     }
     UpdateUnits();
 }
@@ -285,5 +285,5 @@ void MainWindow::UnitListbox_Change()
         }
     }
     // Either way the map no longer shows the old selection.
-    m_gameMap->Refresh(true);
+    m_gameMap->RepaintMap();
 }

@@ -23,7 +23,12 @@ QImage Frame(AnimationKind kind, int frame)
 } // namespace
 
 Animations::Animations(RepaintHandler repaint, MillisecondClock clock)
-    : m_repaint(std::move(repaint)), m_clock(std::move(clock))
+    : Animations(repaint, repaint, std::move(clock))
+{
+}
+
+Animations::Animations(RepaintHandler repaint, RepaintHandler ended, MillisecondClock clock)
+    : m_repaint(std::move(repaint)), m_ended(std::move(ended)), m_clock(std::move(clock))
 {
     m_timer.setSingleShot(true);
     QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { Advance(); });
@@ -59,6 +64,7 @@ void Animations::Advance()
 {
     const int64_t now = m_clock();
     std::vector<QRect> areas;
+    std::vector<QRect> ended;
     for (auto it = m_running.begin(); it != m_running.end();) {
         const int64_t elapsed = now - it->started;
         const int due = static_cast<int>(std::min<int64_t>(elapsed / FramePeriodMs + 1, FrameCount));
@@ -71,8 +77,8 @@ void Animations::Advance()
             }
         }
         if (elapsed >= FramePeriodMs * FrameCount) {
-            // Over: the ground under the first frame's rectangle is painted again.
-            areas.emplace_back(it->corner, it->size);
+            // Over: the ground under the first frame's rectangle is shown again.
+            ended.emplace_back(it->corner, it->size);
             it = m_running.erase(it);
         } else {
             ++it;
@@ -80,6 +86,9 @@ void Animations::Advance()
     }
     for (const QRect& area : areas) {
         m_repaint(area);
+    }
+    for (const QRect& area : ended) {
+        m_ended(area);
     }
     ArmTimer();
 }

@@ -5,7 +5,8 @@
 // is repainted. Any number may run at once, each on its own.
 //
 // The animations are an overlay: whoever paints the map calls Paint after it. They are advanced
-// by a timer of the user-interface thread and ask for the repaint of the rectangle they change.
+// by a timer of the user-interface thread and ask for the repaint of the rectangle they change;
+// an ending animation asks through its own handler for the map under its first frame.
 // User-interface thread only.
 
 #include "mapview/EffectsClock.h"
@@ -31,7 +32,10 @@ public:
     static constexpr int64_t FramePeriodMs = 100;
     static constexpr int FrameCount = 3;
 
+    // repaint: a frame was shown or taken away; ended: an animation is over, the map is to be
+    // shown again under its first frame's rectangle (repaint when not given).
     explicit Animations(RepaintHandler repaint, MillisecondClock clock = SteadyMilliseconds);
+    Animations(RepaintHandler repaint, RepaintHandler ended, MillisecondClock clock);
 
     // Starts an animation whose first frame is centred on (x, y) in pixels of the map; the corner
     // is then moved by a random -5 to 5 pixels on each axis. Answers false, and starts nothing,
@@ -62,6 +66,7 @@ private:
     void ArmTimer();
 
     RepaintHandler m_repaint;
+    RepaintHandler m_ended;
     MillisecondClock m_clock;
     std::vector<Animation> m_running;
     QTimer m_timer;

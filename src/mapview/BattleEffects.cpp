@@ -1,5 +1,7 @@
 #include "mapview/BattleEffects.h"
 
+#include "mapview/MapCanvas.h"
+
 #include <QEvent>
 #include <QPainter>
 
@@ -42,13 +44,18 @@ private:
 
 } // namespace
 
-BattleEffects::BattleEffects(QWidget& map, std::shared_ptr<SoundOutput> output, MillisecondClock clock)
+BattleEffects::BattleEffects(MapCanvas& map, std::shared_ptr<SoundOutput> output, MillisecondClock clock)
     : m_sounds(std::move(output), clock),
       m_animations(
           [map = QPointer<QWidget>(&map)](const QRect& area) {
-              // The map paints the ground again, and the layer over it what still runs.
+              // The map shows its ground again, and the layer over it what still runs.
               if (map) {
                   map->update(area);
+              }
+          },
+          [map = QPointer<MapCanvas>(&map)](const QRect& area) {
+              if (map) {
+                  map->BufferToScreenRect(area.x(), area.y(), area.width(), area.height());
               }
           },
           clock)

@@ -2,7 +2,8 @@
 // The effects of the battle on the screen: the sounds, and the explosions and puffs of gun smoke
 // over the map. The window hands it what the battle queued (ScreenRequests) on the
 // user-interface thread; the animations are drawn by a see-through layer laid over the map,
-// which follows the map's size and lets the mouse through to it.
+// which follows the map's size and lets the mouse through to it. An animation that ends has the
+// map copy its buffer over the rectangle of its first frame (BufferToScreenRect).
 //
 //     effects.Handle(request);   // for each queued request; repaints are left to the caller
 //     effects.StopSounds();      // when the window closes
@@ -15,11 +16,12 @@
 #include <QWidget>
 #include <memory>
 
+class MapCanvas;
 class QPainter;
 
 class BattleEffects {
 public:
-    explicit BattleEffects(QWidget& map, std::shared_ptr<SoundOutput> output = GameSoundOutput(),
+    explicit BattleEffects(MapCanvas& map, std::shared_ptr<SoundOutput> output = GameSoundOutput(),
                            MillisecondClock clock = SteadyMilliseconds);
     ~BattleEffects();
     BattleEffects(const BattleEffects&) = delete;

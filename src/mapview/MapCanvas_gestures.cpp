@@ -138,11 +138,6 @@ void MapCanvas::ClearFeedback()
     }
 }
 
-void MapCanvas::RepaintMap()
-{
-    Refresh(true);
-}
-
 // --- Feedback drawing ------------------------------------------------------------------------------------
 
 void MapCanvas::DrawRectangle(int32_t x, int32_t y, const QColor& colour)

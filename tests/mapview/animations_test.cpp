@@ -4,8 +4,10 @@
 // the clock is moved by hand and the shake comes from a script.
 #include "EffectsFakes.h"
 
+#include "foundation/Battlefield.h"
 #include "mapview/Animations.h"
 #include "mapview/BattleEffects.h"
+#include "mapview/MapCanvas.h"
 #include "platform/Files.h"
 #include "platform/Pictures.h"
 
@@ -182,16 +184,20 @@ TEST_F(AnimationTest, AnimationsAtTheSamePlaceRunEachOnItsOwn)
     EXPECT_EQ(repainted.size(), 8u);
 }
 
-// A stand-in for the map: an even ground of its own.
-class Ground : public QWidget {
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), kGround); }
-};
+// A map without its picture: an even ground, in the colour of the window's background.
+void PaintGround(MapCanvas& map)
+{
+    QPalette colours = map.palette();
+    colours.setColor(QPalette::Window, kGround);
+    map.setPalette(colours);
+}
 
 TEST_F(AnimationTest, TheEffectsPlayTheBattlesRequestsOverTheMap)
 {
     WriteFrames(QStringLiteral("explosion"));
-    Ground map;
+    Battlefield battlefield;
+    MapCanvas map(battlefield);
+    PaintGround(map);
     map.resize(100, 80);
     map.show();
     auto output = std::make_shared<FakeOutput>();
@@ -224,6 +230,34 @@ TEST_F(AnimationTest, TheEffectsPlayTheBattlesRequestsOverTheMap)
 
     effects.StopSounds();
     EXPECT_EQ(effects.Sounds().SoundThread(3), nullptr);
+}
+
+TEST_F(AnimationTest, AnEndingAnimationHasTheMapCopyItsBufferOverTheFirstFrame)
+{
+    WriteFrames(QStringLiteral("gunsmoke"));
+    Battlefield battlefield;
+    MapCanvas map(battlefield);
+    map.resize(100, 80);
+    map.show();
+    BattleEffects effects(map, std::make_shared<FakeOutput>(), clock.Clock());
+    std::vector<std::pair<QRect, bool>> asked;
+    map.RepaintRequested = [&](const QRect& area, bool erase) { asked.emplace_back(area, erase); };
+    for (const bool buffered : {false, true}) {
+        SCOPED_TRACE(buffered ? "buffered" : "direct");
+        map.SetBuffered(buffered);
+        map.Refresh(false);
+        ScriptedEffectsRandom random({2, -1});
+        ASSERT_TRUE(effects.Overlays().StartGunsmokeThread(30, 20));
+        clock.now += 300;
+        asked.clear();
+        const int32_t paints = map.NumTimesDrawn;
+        effects.Overlays().Advance();
+        ASSERT_TRUE(effects.Overlays().Current().empty());
+        // Without a buffer the rectangle is repainted, erasing; with one the buffer is copied.
+        const QRect first(QPoint(24 + 2, 16 - 1), QSize(kWidth, kHeight)); // 30 - 5.5 and 20 - 3.5, shaken
+        EXPECT_EQ(asked, (std::vector<std::pair<QRect, bool>>{{first, !buffered}}));
+        EXPECT_EQ(map.NumTimesDrawn, paints) << "the map is not painted at once";
+    }
 }
 
 TEST_F(AnimationTest, TheTimerEndsAnAnimationByItself)
