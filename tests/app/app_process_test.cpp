@@ -128,4 +128,28 @@ TEST(Program, AGameDatabaseThatCannotBeOpenedEndsTheStart)
     }
 }
 
+TEST(Program, ALockFolderThatCannotBeWrittenIsNamedAndTheDatabaseIsLeftAlone)
+{
+    GameFolder folder;
+    QFile blocker(folder.Path(QStringLiteral("not-a-folder")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString lockFolder = folder.Path(QStringLiteral("not-a-folder/lock"));
+    QFile data(folder.Path(QStringLiteral("game.data")));
+    ASSERT_TRUE(data.open(QIODevice::ReadOnly));
+    const QByteArray before = data.readAll();
+    data.close();
+
+    auto game = folder.Start(lockFolder);
+    ASSERT_TRUE(game->waitForFinished(20000));
+    EXPECT_EQ(game->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(game->exitCode(), kRefusedStatus);
+    const QString shown = QString::fromLocal8Bit(game->readAllStandardError());
+    EXPECT_TRUE(shown.contains(QStringLiteral("cannot be written"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QDir::toNativeSeparators(lockFolder))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("already running"))) << shown.toStdString();
+    ASSERT_TRUE(data.open(QIODevice::ReadOnly));
+    EXPECT_EQ(data.readAll(), before);
+}
+
 } // namespace
