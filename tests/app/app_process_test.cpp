@@ -152,4 +152,21 @@ TEST(Program, ALockFolderThatCannotBeWrittenIsNamedAndTheDatabaseIsLeftAlone)
     EXPECT_EQ(data.readAll(), before);
 }
 
+// The database key beside the program is its owner's alone, and the copies tests and tools make
+// of it (with QFile::copy) stay so.
+TEST(Program, TheKeyFileIsReadableByItsOwnerAlone)
+{
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther;
+    const QString shipped = testsupport::RunDir() + QStringLiteral("/game.key");
+    GameFolder folder;
+    for (const QString& key : {shipped, folder.Path(QStringLiteral("game.key"))}) {
+        SCOPED_TRACE(key.toStdString());
+        const QFileDevice::Permissions permissions = QFile::permissions(key);
+        EXPECT_EQ(permissions & ownerOnly, ownerOnly);
+        EXPECT_EQ(permissions & others, QFileDevice::Permissions());
+    }
+}
+
 } // namespace
