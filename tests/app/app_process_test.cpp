@@ -169,4 +169,29 @@ TEST(Program, TheKeyFileIsReadableByItsOwnerAlone)
     }
 }
 
+#ifdef DUNSMARROW_RUNNER
+// The headless runner refuses an option value it cannot read whole, with its usage and a failing
+// status, before any battle is fought.
+TEST(HeadlessRunner, MalformedNumbersAreRefused)
+{
+    const std::vector<QStringList> refused = {
+        {"--seed", "abc"},   {"--seed", "-1"},  {"--seed", "12x"},
+        {"--seed", ""},      {"--seed", "18446744073709551616"},
+        {"--speed", "0"},    {"--speed", "61"}, {"--speed", " 5"}, {"--speed", "5.5"},
+        {"--side", "3"},     {"--side", "one"}, {"--days", "0"},   {"--days", "3days"},
+        {"--days", "99999999999"}, {"--seed"},  {"--colour", "blue"},
+    };
+    for (const QStringList& arguments : refused) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        QProcess runner;
+        runner.start(QStringLiteral(DUNSMARROW_RUNNER), arguments);
+        ASSERT_TRUE(runner.waitForFinished(20000));
+        EXPECT_EQ(runner.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(runner.exitCode(), 2);
+        EXPECT_TRUE(runner.readAllStandardError().contains("usage: dunsmarrow_runner"));
+        EXPECT_FALSE(runner.readAllStandardOutput().contains("headless battle")) << "no battle was fought";
+    }
+}
+#endif
+
 } // namespace
