@@ -10,10 +10,14 @@
 
 #include <QGuiApplication>
 
+#include <charconv>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -21,6 +25,23 @@ void PrintUsage()
 {
     std::fprintf(stderr, "usage: dunsmarrow_runner [--speed 1..60] [--side 1|2] [--seed N] "
                          "[--days N] [--run-dir FOLDER] [--no-lockstep]\n");
+}
+
+// Reads a whole decimal number within [low, high]: digits only (a minus sign first where low is
+// below 0), nothing before or after them. False for anything else, so that "--seed abc" or
+// "--days 3x" is refused rather than read as 0 or 3.
+template <class Number>
+bool ParseNumber(std::string_view text, Number low, Number high, Number& value)
+{
+    Number parsed{};
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, parsed);
+    if (text.empty() || result.ec != std::errc() || result.ptr != end || parsed < low ||
+        parsed > high) {
+        return false;
+    }
+    value = parsed;
+    return true;
 }
 
 void PrintTiming(const char* what, const TimingFigures& t)
@@ -40,17 +61,32 @@ int main(int argc, char** argv)
 
     HeadlessRunOptions options;
     options.runFolder = QStringLiteral(DUNSMARROW_RUN_DIR);
+    // A number option's value, or a message saying what the option takes.
+    auto refuse = [](const std::string& option, const char* value, const char* takes) {
+        std::fprintf(stderr, "dunsmarrow_runner: %s takes %s, not \"%s\"\n", option.c_str(), takes,
+                     value);
+        PrintUsage();
+        return 2;
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
         if (arg == "--speed" && hasValue) {
-            options.speedSetting = std::atoi(argv[++i]);
+            if (!ParseNumber(argv[++i], 1, 60, options.speedSetting)) {
+                return refuse(arg, argv[i], "a whole number from 1 to 60");
+            }
         } else if (arg == "--side" && hasValue) {
-            options.sideToPlay = std::atoi(argv[++i]);
+            if (!ParseNumber(argv[++i], 1, 2, options.sideToPlay)) {
+                return refuse(arg, argv[i], "1 (Union) or 2 (Confederate)");
+            }
         } else if (arg == "--seed" && hasValue) {
-            options.seed = std::strtoull(argv[++i], nullptr, 10);
+            if (!ParseNumber<uint64_t>(argv[++i], 0, UINT64_MAX, options.seed)) {
+                return refuse(arg, argv[i], "a whole number from 0 to 18446744073709551615");
+            }
         } else if (arg == "--days" && hasValue) {
-            options.days = std::atoi(argv[++i]);
+            if (!ParseNumber(argv[++i], 1, INT_MAX, options.days)) {
+                return refuse(arg, argv[i], "a whole number of days, 1 or more");
+            }
         } else if (arg == "--no-lockstep") {
             options.lockstep = false;
         } else if (arg == "--run-dir" && hasValue) {
@@ -59,11 +95,6 @@ int main(int argc, char** argv)
             PrintUsage();
             return 2;
         }
-    }
-    if (options.speedSetting < 1 || options.speedSetting > 60 ||
-        (options.sideToPlay != 1 && options.sideToPlay != 2) || options.days < 1) {
-        PrintUsage();
-        return 2;
     }
 
     std::printf("Dunsmarrow headless battle: speed %d (%.1f game s a tick), player side %s, "

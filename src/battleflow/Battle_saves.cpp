@@ -22,6 +22,7 @@
 #include "units/modUnitObject.h"
 
 #include <exception>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -43,7 +44,10 @@ std::shared_ptr<Database> RequireGameDatabase(const char* who)
     return database;
 }
 
-// The next free save number: one more than the largest, 1 for the first.
+// The next free save number: one more than the largest, 1 for the first. Read inside the save's
+// transaction, which holds the file's write lock: another copy of the game saving into the same
+// file at the same moment cannot take the same number. 0 when the largest number is the largest
+// the game can hold.
 int32_t NewSaveID(Database& database)
 {
     const std::unique_ptr<RecordSet> largest =
@@ -51,7 +55,8 @@ int32_t NewSaveID(Database& database)
     if (!modDatabase::IsValidRSwRecord(largest)) {
         return 1;
     }
-    return largest->IdxField(0).IntegerValue() + 1;
+    const int32_t last = largest->IdxField(0).IntegerValue();
+    return last == std::numeric_limits<int32_t>::max() ? 0 : last + 1;
 }
 
 // The start of the game day of the date: the hour at which the battle's first day began.
@@ -161,15 +166,21 @@ int32_t Battle::SaveGame()
     // The units are read as a finished tick left them.
     WaitForTickEnd();
 
-    std::string failure;
+    std::string failure;       // the database's own text, for the log
+    std::string playerFailure; // the same for the player
     int32_t saveID = 0;
+    bool saved = false;
     {
         // One transaction: a save that stops part-way leaves no half-written game behind.
         Database::Transaction save(*database);
         if (!save.Active()) {
             failure = database->ErrorMessage();
+            playerFailure = database->ErrorForPlayer();
+        } else if ((saveID = NewSaveID(*database)) == 0) {
+            failure = "no save number is left after the largest";
+            playerFailure = "No save number is left: delete the saved game with the largest "
+                            "number first.";
         } else {
-            saveID = NewSaveID(*database);
             DatabaseRecord gameRow;
             gameRow.Column("SaveID", saveID);
             gameRow.Column("Year", m_date.Year());
@@ -193,15 +204,19 @@ int32_t Battle::SaveGame()
             if (written) {
                 written = save.Commit();
             }
+            saved = written;
             if (!written) {
                 failure = database->ErrorMessage();
+                playerFailure = database->ErrorForPlayer();
                 save.Rollback();
             }
         }
     }
-    if (!failure.empty() || saveID == 0) {
+    if (!saved) {
         modLog::Log("Save failed: " + failure);
-        m_screen.ShowMessage(failure);
+        m_screen.ShowMessage("The game was not saved. " +
+                             (playerFailure.empty() ? "The game database could not be written."
+                                                    : playerFailure));
         return 0;
     }
     modLog::Log("Game saved as " + std::to_string(saveID));

@@ -2,6 +2,7 @@
 
 #include "platform/ToInt32.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -20,15 +21,18 @@ namespace database_detail {
 // so that a record set outliving its Database still finalises its statement safely.
 struct Connection {
     sqlite3* handle = nullptr;
+    std::string path; // the file, for the player's messages
     int depth = 0; // open Transactions
     int errorCode = 0;
     std::string errorMessage;
+    std::string errorTable; // the table an insert was refused by
 
     bool Open() const { return handle != nullptr; }
     void Clear()
     {
         errorCode = 0;
         errorMessage.clear();
+        errorTable.clear();
     }
     void Fail(int code, std::string message)
     {
@@ -463,6 +467,7 @@ bool Database::Connect(const QString& path, const std::string& key)
     Close();
     m_connection = std::make_shared<Connection>();
     Connection& connection = *m_connection;
+    connection.path = path.toStdString();
     if (key.empty()) {
         connection.Fail(SQLITE_AUTH, "The database key is missing.");
         return false;
@@ -476,6 +481,9 @@ bool Database::Connect(const QString& path, const std::string& key)
         return false;
     }
     connection.handle = handle;
+    // Another program (another copy of the game, say) may be writing: wait for it a while
+    // before giving up with "busy".
+    sqlite3_busy_timeout(handle, kBusyWaitMilliseconds);
     // The key is given only to a handle whose open succeeded.
     rc = sqlite3_key(handle, key.data(), static_cast<int>(key.size()));
     if (rc != SQLITE_OK) {
@@ -610,7 +618,10 @@ bool Database::InsertRecord(const std::string& table, const DatabaseRecord& reco
                                 ? "INSERT INTO " + QuoteIdentifier(table) + " DEFAULT VALUES"
                                 : "INSERT INTO " + QuoteIdentifier(table) + " (" + names +
                                       ") VALUES (" + marks + ")";
-    return Execute(*m_connection, sql, params);
+    const bool ok = Execute(*m_connection, sql, params);
+    if (!ok)
+        m_connection->errorTable = table;
+    return ok;
 }
 
 void Database::Commit()
@@ -635,21 +646,84 @@ int Database::ErrorCode() const
     return m_connection->errorCode;
 }
 
+void Database::SetBusyWait(int milliseconds)
+{
+    if (m_connection->Open())
+        sqlite3_busy_timeout(m_connection->handle, milliseconds);
+}
+
+std::string Database::ErrorForPlayer() const
+{
+    const Connection& connection = *m_connection;
+    const QFileInfo file(QString::fromStdString(connection.path));
+    const std::string name = connection.path.empty() ? "The game database"
+                                                     : file.fileName().toStdString();
+    const std::string folder = QDir::toNativeSeparators(file.absolutePath()).toStdString();
+    switch (connection.errorCode & 0xff) {
+    case SQLITE_OK:
+        return {};
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return name + " is in use by another program, perhaps another copy of Dunsmarrow. "
+                      "Try again in a moment.";
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+        return name + " cannot be written: check that you may write to it and to its folder \"" +
+               folder + "\".";
+    case SQLITE_FULL:
+        return "The disk that holds " + name + " is full.";
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return name + " is damaged.";
+    case SQLITE_ERROR:
+    case SQLITE_SCHEMA:
+    case SQLITE_CONSTRAINT:
+    case SQLITE_MISMATCH:
+        return name + " is not laid out as this version of Dunsmarrow expects" +
+               (connection.errorTable.empty() ? std::string()
+                                              : " (table " + connection.errorTable + ")") +
+               ".";
+    default:
+        return name + " could not be read or written.";
+    }
+}
+
 // ---- Transaction ----
-// Built on savepoints: the outermost RELEASE commits to the file, an inner one merges its
-// statements into the enclosing transaction.
+// The outermost transaction is a BEGIN IMMEDIATE: it takes the file's write lock before its
+// first statement, waiting for another program's writer as long as any busy database. So what
+// it reads (the largest save number, say) stays true until it commits, and it never has to
+// give up half-way because another writer got in between its reading and its writing. An inner
+// transaction is a savepoint, whose RELEASE merges its statements into the enclosing one. A
+// plain BEGIN run as a statement counts as an enclosing transaction.
 
 namespace {
 std::string SavepointName(int level)
 {
     return "dunsmarrow_" + std::to_string(level);
 }
+
+// Runs clean-up statements without losing the error that made the caller give up.
+template <class Steps>
+void KeepingError(Connection& connection, Steps steps)
+{
+    const int code = connection.errorCode;
+    const std::string message = connection.errorMessage;
+    const std::string table = connection.errorTable;
+    steps();
+    connection.errorCode = code;
+    connection.errorMessage = message;
+    connection.errorTable = table;
+}
 } // namespace
 
 Database::Transaction::Transaction(Database& database) : m_connection(database.m_connection)
 {
     m_level = m_connection->depth + 1;
-    m_active = Execute(*m_connection, "SAVEPOINT " + SavepointName(m_level), {});
+    m_begun = m_connection->Open() && sqlite3_get_autocommit(m_connection->handle);
+    m_active = Execute(*m_connection,
+                       m_begun ? std::string("BEGIN IMMEDIATE") : "SAVEPOINT " + SavepointName(m_level),
+                       {});
     if (m_active)
         m_connection->depth = m_level;
 }
@@ -664,17 +738,15 @@ bool Database::Transaction::Commit()
     if (!m_active)
         return false;
     m_active = false;
-    const bool ok = Execute(*m_connection, "RELEASE " + SavepointName(m_level), {});
+    const bool ok = Execute(*m_connection,
+                            m_begun ? std::string("COMMIT") : "RELEASE " + SavepointName(m_level), {});
     if (ok) {
         m_connection->depth = m_level - 1;
         return true;
     }
     // A refused commit leaves nothing half-written.
-    const int code = m_connection->errorCode;
-    const std::string message = m_connection->errorMessage;
     m_active = true;
-    Rollback();
-    m_connection->Fail(code, message);
+    KeepingError(*m_connection, [this] { Rollback(); });
     return false;
 }
 
@@ -685,12 +757,15 @@ void Database::Transaction::Rollback()
     m_active = false;
     if (!m_connection->Open())
         return;
-    const int code = m_connection->errorCode;
-    const std::string message = m_connection->errorMessage;
-    Execute(*m_connection, "ROLLBACK TO " + SavepointName(m_level), {});
-    Execute(*m_connection, "RELEASE " + SavepointName(m_level), {});
+    KeepingError(*m_connection, [this] {
+        if (m_begun) {
+            // Some failures (a full disk, say) have rolled the whole transaction back already.
+            if (!sqlite3_get_autocommit(m_connection->handle))
+                Execute(*m_connection, "ROLLBACK", {});
+        } else {
+            Execute(*m_connection, "ROLLBACK TO " + SavepointName(m_level), {});
+            Execute(*m_connection, "RELEASE " + SavepointName(m_level), {});
+        }
+    });
     m_connection->depth = m_level - 1;
-    // Keep the error that made the caller give up, not the outcome of the clean-up.
-    m_connection->errorCode = code;
-    m_connection->errorMessage = message;
 }

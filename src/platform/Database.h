@@ -12,7 +12,13 @@
 //   MissingColumnError.
 // - Statements outside a transaction are committed as they run. A Database::Transaction groups
 //   statements so that either all of them or none are written; transactions nest, and only the
-//   outermost one commits to the file.
+//   outermost one commits to the file. The outermost one takes the file's write lock when it
+//   begins, so that what it reads stays true until it commits, even with another program
+//   writing to the same file.
+// - A database that another program is writing is waited for (up to kBusyWaitMilliseconds)
+//   before an operation gives up as busy.
+// - ErrorMessage() is the database's own text, for the debug log; ErrorForPlayer() says the
+//   same in words a player can act on.
 //
 // Used by the user-interface thread only; nothing here is locked.
 
@@ -135,6 +141,9 @@ private:
 
 class Database {
 public:
+    // How long an operation waits for a file that another connection is writing.
+    static constexpr int kBusyWaitMilliseconds = 5000;
+
     Database();
     ~Database();
     Database(const Database&) = delete;
@@ -165,10 +174,17 @@ public:
     // nothing to commit, and inside a Transaction the outermost Transaction commits.
     void Commit();
 
+    // Another wait for a busy file than kBusyWaitMilliseconds (tests).
+    void SetBusyWait(int milliseconds);
+
     // The outcome of the last operation.
     bool Error() const;
+    // The database's own text: for the debug log, not for the player.
     std::string ErrorMessage() const;
     int ErrorCode() const;
+    // Why the last operation failed, in a sentence for the player naming the file (and its
+    // folder when that is what cannot be written); empty after a success.
+    std::string ErrorForPlayer() const;
 
     // Either all statements run while it is open are written, or none: Commit writes them
     // (the outermost transaction writes to the file, an inner one hands its statements to the
@@ -188,6 +204,7 @@ public:
         std::shared_ptr<database_detail::Connection> m_connection;
         int m_level = 0;
         bool m_active = false;
+        bool m_begun = false; // outermost: began with BEGIN IMMEDIATE
     };
 
 private:

@@ -128,4 +128,70 @@ TEST(Program, AGameDatabaseThatCannotBeOpenedEndsTheStart)
     }
 }
 
+TEST(Program, ALockFolderThatCannotBeWrittenIsNamedAndTheDatabaseIsLeftAlone)
+{
+    GameFolder folder;
+    QFile blocker(folder.Path(QStringLiteral("not-a-folder")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString lockFolder = folder.Path(QStringLiteral("not-a-folder/lock"));
+    QFile data(folder.Path(QStringLiteral("game.data")));
+    ASSERT_TRUE(data.open(QIODevice::ReadOnly));
+    const QByteArray before = data.readAll();
+    data.close();
+
+    auto game = folder.Start(lockFolder);
+    ASSERT_TRUE(game->waitForFinished(20000));
+    EXPECT_EQ(game->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(game->exitCode(), kRefusedStatus);
+    const QString shown = QString::fromLocal8Bit(game->readAllStandardError());
+    EXPECT_TRUE(shown.contains(QStringLiteral("cannot be written"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QDir::toNativeSeparators(lockFolder))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("already running"))) << shown.toStdString();
+    ASSERT_TRUE(data.open(QIODevice::ReadOnly));
+    EXPECT_EQ(data.readAll(), before);
+}
+
+// The database key beside the program is its owner's alone, and the copies tests and tools make
+// of it (with QFile::copy) stay so.
+TEST(Program, TheKeyFileIsReadableByItsOwnerAlone)
+{
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther;
+    const QString shipped = testsupport::RunDir() + QStringLiteral("/game.key");
+    GameFolder folder;
+    for (const QString& key : {shipped, folder.Path(QStringLiteral("game.key"))}) {
+        SCOPED_TRACE(key.toStdString());
+        const QFileDevice::Permissions permissions = QFile::permissions(key);
+        EXPECT_EQ(permissions & ownerOnly, ownerOnly);
+        EXPECT_EQ(permissions & others, QFileDevice::Permissions());
+    }
+}
+
+#ifdef DUNSMARROW_RUNNER
+// The headless runner refuses an option value it cannot read whole, with its usage and a failing
+// status, before any battle is fought.
+TEST(HeadlessRunner, MalformedNumbersAreRefused)
+{
+    const std::vector<QStringList> refused = {
+        {"--seed", "abc"},   {"--seed", "-1"},  {"--seed", "12x"},
+        {"--seed", ""},      {"--seed", "18446744073709551616"},
+        {"--speed", "0"},    {"--speed", "61"}, {"--speed", " 5"}, {"--speed", "5.5"},
+        {"--side", "3"},     {"--side", "one"}, {"--days", "0"},   {"--days", "3days"},
+        {"--days", "99999999999"}, {"--seed"},  {"--colour", "blue"},
+    };
+    for (const QStringList& arguments : refused) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        QProcess runner;
+        runner.start(QStringLiteral(DUNSMARROW_RUNNER), arguments);
+        ASSERT_TRUE(runner.waitForFinished(20000));
+        EXPECT_EQ(runner.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(runner.exitCode(), 2);
+        EXPECT_TRUE(runner.readAllStandardError().contains("usage: dunsmarrow_runner"));
+        EXPECT_FALSE(runner.readAllStandardOutput().contains("headless battle")) << "no battle was fought";
+    }
+}
+#endif
+
 } // namespace

@@ -11,18 +11,25 @@
 #include "engine/clsSituation.h"
 #include "engine/clsTheater.h"
 #include "foundation/modDatabase.h"
+#include "platform/Files.h"
 #include "support/test_support.h"
 #include "units/UnitCodes.h"
 #include "units/clsOrders.h"
 #include "units/clsRetreatPlan.h"
 #include "units/clsUnitObject.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <mutex>
 #include <string>
@@ -412,7 +419,11 @@ TEST_F(SavesTest, ARefusedRowLeavesNothingOfTheSave)
         m_saves.messages.clear();
         EXPECT_EQ(m_battle->SaveGame(), 0);
         ASSERT_EQ(m_saves.messages.size(), 1u);
+        // In the player's words, naming the table; the database's own text is for the log.
+        EXPECT_EQ(m_saves.messages[0].rfind("The game was not saved. game.data ", 0), 0u)
+            << m_saves.messages[0];
         EXPECT_NE(m_saves.messages[0].find(refused), std::string::npos) << m_saves.messages[0];
+        EXPECT_EQ(m_saves.messages[0].find("no such table"), std::string::npos) << m_saves.messages[0];
         ASSERT_TRUE(modDatabase::GameDatabase()->SQLExecute("ALTER TABLE Away RENAME TO " +
                                                            std::string(refused)));
         for (size_t t = 0; t < std::size(kSavedTables); ++t) {
@@ -422,6 +433,56 @@ TEST_F(SavesTest, ARefusedRowLeavesNothingOfTheSave)
         // The roster lock was let go: the roster takes a unit again.
         m_map->PushUnit(OddUnit(*m_map, 1, UnitType::Infantry, 2, 55, "Late", Point(0, 0)));
     }
+}
+
+TEST_F(SavesTest, ABusyDatabaseIsWaitedForAndOtherwiseToldInPlainWords)
+{
+    SetUpWorld();
+    ASSERT_EQ(m_battle->SaveGame(), 1);
+    // Another program writing the same file: its write transaction stands open from `begun`
+    // until `release` is given or `atMost` has passed.
+    struct OtherWriter {
+        std::promise<void> begun;
+        std::promise<void> release;
+        std::thread thread;
+    };
+    const auto startOtherWriter = [this](OtherWriter& writer, std::chrono::milliseconds atMost) {
+        std::future<void> release = writer.release.get_future();
+        writer.thread = std::thread([this, &writer, atMost, release = std::move(release)] {
+            const std::unique_ptr<Database> other = m_database->Open();
+            {
+                Database::Transaction writing(*other);
+                EXPECT_TRUE(writing.Active()) << other->ErrorMessage();
+                EXPECT_TRUE(other->SQLExecute("DELETE FROM SavedOrders WHERE SaveID = 1"));
+                writer.begun.set_value();
+                release.wait_for(atMost);
+            } // rolled back
+        });
+        writer.begun.get_future().wait();
+    };
+
+    // A short write is waited for, and the save goes through.
+    OtherWriter brief;
+    startOtherWriter(brief, std::chrono::milliseconds(300));
+    EXPECT_EQ(m_battle->SaveGame(), 2);
+    brief.thread.join();
+    EXPECT_TRUE(m_saves.messages.empty());
+
+    // One that outlasts the wait: the save gives up, writes nothing and says why.
+    modDatabase::GameDatabase()->SetBusyWait(100);
+    OtherWriter lasting;
+    startOtherWriter(lasting, std::chrono::minutes(1));
+    EXPECT_EQ(m_battle->SaveGame(), 0);
+    lasting.release.set_value();
+    lasting.thread.join();
+    ASSERT_EQ(m_saves.messages.size(), 1u);
+    EXPECT_EQ(m_saves.messages[0],
+              "The game was not saved. game.data is in use by another program, perhaps another "
+              "copy of Dunsmarrow. Try again in a moment.");
+    for (const char* table : kSavedTables) {
+        EXPECT_EQ(Rows(table, 3), 0) << table;
+    }
+    EXPECT_EQ(m_battle->SaveGame(), 3) << "the number was not used up";
 }
 
 TEST_F(SavesTest, DeletingRemovesOneGameFromEveryTable)
@@ -546,6 +607,111 @@ TEST_F(SavesTest, SavingAndRestoringWaitForARunningTick)
         m_stub->Release();
         userInterface.join();
         EXPECT_TRUE(done.load());
+    }
+}
+
+// Two units with legs, one with a retreat plan: a save writes several rows to most tables.
+void PushSmallBattle(Battlefield& map)
+{
+    auto a = OddUnit(map, 1, UnitType::Infantry, 2, 11, "First Brigade", Point(0, 0));
+    a->SetWaypoints({Leg(Point(0, 0), Point(0.001, 0.002), 0.9),
+                     Leg(Point(0.001, 0.002), Point(0.003, 0.001), 0.5)});
+    a->SetRetreatPlan(std::make_shared<clsRetreatPlan>(
+        kLatitude, kLongitude, PostureCode::Attacking, 2,
+        std::vector<modGIS::Waypoint>{Leg(Point(0.01, 0), Point(0.02, 0), 0.45)}));
+    auto b = OddUnit(map, 2, UnitType::Cavalry, 2, 22, "Second Cavalry", Point(0.005, -0.01));
+    b->SetWaypoints({Leg(Point(0.005, -0.01), Point(0.006, -0.01), 0.7)});
+    map.PushUnit(a);
+    map.PushUnit(b);
+}
+
+// The rows one save of PushSmallBattle writes to each saved-game table.
+const std::pair<const char*, int64_t> kSmallBattleRows[] = {
+    {"SavedGames", 1}, {"SavedUnits", 2}, {"SavedWaypoints", 2 + 1},
+    {"SavedRetreatPlans", 1}, {"SavedRetreatPlanWaypoints", 1}};
+
+constexpr const char* kWriterFolder = "DUNSMARROW_TEST_SAVE_WRITER_FOLDER";
+
+// One copy of the game for SavesFromSeveralCopies: saves a small battle again and again into the
+// game.data of the folder it is given, printing each save number it gets. Runs only when that
+// test starts it.
+TEST(SaveWriter, DISABLED_SavesIntoTheGivenFile)
+{
+    const QString folder = qEnvironmentVariable(kWriterFolder);
+    const int saves = qEnvironmentVariableIntValue("DUNSMARROW_TEST_SAVE_WRITER_SAVES");
+    ASSERT_FALSE(folder.isEmpty());
+    SetAppFolder(folder);
+    ASSERT_TRUE(modDatabase::OpenGameDatabase());
+    // The copies take turns with the file as fast as they can, far more often than players
+    // save: a wait that no load on the machine outlasts keeps the test about lost saves and
+    // numbers, not about how long a turn takes.
+    modDatabase::GameDatabase()->SetBusyWait(120000);
+    {
+        Battlefield map;
+        PushSmallBattle(map);
+        SavesScreen screen;
+        Battle battle(map, screen);
+        for (int i = 0; i < saves; ++i) {
+            std::printf("saved %d\n", battle.SaveGame());
+        }
+        std::fflush(stdout);
+        EXPECT_TRUE(screen.messages.empty()) << screen.messages.front();
+    }
+    modDatabase::CloseGameDatabase();
+    SetAppFolder(QString());
+}
+
+// Copies of the game with lock folders of their own can save into one game.data at the same
+// time: every save is written whole under a number of its own.
+TEST(SavesFromSeveralCopies, NoSaveIsLostAndNoNumberIsTakenTwice)
+{
+    constexpr int kCopies = 3;
+    constexpr int kSaves = 60;
+    testsupport::TempDatabase temp;
+    ASSERT_TRUE(temp.Valid()) << temp.Failure();
+    std::vector<std::unique_ptr<QProcess>> copies;
+    for (int i = 0; i < kCopies; ++i) {
+        auto copy = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(kWriterFolder, temp.Folder());
+        env.insert("DUNSMARROW_TEST_SAVE_WRITER_SAVES", QString::number(kSaves));
+        env.insert("DUNSMARROW_DB_KEY", QString::fromStdString(testsupport::TempDatabase::Key()));
+        copy->setProcessEnvironment(env);
+        copy->start(QCoreApplication::applicationFilePath(),
+                    {"--gtest_filter=SaveWriter.DISABLED_SavesIntoTheGivenFile",
+                     "--gtest_also_run_disabled_tests"});
+        ASSERT_TRUE(copy->waitForStarted(10000));
+        copies.push_back(std::move(copy));
+    }
+    std::vector<int> numbers;
+    for (const auto& copy : copies) {
+        ASSERT_TRUE(copy->waitForFinished(600000));
+        const QByteArray output = copy->readAllStandardOutput();
+        EXPECT_EQ(copy->exitCode(), 0) << output.toStdString() << copy->readAllStandardError().toStdString();
+        for (const QByteArray& line : output.split('\n')) {
+            if (line.startsWith("saved ")) {
+                numbers.push_back(line.mid(6).toInt());
+            }
+        }
+    }
+    ASSERT_EQ(numbers.size(), static_cast<size_t>(kCopies * kSaves));
+    std::sort(numbers.begin(), numbers.end());
+    EXPECT_EQ(numbers.front(), 1) << "a refused save answers 0";
+    EXPECT_EQ(std::adjacent_find(numbers.begin(), numbers.end()), numbers.end())
+        << "a number was given twice";
+    EXPECT_EQ(numbers.back(), kCopies * kSaves);
+
+    // Every save is whole.
+    const std::unique_ptr<Database> database = temp.Open();
+    for (const auto& [table, rows] : kSmallBattleRows) {
+        SCOPED_TRACE(table);
+        auto counts = database->SQLSelect("SELECT count(*), count(DISTINCT SaveID), "
+                                          "min(SaveID), max(SaveID) FROM " + std::string(table));
+        ASSERT_TRUE(modDatabase::IsValidRSwRecord(counts)) << database->ErrorMessage();
+        EXPECT_EQ(counts->IdxField(0).Int64Value(), rows * kCopies * kSaves);
+        EXPECT_EQ(counts->IdxField(1).Int64Value(), kCopies * kSaves);
+        EXPECT_EQ(counts->IdxField(2).Int64Value(), 1);
+        EXPECT_EQ(counts->IdxField(3).Int64Value(), kCopies * kSaves);
     }
 }
 
