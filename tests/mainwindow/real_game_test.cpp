@@ -51,6 +51,9 @@ TEST(RealGame, RunsAFewGameHoursWithGoPressed)
     window.GameSpeedSlider()->setValue(60);
     QTest::mouseClick(window.GoStopBevelButton(), Qt::LeftButton);
     ASSERT_TRUE(window.Running());
+    // The test gives the ticks itself: the window's own timer must not add one when a loaded
+    // machine makes the loop below outlast its interval.
+    window.GameTimer()->setInterval(24 * 60 * 60 * 1000);
 
     // 72 game seconds a tick: 200 ticks are four game hours.
     constexpr int ticks = 200;
