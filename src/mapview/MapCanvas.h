@@ -3,12 +3,18 @@
 // given, keeps the map view's own state (the stake of the latest press, the previous drag
 // position, the four display options, the paint counter) and hands the mouse to its owner.
 //
+// The battle keeps its own frame at the map's design size; the map shows it at the control's
+// size and converts between the control's pixels and latitude/longitude through its view frame
+// (View). Every point in the operations below is a pixel of the control.
+//
 // Threads: the widget lives on the user-interface thread. Refresh and RefreshRect may be called
 // from any thread: the repaint is queued to the user-interface thread. Painting takes the battle
 // mutex while it reads the battle, and only then.
 //
 // Qt's backing store already double-buffers every paint, so the map paints straight onto its
 // surface and keeps no buffer of its own.
+
+#include "foundation/ViewFrame.h"
 
 #include <QImage>
 #include <QWidget>
@@ -34,6 +40,9 @@ public:
     explicit MapCanvas(Battlefield& battlefield, QWidget* parent = nullptr);
 
     Battlefield& Map() const { return m_map; }
+    // The battlefield at the control's present size: its zoom from the design size and the
+    // conversions between the control's pixels, latitude/longitude and the battle's pixels.
+    const ViewFrame& View() const;
 
     // --- Repaint, from any thread ------------------------------------------------------------------
     // Repaints the whole map. The map paints every pixel, so erasing first changes nothing.
@@ -214,6 +223,8 @@ protected:
 
 private:
     Battlefield& m_map;
+    // Follows the control's size, also while a hidden control's resize event waits for its show.
+    mutable ViewFrame m_view;
 
     int32_t m_nStakeX = 0;
     int32_t m_nStakeY = 0;
