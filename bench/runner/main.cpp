@@ -1,10 +1,11 @@
 // dunsmarrow_runner: fights the shipped scenario without a window and prints what happened.
 //
-//   dunsmarrow_runner [--speed 1..60] [--side 1|2] [--seed N] [--days N] [--run-dir FOLDER]
-//                     [--no-lockstep]
+//   dunsmarrow_runner [--speed 1..60] [--side 1|2] [--seed N] [--days N] [--map-size PIXELS]
+//                     [--run-dir FOLDER] [--no-lockstep]
 //
-// The same options give the same battle, and so the same checksum. Without lockstep the game
-// thread and the screen's side of each tick overlap as in play, and the battle may differ.
+// The same options give the same battle, and so the same checksum, whatever the map's size.
+// Without lockstep the game thread and the screen's side of each tick overlap as in play, and
+// the battle may differ.
 
 #include "battleflow/HeadlessRun.h"
 
@@ -20,7 +21,7 @@ namespace {
 void PrintUsage()
 {
     std::fprintf(stderr, "usage: dunsmarrow_runner [--speed 1..60] [--side 1|2] [--seed N] "
-                         "[--days N] [--run-dir FOLDER] [--no-lockstep]\n");
+                         "[--days N] [--map-size PIXELS] [--run-dir FOLDER] [--no-lockstep]\n");
 }
 
 void PrintTiming(const char* what, const TimingFigures& t)
@@ -51,6 +52,8 @@ int main(int argc, char** argv)
             options.seed = std::strtoull(argv[++i], nullptr, 10);
         } else if (arg == "--days" && hasValue) {
             options.days = std::atoi(argv[++i]);
+        } else if (arg == "--map-size" && hasValue) {
+            options.mapSize = std::atoi(argv[++i]);
         } else if (arg == "--no-lockstep") {
             options.lockstep = false;
         } else if (arg == "--run-dir" && hasValue) {
@@ -61,16 +64,17 @@ int main(int argc, char** argv)
         }
     }
     if (options.speedSetting < 1 || options.speedSetting > 60 ||
-        (options.sideToPlay != 1 && options.sideToPlay != 2) || options.days < 1) {
+        (options.sideToPlay != 1 && options.sideToPlay != 2) || options.days < 1 ||
+        options.mapSize < 1) {
         PrintUsage();
         return 2;
     }
 
     std::printf("Dunsmarrow headless battle: speed %d (%.1f game s a tick), player side %s, "
-                "seed %llu, %d day(s)%s\n",
+                "seed %llu, %d day(s), map %d pixels%s\n",
                 options.speedSetting, options.speedSetting * 1.2,
                 options.sideToPlay == 1 ? "Union" : "Confederate",
-                static_cast<unsigned long long>(options.seed), options.days,
+                static_cast<unsigned long long>(options.seed), options.days, options.mapSize,
                 options.lockstep ? "" : ", without lockstep");
 
     const HeadlessRunResult result = RunHeadlessBattle(options);
