@@ -1,10 +1,11 @@
 // dunsmarrow_runner: fights the shipped scenario without a window and prints what happened.
 //
-//   dunsmarrow_runner [--speed 1..60] [--side 1|2] [--seed N] [--days N] [--run-dir FOLDER]
-//                     [--no-lockstep]
+//   dunsmarrow_runner [--speed 1..60] [--side 1|2] [--seed N] [--days N] [--map-size PIXELS]
+//                     [--run-dir FOLDER] [--no-lockstep]
 //
-// The same options give the same battle, and so the same checksum. Without lockstep the game
-// thread and the screen's side of each tick overlap as in play, and the battle may differ.
+// The same options give the same battle, and so the same checksum, whatever the map's size.
+// Without lockstep the game thread and the screen's side of each tick overlap as in play, and
+// the battle may differ.
 
 #include "battleflow/HeadlessRun.h"
 
@@ -24,7 +25,7 @@ namespace {
 void PrintUsage()
 {
     std::fprintf(stderr, "usage: dunsmarrow_runner [--speed 1..60] [--side 1|2] [--seed N] "
-                         "[--days N] [--run-dir FOLDER] [--no-lockstep]\n");
+                         "[--days N] [--map-size PIXELS] [--run-dir FOLDER] [--no-lockstep]\n");
 }
 
 // Reads a whole decimal number within [low, high]: digits only (a minus sign first where low is
@@ -87,6 +88,10 @@ int main(int argc, char** argv)
             if (!ParseNumber(argv[++i], 1, INT_MAX, options.days)) {
                 return refuse(arg, argv[i], "a whole number of days, 1 or more");
             }
+        } else if (arg == "--map-size" && hasValue) {
+            if (!ParseNumber(argv[++i], 1, 100000, options.mapSize)) {
+                return refuse(arg, argv[i], "a whole number of pixels from 1 to 100000");
+            }
         } else if (arg == "--no-lockstep") {
             options.lockstep = false;
         } else if (arg == "--run-dir" && hasValue) {
@@ -98,10 +103,10 @@ int main(int argc, char** argv)
     }
 
     std::printf("Dunsmarrow headless battle: speed %d (%.1f game s a tick), player side %s, "
-                "seed %llu, %d day(s)%s\n",
+                "seed %llu, %d day(s), map %d pixels%s\n",
                 options.speedSetting, options.speedSetting * 1.2,
                 options.sideToPlay == 1 ? "Union" : "Confederate",
-                static_cast<unsigned long long>(options.seed), options.days,
+                static_cast<unsigned long long>(options.seed), options.days, options.mapSize,
                 options.lockstep ? "" : ", without lockstep");
 
     const HeadlessRunResult result = RunHeadlessBattle(options);

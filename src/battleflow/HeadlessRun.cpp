@@ -7,6 +7,7 @@
 #include "engine/clsTheater.h"
 #include "foundation/Battlefield.h"
 #include "foundation/ScreenRequests.h"
+#include "foundation/ViewFrame.h"
 #include "foundation/modDatabase.h"
 #include "foundation/modDate.h"
 #include "platform/Files.h"
@@ -351,6 +352,10 @@ HeadlessRunResult RunHeadlessBattle(const HeadlessRunOptions& options)
             return std::unique_ptr<clsGameThread>(std::move(thread));
         });
 
+        // The map that shows the battle, at the size of the run's window.
+        ViewFrame view;
+        view.Resized(options.mapSize, options.mapSize);
+
         // What happens during the day that is being fought.
         DayFigures today;
         DaySamples samples;
@@ -382,8 +387,10 @@ HeadlessRunResult RunHeadlessBattle(const HeadlessRunOptions& options)
         // A day is 600 ticks at the top speed; the bound only guards against a clock that
         // stopped for good.
         const int64_t speed = std::clamp(options.speedSetting, 1, 60);
-        const int64_t tickLimit =
-            (static_cast<int64_t>(options.days) + 1) * 43200 * 10 / (12 * speed);
+        int64_t tickLimit = (static_cast<int64_t>(options.days) + 1) * 43200 * 10 / (12 * speed);
+        if (options.tickLimit > 0) {
+            tickLimit = std::min(tickLimit, options.tickLimit);
+        }
         while (static_cast<int>(result.days.size()) < options.days && result.ticks < tickLimit) {
             if (!battle.Running()) {
                 battle.RespondToGoStop(true);
@@ -413,7 +420,9 @@ HeadlessRunResult RunHeadlessBattle(const HeadlessRunOptions& options)
                 today.situationsResolved += tick.situationsResolved;
             }
             for (const ScreenRequest& request : ScreenRequests::Drain()) {
-                if (request.kind == ScreenRequest::Kind::Explosion) {
+                // Shown as the window would show it, at its size.
+                const ScreenRequest shown = view.OnScreen(request);
+                if (shown.kind == ScreenRequest::Kind::Explosion) {
                     ++today.artilleryShots;
                 }
             }
@@ -455,7 +464,8 @@ HeadlessRunResult RunHeadlessBattle(const HeadlessRunOptions& options)
     }
     result.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    result.ok = static_cast<int>(result.days.size()) == options.days;
+    result.ok = static_cast<int>(result.days.size()) == options.days ||
+                (options.tickLimit > 0 && result.ticks == options.tickLimit);
     if (!result.ok) {
         result.failure = "the clock stopped before the last evening";
     }

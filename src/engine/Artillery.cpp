@@ -148,7 +148,7 @@ bool Battlefield::ArtilleryAttrition(clsUnitObject& gun, double dt)
         }
 
         gun.ArtillerySecondsInitialize();
-        modGraphics::StartGunsmokeThread(gun.XZoomed(), gun.YZoomed());
+        modGraphics::StartGunsmokeThread(gun.X(), gun.Y());
         const modGIS::PolarCoordinate burst = gun.AimPoint();
         modGraphics::StartExplosionThread(ToInt32(LongitudeAsX(burst.Longitude)),
                                           ToInt32(LatitudeAsY(burst.Latitude)));

@@ -175,7 +175,7 @@ bool clsSituation::Resolve(double dt)
                         " killed, wounded, missing.");
             m.SetFatigue(enemyRatio * (dt * 0.005));
             result = true;
-            modGraphics::StartGunsmokeThread(m.XZoomed(), m.YZoomed());
+            modGraphics::StartGunsmokeThread(m.X(), m.Y());
             YieldToScheduler();
         }
     } catch (const std::exception& e) {
@@ -227,5 +227,5 @@ int32_t Battlefield::EvaluateTerrain(const clsUnitObject& unit) const
     if (surface == nullptr) {
         return 0; // no terrain yet: open ground
     }
-    return surface->Green(unit.XZoomed(), unit.YZoomed());
+    return surface->Green(unit.X(), unit.Y());
 }

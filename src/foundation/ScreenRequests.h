@@ -9,7 +9,7 @@ struct ScreenRequest {
     enum class Kind { Sound, Explosion, Gunsmoke, Repaint };
     Kind kind = Kind::Repaint;
     int32_t soundKind = 0; // Sound: 1 musketry, 2 cheers, 3 cannons, 4 infantry, 5 cavalry marching
-    int32_t x = 0;         // Explosion, Gunsmoke: centre in current map pixels
+    int32_t x = 0;         // Explosion, Gunsmoke: centre in the battle's pixels (design size)
     int32_t y = 0;
 };
 
@@ -31,7 +31,8 @@ void StartSoundThread(int32_t kind);
 
 namespace modGraphics {
 
-// Asks for an explosion or a puff of gun smoke centred on (x, y) in current map pixels.
+// Asks for an explosion or a puff of gun smoke centred on (x, y) in the battle's pixels, the
+// map's design size; the view shows it at its own size.
 void StartExplosionThread(int32_t x, int32_t y);
 void StartGunsmokeThread(int32_t x, int32_t y);
 

@@ -454,11 +454,12 @@ void MainWindow::DrainScreenRequests()
 {
     bool repaint = false;
     for (const ScreenRequest& request : ScreenRequests::Drain()) {
-        // Sounds, smoke and explosions are played by the effects; repaints are gathered into one.
+        // Sounds, smoke and explosions are played by the effects, at the map's present size;
+        // repaints are gathered into one.
         if (request.kind == ScreenRequest::Kind::Repaint) {
             repaint = true;
         } else {
-            m_effects->Handle(request);
+            m_effects->Handle(m_gameMap->View().OnScreen(request));
         }
     }
     if (repaint) {

@@ -57,6 +57,14 @@ MapCanvas::MapCanvas(Battlefield& battlefield, QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
 }
 
+const ViewFrame& MapCanvas::View() const
+{
+    if (m_view.Width() != width() || m_view.Height() != height()) {
+        m_view.Resized(width(), height());
+    }
+    return m_view;
+}
+
 // --- Repaint ------------------------------------------------------------------------------------------
 
 bool MapCanvas::RunsElsewhere(std::function<void()> call)
@@ -313,12 +321,12 @@ void MapCanvas::DrawAllUnits(QPainter& g)
         if (!unit || !unit->IsVisible()) {
             continue;
         }
-        g.drawImage(QPoint(unit->Left(), unit->Top()), unit->GamePicture());
+        g.drawImage(Corner(View(), *unit), unit->GamePicture());
         if (DisplayUnitnames()) {
             DrawUnitname(g, *unit);
         }
         if (unit->Present() == 0 && !death.isNull()) {
-            g.drawImage(QPoint(unit->Left() + 1, unit->Top() + 1), death);
+            g.drawImage(Corner(View(), *unit) + QPoint(1, 1), death);
         }
     }
 }
@@ -334,10 +342,11 @@ void MapCanvas::DrawUnitname(QPainter& g, const clsUnitObject& unit)
     g.setFont(font);
     const QString name = QString::fromStdString(unit.CommanderName());
     const int halfWidth = QFontMetrics(font).horizontalAdvance(name) / 2;
+    const QPoint at(View().XZoomed(unit) - halfWidth, View().Top(unit));
     SetPen(g, White);
-    g.drawText(QPoint(unit.XZoomed() - halfWidth, unit.Top()), name);
+    g.drawText(at, name);
     SetPen(g, Black);
-    g.drawText(QPoint(unit.XZoomed() - 1 - halfWidth, unit.Top() - 1), name);
+    g.drawText(at - QPoint(1, 1), name);
 }
 
 void MapCanvas::DrawAllUnitsWaypoints(QPainter& g)
@@ -352,14 +361,14 @@ void MapCanvas::DrawAllUnitsWaypoints(QPainter& g)
         }
         for (int32_t j = 0; j <= unit->WaypointCount(); ++j) {
             const modGIS::Waypoint leg = unit->Waypoint(j);
-            const QPoint destination = ToPixel(m_map, leg.Destination);
+            const QPoint destination = View().ToPixel(leg.Destination);
             if (j == 0) {
                 // The first leg runs from where the unit stands now.
                 SetPen(g, Orange);
-                g.drawLine(Centre(*unit), destination);
+                g.drawLine(Centre(View(), *unit), destination);
             } else {
                 SetPen(g, Yellow);
-                g.drawLine(ToPixel(m_map, leg.Origin), destination);
+                g.drawLine(View().ToPixel(leg.Origin), destination);
             }
         }
     }
@@ -375,11 +384,11 @@ void MapCanvas::DrawAllUnitsAimpoints(QPainter& g)
         if (!unit || !unit->IsVisible() || !unit->AimPointSet()) {
             continue;
         }
-        const QPoint aim = ToPixel(m_map, unit->AimPoint());
+        const QPoint aim = View().ToPixel(unit->AimPoint());
         SetPen(g, Green, 2);
-        DrawOval(g, unit->Left(), unit->Top(), CircleSize, CircleSize);
+        DrawOval(g, View().Left(*unit), View().Top(*unit), CircleSize, CircleSize);
         SetPen(g, Yellow);
-        g.drawLine(Centre(*unit), aim);
+        g.drawLine(Centre(View(), *unit), aim);
         SetPen(g, Green);
         DrawOval(g, aim.x() - CircleSize / 2, aim.y() - CircleSize / 2, CircleSize, CircleSize);
     }
@@ -401,7 +410,7 @@ void MapCanvas::DrawAllUnitsSubordinates(QPainter& g)
             const std::shared_ptr<clsUnitObject> unit = m_map.UnitObject(j);
             if (unit && unit->ParentUnitID() == headquarters->ID()) {
                 SetPen(g, Green, 2);
-                DrawOval(g, unit->Left(), unit->Top(), CircleSize, CircleSize);
+                DrawOval(g, View().Left(*unit), View().Top(*unit), CircleSize, CircleSize);
             }
         }
     }
@@ -464,15 +473,8 @@ void MapCanvas::resizeEvent(QResizeEvent* event)
         std::lock_guard lock(m_bufferMutex);
         m_bufferSize = event->size();
     }
-    CatchAndLog([this] {
-        {
-            // The game thread reads the frame and the terrain during a tick: a resize waits for
-            // the step in progress.
-            std::lock_guard battle(m_map.BattleMutex());
-            m_map.Resized(width(), height());
-        }
-        RepaintMap();
-    });
+    // Only the view follows the control's size (View); the battle keeps its own frame.
+    CatchAndLog([this] { RepaintMap(); });
 }
 
 void MapCanvas::mousePressEvent(QMouseEvent* event)

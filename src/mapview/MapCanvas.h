@@ -3,6 +3,10 @@
 // given, keeps the map view's own state (the stake of the latest press, the previous drag
 // position, the four display options, the paint counter) and hands the mouse to its owner.
 //
+// The battle keeps its own frame at the map's design size; the map shows it at the control's
+// size and converts between the control's pixels and latitude/longitude through its view frame
+// (View). Every point in the operations below is a pixel of the control.
+//
 // Threads: the widget lives on the user-interface thread. The repaint operations may be called
 // from any thread: they are then queued to the user-interface thread. Painting takes the battle
 // mutex while it reads the battle, and only then.
@@ -11,6 +15,8 @@
 // double-buffers every paint): the paint event paints the map onto the screen. Buffered: the map
 // is painted into a picture of the control's size, the buffer, and the paint event copies the
 // buffer to the screen, painting it anew only when it is missing or of another size.
+
+#include "foundation/ViewFrame.h"
 
 #include <QImage>
 #include <QRegion>
@@ -39,6 +45,9 @@ public:
     explicit MapCanvas(Battlefield& battlefield, QWidget* parent = nullptr);
 
     Battlefield& Map() const { return m_map; }
+    // The battlefield at the control's present size: its zoom from the design size and the
+    // conversions between the control's pixels, latitude/longitude and the battle's pixels.
+    const ViewFrame& View() const;
 
     // --- Repaint, from any thread ------------------------------------------------------------------
     // Call these without the battle mutex: painting into the buffer takes it. A repaint asks Qt to
@@ -296,6 +305,8 @@ private:
     QRegion m_eraseRegion;
 
     Battlefield& m_map;
+    // Follows the control's size, also while a hidden control's resize event waits for its show.
+    mutable ViewFrame m_view;
 
     int32_t m_nStakeX = 0;
     int32_t m_nStakeY = 0;

@@ -48,10 +48,10 @@ bool clsRetreatPlan::CanRecover(const clsUnitObject& unit) const
 
 void clsRetreatPlan::Recover(clsUnitObject& unit, Battlefield& map)
 {
-    // From the unit's design-pixel position, seen at the map's present size, back to the point.
+    // From the unit's design-pixel position back to the point.
     modGIS::Waypoint back;
-    back.Origin.Latitude = map.YAsLatitude(unit.Y() * map.ZoomYFactor());
-    back.Origin.Longitude = map.XAsLongitude(unit.X() * map.ZoomXFactor());
+    back.Origin.Latitude = map.YAsLatitude(unit.Y());
+    back.Origin.Longitude = map.XAsLongitude(unit.X());
     back.Destination = m_pcRetreatPoint;
     map.EvaluateWaypoint(back, map.TerrainSurface());
     unit.PushWaypoint(back); // legs still ahead (an unwalked retreat leg) stay ahead of it

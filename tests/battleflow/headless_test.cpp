@@ -1,6 +1,6 @@
 // The shipped scenario fought for three days without a window, twice with the same seeds; and
 // fought at the headless runner's settings to the checksum it is known to end with, so that a
-// change to any rule of the battle shows.
+// change to any rule of the battle shows; and for a morning on maps of several sizes.
 
 #include "battleflow/HeadlessRun.h"
 #include "support/test_support.h"
@@ -114,6 +114,27 @@ TEST(HeadlessBattleTest, TicksOverlappingTheScreensWorkLeaveASoundBattle)
     EXPECT_GT(result.days[0].arrivals, 0);
     EXPECT_GT(result.days[0].ordersReceived, 0);
     EXPECT_TRUE(result.brokenState.empty()) << result.brokenState.front();
+}
+
+TEST(HeadlessBattleTest, TheSizeOfTheMapChangesNothingInTheBattle)
+{
+    // A morning's fighting, with arrivals, scripted orders and their legs rated for terrain.
+    const auto fight = [](int mapSize) {
+        HeadlessRunOptions options;
+        options.tickLimit = 300;
+        options.mapSize = mapSize;
+        options.runFolder = testsupport::RunDir();
+        return RunHeadlessBattle(options);
+    };
+    const HeadlessRunResult design = fight(575);
+    ASSERT_TRUE(design.ok) << design.failure;
+    EXPECT_EQ(design.ticks, 300);
+    EXPECT_TRUE(design.days.empty()) << "the run ended before the evening";
+    for (const int size : {700, 900, 300}) {
+        const HeadlessRunResult other = fight(size);
+        ASSERT_TRUE(other.ok) << other.failure;
+        EXPECT_EQ(other.checksum, design.checksum) << size << " pixels";
+    }
 }
 
 } // namespace

@@ -730,7 +730,6 @@ TEST(SavedUnitRows, TheShippedLayoutKeepsEveryValue)
     ASSERT_TRUE(database.Connect(path, "shipped-layout"));
 
     Battlefield map;
-    map.Resized(Battlefield::DesignWidth, Battlefield::DesignHeight);
     for (const int32_t id : {7, 8}) { // one of each boolean value
         SCOPED_TRACE(id);
         auto unit = OddUnit(map, 2, UnitType::Artillery, 1, id, "Battery", Point(0.002, 0.003));

@@ -223,8 +223,8 @@ TEST_F(ArtilleryTest, RangeListsEveryUnitWhoseSquareHoldsThePoint)
     auto above = Add({SideCode::Confederate, UnitType::Infantry, 1000, "Above"}, Centre());
     auto away = Add({SideCode::Confederate, UnitType::Infantry, 1000, "Away"}, Offset(Centre(), 90, 1.0));
     // The square's edges belong to it: 10 pixels either way of the unit's position.
-    const int32_t x = below->XZoomed();
-    const int32_t y = below->YZoomed();
+    const int32_t x = below->X();
+    const int32_t y = below->Y();
     const auto atCentre = map.ArtilleryRange(x, y);
     ASSERT_EQ(atCentre.size(), 2u);
     EXPECT_EQ(atCentre[0], above) << "the unit drawn on top comes first";
@@ -233,15 +233,14 @@ TEST_F(ArtilleryTest, RangeListsEveryUnitWhoseSquareHoldsThePoint)
     EXPECT_TRUE(map.ArtilleryRange(x + 11, y).empty());
 }
 
-TEST_F(ArtilleryTest, SquaresKeepTheirSizeInPixelsOnAnEnlargedMap)
+TEST_F(ArtilleryTest, SquaresAreMeasuredInDesignPixels)
 {
-    // Two enemies seven design pixels apart: under one burst on the map at its opening size,
-    // but fourteen pixels apart once the map is twice as large, where a square is still 20
-    // pixels wide and the burst catches only the one aimed at.
-    for (const int32_t size : {Battlefield::DesignWidth, 2 * Battlefield::DesignWidth}) {
+    // Two enemies seven design pixels apart lie under one burst, and one twelve pixels beside
+    // them under none: the battle's squares are 20 design pixels wide, whatever the size of
+    // the window that shows the battle.
+    for (const double apart : {7.0, 12.0}) {
         Battlefield field;
         field.SetTopographicPicture(UniformTerrain(0));
-        field.Resized(size, size);
         auto battery = AddUnit(field, {SideCode::Union, UnitType::Artillery, 100, "Battery", 0, 0,
                                        360, 600},
                                Centre());
@@ -251,16 +250,16 @@ TEST_F(ArtilleryTest, SquaresKeepTheirSizeInPixelsOnAnEnlargedMap)
                             modGIS::CalculateDistance(point.Latitude, Battlefield::UpperLeftLongitude,
                                                       point.Latitude, Battlefield::LowerRightLongitude, 1);
         auto beside = AddUnit(field, {SideCode::Confederate, UnitType::Infantry, 1000, "Beside"},
-                              Offset(point, 270, 7.0 / mile));
+                              Offset(point, 270, apart / mile));
         auto random = std::make_shared<ScriptedRandom>(std::deque<double>{0.9, 0.9});
         field.SetRandomSource(random);
 
-        ASSERT_TRUE(field.ArtilleryAttrition(*battery, kLoadingMinutes)) << size;
-        EXPECT_GT(aimed->Casualties(), 0) << size;
-        if (size == Battlefield::DesignWidth) {
+        ASSERT_TRUE(field.ArtilleryAttrition(*battery, kLoadingMinutes)) << apart;
+        EXPECT_GT(aimed->Casualties(), 0) << apart;
+        if (apart < 10) {
             EXPECT_EQ(beside->Casualties(), aimed->Casualties()) << "one shell shared by both";
         } else {
-            EXPECT_EQ(beside->Casualties(), 0) << "outside the square at twice the size";
+            EXPECT_EQ(beside->Casualties(), 0) << "outside the square";
         }
     }
 }

@@ -268,23 +268,20 @@ TEST(QueriesTest, ThePathHome)
 
 TEST(QueriesTest, VictoryAreas)
 {
+    // Pixels of the battle's frame, the design size.
     struct Case {
-        int32_t size;
         int32_t x, y;
         bool marginal;
         bool major;
     };
     const Case cases[] = {
-        {575, 231, 213, true, false},  {575, 574, 574, true, true},  {575, 230, 300, false, false},
-        {575, 297, 351, true, true},   {575, 296, 400, true, false}, {575, 575, 400, false, false},
-        {1150, 462, 426, true, false}, {1150, 461, 426, false, false}, {1150, 1148, 1148, true, true},
-        {1150, 594, 702, true, true},  {1150, 594, 701, true, false},
+        {231, 213, true, false}, {574, 574, true, true},  {230, 300, false, false},
+        {297, 351, true, true},  {296, 400, true, false}, {575, 400, false, false},
     };
+    Battlefield map;
     for (const Case& c : cases) {
-        Battlefield map;
-        map.Resized(c.size, c.size);
-        EXPECT_EQ(map.IsMarginalVictory(c.x, c.y), c.marginal) << c.size << ": " << c.x << ", " << c.y;
-        EXPECT_EQ(map.IsMajorVictory(c.x, c.y), c.major) << c.size << ": " << c.x << ", " << c.y;
+        EXPECT_EQ(map.IsMarginalVictory(c.x, c.y), c.marginal) << c.x << ", " << c.y;
+        EXPECT_EQ(map.IsMajorVictory(c.x, c.y), c.major) << c.x << ", " << c.y;
     }
 }
 

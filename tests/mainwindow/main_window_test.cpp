@@ -124,8 +124,10 @@ TEST_F(MainWindowTest, ControlsStandAtTheirPlacesAndFollowTheirAnchors)
     for (const Row& row : table) {
         EXPECT_EQ(InWindow(w, row.control), row.at1000x800) << row.name;
     }
-    EXPECT_EQ(window->Map().Width(), 725) << "the map's frame follows the control";
-    EXPECT_EQ(window->Map().Height(), 675);
+    EXPECT_EQ(window->GameMap()->View().Width(), 725) << "the map's view follows the control";
+    EXPECT_EQ(window->GameMap()->View().Height(), 675);
+    EXPECT_EQ(window->Map().Width(), Battlefield::DesignWidth) << "the battle keeps its own frame";
+    EXPECT_EQ(window->Map().Height(), Battlefield::DesignHeight);
 
     // The window keeps within its smallest and largest sizes.
     window->resize(600, 500);

@@ -78,8 +78,8 @@ protected:
         unit->SetHeading(heading);
         unit->SetVisible(true);
         m_map.PushUnit(unit);
-        EXPECT_EQ(unit->XZoomed(), x);
-        EXPECT_EQ(unit->YZoomed(), y);
+        EXPECT_EQ(m_canvas.View().XZoomed(*unit), x);
+        EXPECT_EQ(m_canvas.View().YZoomed(*unit), y);
         return unit;
     }
 
@@ -210,17 +210,12 @@ TEST_F(MapDrawingTest, ASelectedHeadquartersCirclesTheUnitsDirectlyUnderIt)
 TEST_F(MapDrawingTest, OnALargerMapUnitsSpreadButKeepTheirSize)
 {
     auto unit = AddUnit(1, 100, 100, 90);
-    int x = 0;
-    int y = 0;
-    {
-        std::lock_guard battle(m_map.BattleMutex());
-        m_map.Resized(2 * kSize, 2 * kSize);
-        x = unit->XZoomed();
-        y = unit->YZoomed();
-    }
+    m_canvas.resize(2 * kSize, 2 * kSize);
+    const int x = m_canvas.View().XZoomed(*unit);
+    const int y = m_canvas.View().YZoomed(*unit);
     EXPECT_NEAR(x, 200, 1) << "the unit's centre follows the map";
     EXPECT_NEAR(y, 200, 1);
-    m_canvas.resize(2 * kSize, 2 * kSize);
+    EXPECT_EQ(unit->X(), 100) << "the battle's pixels stay";
     const QImage image = Render();
     {
         std::lock_guard battle(m_map.BattleMutex());

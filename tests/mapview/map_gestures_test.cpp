@@ -270,6 +270,41 @@ TEST_F(MapGestures, AHeadingIsTakenFromTheLeaderByEveryoneButTheGuns)
     EXPECT_EQ(m_canvas.cursor().shape(), Qt::ArrowCursor);
 }
 
+TEST_F(MapGestures, OnAMapTwiceAsLargeTheGesturesMeanTheSameGround)
+{
+    auto base = AddUnit(1, UnitType::Artillery, 200, 300);
+    auto foot = AddUnit(2, UnitType::Infantry, 260, 300);
+    const QPoint target(450, 300); // design pixels
+    PlaceMilesWestOf(*base, target, 0.85);
+    {
+        std::lock_guard battle(m_map.BattleMutex());
+        base->SetHeading(180);
+        foot->SetLongitude(m_map.XAsLongitude(260)); // the pointer below lies due north of it
+    }
+    m_canvas.resize(2 * kSize, 2 * kSize);
+
+    // A heading drawn from the infantry to a point due north of it, where the map shows them.
+    SelectWithBase({foot});
+    Arm(MapCanvas::Gesture::HeadingArmed);
+    Press({10, 10});
+    Drag({520, 200});
+    EXPECT_TRUE(ColourNear(Layer(), {520, 400}, kRed)) << "the leader's line starts at its place on the map";
+    Release({520, 200});
+    EXPECT_EQ(foot->Heading(), 360);
+
+    // An aim 0.85 miles away is within reach at any size.
+    SelectWithBase({base});
+    Arm(MapCanvas::Gesture::AimArmed);
+    Press(2 * target);
+    Release(2 * target);
+    EXPECT_TRUE(m_dialogs->messages.empty());
+    std::lock_guard battle(m_map.BattleMutex());
+    ASSERT_TRUE(base->AimPointSet());
+    ExpectSamePoint(base->AimPoint(), At(target.x(), target.y()));
+    EXPECT_EQ(base->Heading(), modGIS::CalculateHeading(base->Latitude(), base->Longitude(), m_map.YAsLatitude(target.y()),
+                                                        m_map.XAsLongitude(target.x())));
+}
+
 TEST_F(MapGestures, AnAimReachesAMileFromTheLeaderAndNoFarther)
 {
     struct Case {
@@ -282,7 +317,7 @@ TEST_F(MapGestures, AnAimReachesAMileFromTheLeaderAndNoFarther)
         ClearRoster();
         auto base = AddUnit(1, UnitType::Artillery, 100, 300);
         PlaceMilesWestOf(*base, target, c.miles);
-        const QPoint at(base->XZoomed(), base->YZoomed() + 30);
+        const QPoint at(base->X(), base->Y() + 30);
         auto second = AddUnit(2, UnitType::Artillery, at.x(), at.y());
         {
             std::lock_guard battle(m_map.BattleMutex());
@@ -294,8 +329,8 @@ TEST_F(MapGestures, AnAimReachesAMileFromTheLeaderAndNoFarther)
         Arm(MapCanvas::Gesture::AimArmed);
         Press(target);
         Drag(target + QPoint(0, 1));
-        EXPECT_TRUE(ColourNear(Layer(), {(base->XZoomed() + target.x()) / 2, 300}, kRed, 2));
-        EXPECT_TRUE(ColourNear(Layer(), {(base->XZoomed() + target.x()) / 2, 331}, kYellow, 2));
+        EXPECT_TRUE(ColourNear(Layer(), {(base->X() + target.x()) / 2, 300}, kRed, 2));
+        EXPECT_TRUE(ColourNear(Layer(), {(base->X() + target.x()) / 2, 331}, kYellow, 2));
         Release(target);
 
         std::lock_guard battle(m_map.BattleMutex());

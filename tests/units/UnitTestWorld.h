@@ -54,7 +54,6 @@ public:
     // Union.
     explicit World(int green = 0)
     {
-        map.Resized(Battlefield::DesignWidth, Battlefield::DesignHeight);
         QImage topographic(64, 64, QImage::Format_RGB32);
         topographic.fill(qRgb(0, green, 0));
         map.SetTopographicPicture(topographic);
