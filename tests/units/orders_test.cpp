@@ -288,6 +288,29 @@ TEST(OrdersTest, AnOrderWithoutPointsStillReplacesPlansAndOrders)
     EXPECT_EQ(unit->WaypointCount(), 0);
 }
 
+TEST(OrdersTest, AnOrderWithoutPointsDisengagesAnEngagedUnitAndDropsItsPlan)
+{
+    World world;
+    auto enemy = world.Add(SideCode::Union, Inf, At(0, 0.1), "Enemy");
+    auto unit = world.Add(SideCode::Confederate, Inf, kCentre, "Unit");
+    auto situation = world.Engage({unit, enemy});
+    unit->SetPosture(PostureCode::Engaged);
+    unit->SetRetreatPlan(std::make_shared<clsRetreatPlan>(0, 0, 6, 2, std::vector<modGIS::Waypoint>{}));
+    GameMessages::Clear();
+
+    const auto bare = Order("D", {});
+    unit->IssueOrders(bare);
+    EXPECT_FALSE(unit->IsEngaged());
+    EXPECT_FALSE(situation->HasUnit(unit.get()));
+    EXPECT_FALSE(unit->HasRetreatPlan());
+    // What is left is the disengagement itself: one leg back, weapons tight.
+    EXPECT_EQ(unit->WaypointCount(), 0);
+    EXPECT_EQ(unit->Posture(), PostureCode::Disengaging);
+    EXPECT_EQ(unit->ROE(), ROECode::WeaponsTight);
+    EXPECT_EQ(unit->HeldOrders(), bare);
+    EXPECT_EQ(GameMessages::Drain(), std::vector<std::string>{"Sir, Unit received orders."});
+}
+
 TEST(OrdersTest, AnEngagedUnitDisengagesAndTakesTheOrdersRoute)
 {
     World world;
