@@ -200,6 +200,18 @@ TEST_F(StepsTest, MovementReportsWhoMarched)
     EXPECT_FALSE(map.Step3MoveUnits(1.0, infantry, others));
     EXPECT_FALSE(infantry || others);
 
+    // A unit told to move but given no route yet is left alone, as is one resting.
+    auto waiting = Union("Waiting", Offset(Centre(), 180, 1.0));
+    waiting->SetPosture(PostureCode::Moving);
+    auto resting = Union("Resting", Offset(Centre(), 90, 1.0));
+    // One arrives at once (a leg of no length) and settles at the end of its route.
+    auto arriving = Union("Arriving", Offset(Centre(), 270, 1.0));
+    arriving->SetPosture(PostureCode::Moving);
+    modGIS::Waypoint stay;
+    stay.Origin = stay.Destination = Offset(Centre(), 270, 1.0);
+    stay.TerrainFactor = 0.9;
+    arriving->PushWaypoint(stay);
+    // The last unit of the roster marches on.
     auto cavalry = Union("Troopers", Centre(), UnitType::Cavalry);
     cavalry->SetPosture(PostureCode::Moving);
     modGIS::Waypoint leg;
@@ -207,12 +219,20 @@ TEST_F(StepsTest, MovementReportsWhoMarched)
     leg.Destination = Offset(Centre(), 360, 1.0);
     leg.TerrainFactor = 0.5;
     cavalry->PushWaypoint(leg);
-    Union("Resting", Offset(Centre(), 90, 1.0));
 
     EXPECT_TRUE(map.Step3MoveUnits(1.0, infantry, others));
-    EXPECT_FALSE(infantry);
+    EXPECT_FALSE(infantry) << "the infantry that moved arrived and marched no further";
     EXPECT_TRUE(others);
     EXPECT_GT(cavalry->Latitude(), Centre().Latitude);
+    // Marching tires by the minute: cavalry under a move order at 0.0005, the arriving
+    // infantry at 0.001; those without a route neither tire nor change posture.
+    EXPECT_NEAR(cavalry->Fatigue(), 0.1 + 0.0005, 1e-12);
+    EXPECT_NEAR(arriving->Fatigue(), 0.1 + 0.001, 1e-12);
+    EXPECT_EQ(arriving->Posture(), PostureCode::Hold);
+    EXPECT_FALSE(arriving->HasWaypoints());
+    EXPECT_EQ(waiting->Posture(), PostureCode::Moving);
+    EXPECT_DOUBLE_EQ(waiting->Fatigue(), 0.1);
+    EXPECT_DOUBLE_EQ(resting->Fatigue(), 0.1);
 }
 
 TEST_F(StepsTest, CombatStepFiresGunsWithoutAnySituation)
