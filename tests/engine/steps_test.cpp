@@ -68,16 +68,18 @@ TEST_F(StepsTest, AUnitJoinsTheSituationOfAnEnemyAlreadyFighting)
 {
     // A and B meet on A's pass. C, listed before B, finds B engaged on its own pass; its only
     // friend near enough to support (X) is not yet fighting then, so C comes in through the
-    // contact alone. B's pass then takes in X, the last enemy in its reach.
+    // contact alone. B's pass then takes in X, the last enemy in its reach, ahead of Y, which
+    // comes in on its own pass later.
     auto a = Union("A", Centre());
     auto c = Union("C", Offset(Centre(), 360, 0.25));
     auto b = Rebel("B", Offset(Centre(), 360, 0.1));
+    auto y = Union("Y", Offset(Offset(Centre(), 360, 0.1), 270, 0.15));
     auto x = Union("X", Offset(Offset(Centre(), 360, 0.1), 90, 0.15));
 
     map.Step1ReactTo();
 
     ASSERT_EQ(map.Theater().NumberOfSituations(), 0);
-    EXPECT_EQ(Members(0), (Names{"A", "B", "C", "X"}));
+    EXPECT_EQ(Members(0), (Names{"A", "B", "C", "X", "Y"}));
     EXPECT_EQ(c->Situation(), map.Theater().Situation(0));
     EXPECT_EQ(c->Posture(), PostureCode::Engaged);
 }
