@@ -98,9 +98,12 @@ TEST_F(ArrivalsTest, ARowThatCannotBePlacedIsLoggedAndNeverTriedAgain)
     m_battle->Open();
 
     for (int minute : {0, 1, 2}) {
+        m_map->MapDirty(false);
         m_battle->SetGameDate(DateTime::FromFields(1863, 7, 1, 9, minute, 0));
         m_battle->CheckForNewUnits();
         EXPECT_EQ(m_battle->LastCheckedUnits(), m_battle->GameDate());
+        // Only the window that held the rows asks for a repaint.
+        EXPECT_EQ(m_map->MapDirty(), minute == 0) << minute;
     }
     App::SetDebug(false);
     modLog::SetLogFile(QString());

@@ -244,7 +244,10 @@ TEST_F(StepsTest, CombatStepFiresGunsWithoutAnySituation)
     map.SetRandomSource(std::make_shared<RandomSource>(7));
     bool musketry = false;
     bool cannon = false;
-    EXPECT_TRUE(map.Step2ResolveCombat(7.0, musketry, cannon));
+    // A minute does not load the gun: no fighting at all.
+    EXPECT_FALSE(map.Step2ResolveCombat(1.0, musketry, cannon));
+    EXPECT_FALSE(musketry || cannon);
+    EXPECT_TRUE(map.Step2ResolveCombat(6.0, musketry, cannon));
     EXPECT_FALSE(musketry);
     EXPECT_TRUE(cannon);
     EXPECT_EQ(battery->ArtilleryRounds(), 79);
