@@ -64,6 +64,16 @@ TEST_F(BattleTest, EachTickMovesTheClockByTheSpeedAndHandsOverOneTick)
         EXPECT_FALSE(modGameThread::GameThreadRunning());
     }
     EXPECT_EQ(m_screen.UnitListUpdates(), 3);
+
+    // The map is repainted at the end of a tick only when something marked it, and the mark is
+    // taken down.
+    const long repaints = m_screen.Repaints();
+    m_battle->RunGame();
+    EXPECT_EQ(m_screen.Repaints(), repaints);
+    m_map->MapDirty(true);
+    m_battle->RunGame();
+    EXPECT_EQ(m_screen.Repaints(), repaints + 1);
+    EXPECT_FALSE(m_map->MapDirty());
 }
 
 TEST_F(BattleTest, ATickIsSkippedWholeWhileAMoveIsDrawnOrTheLastTickStillComputes)

@@ -89,6 +89,10 @@ TEST_F(ArtilleryTest, ShellSplitsOneFigureAmongTheTargets)
     EXPECT_EQ(second->Casualties(), static_cast<int32_t>(std::floor(each)));
     EXPECT_EQ(Count(ScreenRequest::Kind::Explosion), 1);
     EXPECT_DOUBLE_EQ(battery->ArtilleryLoadingSeconds(), 0);
+    // Firing tires the crews, and the shelling tires every unit under it, per minute of the step.
+    EXPECT_NEAR(battery->Fatigue(), 0.1 + 0.0025 * kLoadingMinutes, 1e-12);
+    EXPECT_NEAR(first->Fatigue(), 0.1 + 0.001 * kLoadingMinutes, 1e-12);
+    EXPECT_NEAR(second->Fatigue(), 0.1 + 0.001 * kLoadingMinutes, 1e-12);
 }
 
 TEST_F(ArtilleryTest, CanisterDrawsForEachEnemyAndSparesFriends)
@@ -109,6 +113,10 @@ TEST_F(ArtilleryTest, CanisterDrawsForEachEnemyAndSparesFriends)
     EXPECT_EQ(first->Casualties(), 7);   // 60 * 0.25 / 2
     EXPECT_EQ(friendly->Casualties(), 0);
     EXPECT_FALSE(Contains(GameMessages::Drain(), "friendly fire"));
+    EXPECT_NEAR(first->Fatigue(), 0.1 + 0.001 * kLoadingMinutes, 1e-12);
+    EXPECT_NEAR(second->Fatigue(), 0.1 + 0.001 * kLoadingMinutes, 1e-12);
+    EXPECT_DOUBLE_EQ(friendly->Fatigue(), 0.1) << "a friend under canister is spared altogether";
+    EXPECT_NEAR(battery->Fatigue(), 0.1 + 0.0025 * kLoadingMinutes, 1e-12);
 }
 
 TEST_F(ArtilleryTest, ShellHitsFriendsAtThePointToo)

@@ -414,6 +414,41 @@ TEST_F(MapGestures, AChainOfWaypointsEndsAtAUnitWithoutARoute)
     EXPECT_EQ(m_canvas.GameMapState(), MapCanvas::Gesture::UnitsSelected);
 }
 
+TEST_F(MapGestures, TheReleaseEndsAChainOfWaypointsWithTheLastLegs)
+{
+    auto base = AddUnit(1, UnitType::Infantry, 100, 100);
+    auto right = AddUnit(2, UnitType::Infantry, 140, 100);
+    SelectWithBase({base, right});
+    Arm(MapCanvas::Gesture::MoveArmed);
+    Press({200, 200});
+    Drag({200, 200});
+    {
+        // The waypoint key in the middle of the drag: a leg to the pointer, and the chain goes on.
+        std::lock_guard battle(m_map.BattleMutex());
+        m_canvas.AddUnitWaypoint(200, 200, m_map.TerrainSurface());
+        m_canvas.GameMapState(MapCanvas::Gesture::ChainOfWaypoints);
+    }
+    EXPECT_TRUE(m_canvas.UnitBeingOrderedToMove()) << "the clock stands still through the chain";
+    Drag({300, 250});
+    const int rebuilds = m_rebuilds;
+    Release({300, 250});
+
+    EXPECT_EQ(m_canvas.GameMapState(), MapCanvas::Gesture::Idle);
+    EXPECT_FALSE(m_canvas.UnitBeingOrderedToMove());
+    EXPECT_TRUE(SelectedIDs().empty());
+    EXPECT_EQ(m_canvas.cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(m_rebuilds, rebuilds + 1);
+    std::lock_guard battle(m_map.BattleMutex());
+    for (const auto& [unit, dx] : {std::pair{base, 0}, std::pair{right, 40}}) {
+        ASSERT_EQ(unit->WaypointCount(), 1) << unit->ID();
+        ExpectSamePoint(unit->Waypoint(0).Destination, At(200 + dx, 200));
+        // The last leg goes on from where the route ended, to the pixel.
+        EXPECT_NEAR(m_map.LongitudeAsX(unit->Waypoint(1).Origin.Longitude), 200 + dx, 1.5);
+        EXPECT_NEAR(m_map.LatitudeAsY(unit->Waypoint(1).Origin.Latitude), 200, 1.5);
+        ExpectSamePoint(unit->Waypoint(1).Destination, At(300 + dx, 250));
+    }
+}
+
 TEST_F(MapGestures, ADoubleClickLetsGoAndTheContextMenuDecidesWhatFollows)
 {
     AddUnit(1, UnitType::Infantry, 100, 100);

@@ -269,33 +269,53 @@ TEST(OrdersTest, GunsFireInSupportOrCeaseFireWhereTheyStand)
     EXPECT_EQ(GameMessages::Drain().size(), 1u);
 }
 
-TEST(OrdersTest, AnOrderWithoutPointsStillReplacesPlansAndOrders)
+// A unit of the scripted side fighting an enemy, with the plan of an earlier retreat.
+std::shared_ptr<clsUnitObject> EngagedWithAPlan(World& world)
 {
-    World world;
     auto enemy = world.Add(SideCode::Union, Inf, At(0, 0.1), "Enemy");
     auto unit = world.Add(SideCode::Confederate, Inf, kCentre, "Unit");
-    auto situation = world.Engage({unit, enemy});
+    world.Engage({unit, enemy});
     unit->SetPosture(PostureCode::Engaged);
     unit->SetRetreatPlan(std::make_shared<clsRetreatPlan>(0, 0, 6, 2, std::vector<modGIS::Waypoint>{}));
-    unit->IssueOrders(Order("B", {At(90, 1)}));
     GameMessages::Clear();
+    return unit;
+}
+
+TEST(OrdersTest, AnOrderWithoutPointsStillDisengagesDropsThePlanAndReplacesTheOrder)
+{
+    World world;
+    auto unit = EngagedWithAPlan(world);
+    const auto situation = unit->Situation();
 
     const auto bare = Order("C", {});
     unit->IssueOrders(bare);
+    EXPECT_FALSE(unit->IsEngaged());
+    EXPECT_FALSE(situation->HasUnit(unit.get()));
+    EXPECT_FALSE(unit->HasRetreatPlan());
     EXPECT_EQ(unit->HeldOrders(), bare);
     EXPECT_EQ(GameMessages::Drain(), std::vector<std::string>{"Sir, Unit received orders."});
-    EXPECT_EQ(unit->Posture(), PostureCode::Attacking); // as the first order left it
-    EXPECT_EQ(unit->WaypointCount(), 0);
+    // What is left is the disengagement itself: one leg back, weapons tight.
+    ASSERT_EQ(unit->WaypointCount(), 0);
+    const modGIS::Waypoint back = unit->Waypoint(0);
+    EXPECT_EQ(unit->Posture(), PostureCode::Disengaging);
+    EXPECT_EQ(unit->ROE(), ROECode::WeaponsTight);
+
+    // Out of the fight, a second such order changes nothing but the order held.
+    const auto next = Order("D", {});
+    unit->IssueOrders(next);
+    EXPECT_EQ(unit->HeldOrders(), next);
+    EXPECT_EQ(GameMessages::Drain(), std::vector<std::string>{"Sir, Unit received orders."});
+    ASSERT_EQ(unit->WaypointCount(), 0);
+    EXPECT_EQ(unit->Waypoint(0).Destination.Latitude, back.Destination.Latitude);
+    EXPECT_EQ(unit->Posture(), PostureCode::Disengaging);
+    EXPECT_EQ(unit->ROE(), ROECode::WeaponsTight);
 }
 
 TEST(OrdersTest, AnEngagedUnitDisengagesAndTakesTheOrdersRoute)
 {
     World world;
-    auto enemy = world.Add(SideCode::Union, Inf, At(0, 0.1), "Enemy");
-    auto unit = world.Add(SideCode::Confederate, Inf, kCentre, "Unit");
-    auto situation = world.Engage({unit, enemy});
-    unit->SetPosture(PostureCode::Engaged);
-    unit->SetRetreatPlan(std::make_shared<clsRetreatPlan>(0, 0, 6, 2, std::vector<modGIS::Waypoint>{}));
+    auto unit = EngagedWithAPlan(world);
+    const auto situation = unit->Situation();
     LogCapture log;
 
     const modGIS::PolarCoordinate target = At(270, 1);
