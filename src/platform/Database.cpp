@@ -544,25 +544,29 @@ std::unique_ptr<RecordSet> Database::SQLSelect(const std::string& sql,
 {
     Connection& connection = *m_connection;
     connection.Clear();
-    sqlite3_stmt* statement = Prepare(connection, sql);
-    if (!statement)
-        return nullptr;
+    // A select whose columns all come straight from one table reads the rowid along with the
+    // rows, so that Edit and Update find the row again. The rowid form is prepared first: the
+    // plain text is prepared only when that form does not stand, so the usual select is
+    // prepared once.
     int hidden = 0;
-    std::string table = SourceTable(statement, 0);
-    if (!table.empty()) {
-        // Read the rowid along with the rows, so that Edit and Update find the row again.
-        const std::string withRowid = WithRowid(sql);
-        sqlite3_stmt* editable = withRowid.empty() ? nullptr : Prepare(connection, withRowid);
+    std::string table;
+    sqlite3_stmt* statement = nullptr;
+    const std::string withRowid = WithRowid(sql);
+    if (!withRowid.empty()) {
+        statement = Prepare(connection, withRowid);
         connection.Clear();
-        if (editable && sqlite3_column_count(editable) == sqlite3_column_count(statement) + 1 &&
-            SourceTable(editable, 0) == table) {
+        table = statement ? SourceTable(statement, 0) : std::string();
+        if (table.empty()) {
             sqlite3_finalize(statement);
-            statement = editable;
-            hidden = 1;
+            statement = nullptr;
         } else {
-            sqlite3_finalize(editable);
-            table.clear();
+            hidden = 1;
         }
+    }
+    if (!statement) {
+        statement = Prepare(connection, sql);
+        if (!statement)
+            return nullptr;
     }
     if (!Bind(connection, statement, params)) {
         sqlite3_finalize(statement);
