@@ -1,7 +1,7 @@
 #pragma once
 // A working copy of the runnable folder for the benchmarks: the database and the key copied,
-// the pictures linked, opened as the game's database for the life of the object. The shipped
-// database is never written.
+// the pictures linked, made the application's folder and (unless asked not to) opened as the
+// game's database for the life of the object. The shipped database is never written.
 
 #include "foundation/modDatabase.h"
 #include "platform/Files.h"
@@ -12,7 +12,7 @@
 
 class BenchFolder {
 public:
-    BenchFolder()
+    explicit BenchFolder(bool openDatabase = true)
     {
         const QDir run(QStringLiteral(DUNSMARROW_RUN_DIR));
         const QDir work(m_dir.path());
@@ -21,7 +21,7 @@ public:
         QFile::copy(run.filePath(QStringLiteral("game.key")), work.filePath(QStringLiteral("game.key")));
         QFile::link(run.filePath(QStringLiteral("resources")), work.filePath(QStringLiteral("resources")));
         SetAppFolder(m_dir.path());
-        m_open = modDatabase::OpenGameDatabase();
+        m_open = openDatabase && modDatabase::OpenGameDatabase();
     }
     ~BenchFolder()
     {
@@ -32,6 +32,7 @@ public:
     BenchFolder& operator=(const BenchFolder&) = delete;
 
     bool Open() const { return m_open; }
+    QString Path() const { return m_dir.path(); }
 
 private:
     QTemporaryDir m_dir;

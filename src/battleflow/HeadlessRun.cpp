@@ -63,6 +63,8 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start)
         .count();
 }
 
+} // namespace
+
 TimingFigures Summarise(std::vector<double> samples)
 {
     TimingFigures figures;
@@ -81,6 +83,8 @@ TimingFigures Summarise(std::vector<double> samples)
     figures.max = samples.back();
     return figures;
 }
+
+namespace {
 
 void CountSides(Battlefield& map, DayFigures& day)
 {
