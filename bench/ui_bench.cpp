@@ -1,26 +1,23 @@
 // The screen's hot paths: a whole paint of the map with every unit of the scenario on it, the
 // start of the game up to the first painted window, the rebuild of the order-of-battle list and
 // the painting of one of its rows. Run offscreen.
+#include "BenchFolder.h"
+
 #include "battleflow/Battle.h"
 #include "battleflow/HeadlessScreen.h"
 #include "foundation/Battlefield.h"
-#include "foundation/modDatabase.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/UnitRowPainter.h"
 #include "mapview/MapCanvas.h"
 #include "platform/DateTime.h"
-#include "platform/Files.h"
 #include "units/clsUnitObject.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QPainter>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <mutex>
 
 namespace {
@@ -40,35 +37,8 @@ bool EnsureApplication()
     return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
-// A working copy of the runnable folder (the database is copied, the pictures linked), opened as
-// the game's database for the life of the object.
-class WorkingFolder {
-public:
-    WorkingFolder()
-    {
-        const QDir run(QStringLiteral(DUNSMARROW_RUN_DIR));
-        const QDir work(m_dir.path());
-        QFile::copy(run.filePath(QStringLiteral("game.data")), work.filePath(QStringLiteral("game.data")));
-        QFile::setPermissions(work.filePath(QStringLiteral("game.data")), QFile::ReadOwner | QFile::WriteOwner);
-        QFile::copy(run.filePath(QStringLiteral("game.key")), work.filePath(QStringLiteral("game.key")));
-        QFile::link(run.filePath(QStringLiteral("resources")), work.filePath(QStringLiteral("resources")));
-        SetAppFolder(m_dir.path());
-        m_open = modDatabase::OpenGameDatabase();
-    }
-    ~WorkingFolder()
-    {
-        modDatabase::CloseGameDatabase();
-        SetAppFolder(QString());
-    }
-    bool Open() const { return m_open; }
-
-private:
-    QTemporaryDir m_dir;
-    bool m_open = false;
-};
-
 // Skips the benchmark, saying why, when the widgets or the database are missing.
-bool Ready(benchmark::State& state, const WorkingFolder& folder)
+bool Ready(benchmark::State& state, const BenchFolder& folder)
 {
     if (!EnsureApplication()) {
         state.SkipWithError("no widget application");
@@ -85,7 +55,7 @@ bool Ready(benchmark::State& state, const WorkingFolder& folder)
 // it; with the second argument 1 the waypoint, name and aim-point overlays are on too.
 void BM_PaintWholeScenario(benchmark::State& state)
 {
-    WorkingFolder folder;
+    BenchFolder folder;
     if (!Ready(state, folder)) {
         return;
     }
@@ -116,7 +86,7 @@ BENCHMARK(BM_PaintWholeScenario)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // opening deployment, the game thread), the window shown and the map painted once.
 void BM_StartUpToFirstPaintedWindow(benchmark::State& state)
 {
-    WorkingFolder folder;
+    BenchFolder folder;
     if (!Ready(state, folder)) {
         return;
     }
@@ -142,7 +112,7 @@ BENCHMARK(BM_StartUpToFirstPaintedWindow)->Unit(benchmark::kMillisecond)->Iterat
 // dead (none fallen yet).
 void BM_UpdateUnitsWholeScenario(benchmark::State& state)
 {
-    WorkingFolder folder;
+    BenchFolder folder;
     if (!Ready(state, folder)) {
         return;
     }
@@ -170,7 +140,7 @@ BENCHMARK(BM_UpdateUnitsWholeScenario)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::
 // cell (names, figures, five bars, posture and rules of engagement).
 void BM_PaintUnitRow(benchmark::State& state)
 {
-    WorkingFolder folder;
+    BenchFolder folder;
     if (!Ready(state, folder)) {
         return;
     }

@@ -10,6 +10,7 @@
 // without it), and Battle never holds the mutex while it calls the screen, so a screen that
 // reads the battlefield takes the mutex itself.
 
+#include "battleflow/TimelineDates.h"
 #include "platform/DateTime.h"
 
 #include <atomic>
@@ -211,4 +212,7 @@ private:
     std::shared_ptr<Sleeper> m_gameThreadSleeper;
     GameThreadFactory m_gameThreadFactory;
     TickTiming m_lastTiming;
+    // The dates of the arrival and order rows: a tick with nothing due asks the database nothing.
+    TimelineDates m_arrivalDates{"Appearance"};
+    TimelineDates m_orderDates{"Orders"};
 };

@@ -79,8 +79,10 @@ void Battle::CheckForNewUnitsHeld()
     if (!(m_date > m_dateLastCheckedUnits)) {
         return;
     }
-    modLog::Log("Checking for new units at " + Text(m_date) + " last limit " +
-                Text(m_dateLastCheckedUnits));
+    modLog::Log([&] {
+        return "Checking for new units at " + Text(m_date) + " last limit " +
+               Text(m_dateLastCheckedUnits);
+    });
     const DateTime clock = m_date;
     bool found = false;
     try {
@@ -100,9 +102,14 @@ void Battle::CheckForNewUnitsHeld()
 bool Battle::LoadUnits(const DateTime& from, const DateTime& to)
 {
     const std::shared_ptr<Database> database = RequireDatabase("LoadUnits");
+    const std::string fromText = Text(from);
+    const std::string toText = Text(to);
+    if (!m_arrivalDates.MayHoldRows(database, fromText, toText)) {
+        return false;
+    }
     const std::unique_ptr<RecordSet> arrivals = database->SQLSelect(
         "SELECT * FROM Appearance WHERE Date > ?1 AND Date <= ?2 ORDER BY rowid",
-        {Text(from), Text(to)});
+        {fromText, toText});
     if (!modDatabase::IsValidRSwRecord(arrivals)) {
         return false;
     }
@@ -194,8 +201,10 @@ void Battle::CheckForNewOrdersHeld()
     if (!(m_date > m_dateLastCheckedOrders)) {
         return;
     }
-    modLog::Log("Checking for new orders at " + Text(m_date) + " last limit " +
-                Text(m_dateLastCheckedOrders));
+    modLog::Log([&] {
+        return "Checking for new orders at " + Text(m_date) + " last limit " +
+               Text(m_dateLastCheckedOrders);
+    });
     const DateTime clock = m_date;
     const bool found = LoadOrders(m_dateLastCheckedOrders, clock);
     if (found) {
@@ -209,9 +218,14 @@ bool Battle::LoadOrders(const DateTime& from, const DateTime& to)
     bool found = false;
     try {
         const std::shared_ptr<Database> database = RequireDatabase("LoadOrders");
+        const std::string fromText = Text(from);
+        const std::string toText = Text(to);
+        if (!m_orderDates.MayHoldRows(database, fromText, toText)) {
+            return false;
+        }
         const std::unique_ptr<RecordSet> rows = database->SQLSelect(
             "SELECT * FROM Orders WHERE Date > ?1 AND Date <= ?2 ORDER BY rowid",
-            {Text(from), Text(to)});
+            {fromText, toText});
         if (!modDatabase::IsValidRSwRecord(rows)) {
             return false;
         }
@@ -266,7 +280,9 @@ bool Battle::LoadOrders(const DateTime& from, const DateTime& to)
 void Battle::CheckForDayChange()
 {
     const DateTime limit = modDate::AddTwelveHours(m_dateLastCheckedDayChange);
-    modLog::Log("Checking for day change at " + Text(m_date) + " this limit " + Text(limit));
+    modLog::Log([&] {
+        return "Checking for day change at " + Text(m_date) + " this limit " + Text(limit);
+    });
     if (!(m_date > limit)) {
         return;
     }

@@ -17,9 +17,14 @@ QString g_logFile; // guarded by the log lock; empty means log.txt in the applic
 
 namespace modLog {
 
+bool Enabled()
+{
+    return App::Debug();
+}
+
 void Log(const std::string& message)
 {
-    if (!App::Debug()) {
+    if (!Enabled()) {
         return;
     }
     // A failing log must never disturb its caller (the game thread writes here in the middle of

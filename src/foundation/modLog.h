@@ -4,10 +4,28 @@
 
 #include <QString>
 #include <string>
+#include <type_traits>
 
 namespace modLog {
 
 void Log(const std::string& message);
+// True while the debug switch is on, so that a line would be written.
+bool Enabled();
+// A line built only while the log is on: Log([&] { return unit.Name() + " moved."; }). The
+// lines of the battle's every tick go this way, so a game without the log spends nothing on
+// texts that nobody reads.
+template <class BuildLine>
+    requires std::is_invocable_r_v<std::string, BuildLine&>
+void Log(BuildLine&& buildLine)
+{
+    if (!Enabled()) {
+        return;
+    }
+    try {
+        Log(std::string(buildLine()));
+    } catch (...) {
+    }
+}
 // Tests send the log elsewhere; an empty path goes back to "log.txt" in the application's folder.
 void SetLogFile(const QString& path);
 

@@ -59,14 +59,15 @@ double clsUnitObject::CommanderAggression() const
 {
     const std::shared_ptr<clsUnitObject> commander = m_MapCanvas->FindUnit(m_nParentUnitID);
     if (commander == nullptr) {
-        modLog::Log(m_strName + " is not receiving orders!");
+        modLog::Log([&] { return m_strName + " is not receiving orders!"; });
         return m_dblAggression;
     }
     if (commander->IsDead()) {
-        modLog::Log(m_strName + " is not receiving orders from " + commander->Name() + "!");
+        modLog::Log(
+            [&] { return m_strName + " is not receiving orders from " + commander->Name() + "!"; });
         return m_dblAggression;
     }
-    modLog::Log(m_strName + " is receiving orders from " + commander->Name() + ".");
+    modLog::Log([&] { return m_strName + " is receiving orders from " + commander->Name() + "."; });
     return commander->Aggression();
 }
 

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 namespace {
@@ -59,6 +61,24 @@ TEST_F(DebugLog, SilentWhileTheSwitchIsOff)
     modLog::Log("nothing");
     lock.Leave();
     EXPECT_FALSE(QFile::exists(m_path));
+}
+
+TEST_F(DebugLog, ALineIsBuiltOnlyWhileTheSwitchIsOn)
+{
+    int built = 0;
+    const auto line = [&] {
+        ++built;
+        return std::string("Situation #3 accruing time.");
+    };
+    App::SetDebug(false);
+    modLog::Log(line);
+    EXPECT_EQ(built, 0);
+    App::SetDebug(true);
+    modLog::Log(line);
+    EXPECT_EQ(built, 1);
+    // A line that cannot be built is lost, and the caller goes on.
+    EXPECT_NO_THROW(modLog::Log([]() -> std::string { throw std::runtime_error("no text"); }));
+    EXPECT_EQ(Lines(), QStringList{QStringLiteral(",  Situation #3 accruing time.")});
 }
 
 TEST_F(DebugLog, LinesCarryTheGameClock)

@@ -2,6 +2,9 @@
 
 #include "foundation/modDatabase.h"
 #include "platform/Files.h"
+#include "support/test_support.h"
+
+#include <QFile>
 
 #include <QtGlobal>
 
@@ -9,6 +12,10 @@ namespace testsupport {
 
 std::string TempDatabase::Schema(SavedGamesLayout layout)
 {
+    if (layout == SavedGamesLayout::Shipped) {
+        QFile schema(SourceDir() + QStringLiteral("/data/scenario/schema.sql"));
+        return schema.open(QIODevice::ReadOnly) ? schema.readAll().toStdString() : std::string();
+    }
     std::string sql = R"SQL(
 CREATE TABLE MainWindow (left integer, top integer, width integer, height integer);
 CREATE TABLE GeneralPreferences (promptbeforeexit integer, showsplashscreen integer);
@@ -42,6 +49,7 @@ CREATE TABLE SavedOrders (SaveID integer, ID integer, Date text, Echelon text,
                "Hour integer, Minute integer, Second integer, SideToPlay integer);\n";
         break;
     case SavedGamesLayout::Missing:
+    case SavedGamesLayout::Shipped:
         break;
     }
     return sql;

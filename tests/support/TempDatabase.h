@@ -15,8 +15,9 @@ namespace testsupport {
 
 class TempDatabase {
 public:
-    // The layout of SavedGames: the current one (with Year), the old one (without), or none.
-    enum class SavedGamesLayout { Current, Old, Missing };
+    // The layout of SavedGames: the current one (with Year), the old one (without), or none;
+    // Shipped: every table as the shipped game.data is made (data/scenario/schema.sql), empty.
+    enum class SavedGamesLayout { Current, Old, Missing, Shipped };
 
     // Makes "game.data" in a new temporary folder from the schema, then runs extraSql on it
     // (more tables or rows of the test's own).
