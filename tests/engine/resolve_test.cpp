@@ -487,6 +487,20 @@ TEST(FactorValues, EachFactorWeighsAsItShould)
              e.guns = 4;
          },
          [](clsUnitObject&, clsUnitObject& e) { e.SetArtilleryRounds(0); }, 0, 0},
+        {"enemy cavalry with one gun and one round: 1.1", 0,
+         [](Battlefield&, UnitSpec&, UnitSpec& e) {
+             e.type = UnitType::Cavalry;
+             e.guns = 1;
+         },
+         [](clsUnitObject&, clsUnitObject& e) { e.SetArtilleryRounds(1); }, 0, 0.1},
+        {"friend cavalry with one gun: 1.1", 0,
+         [](Battlefield&, UnitSpec& f, UnitSpec&) {
+             f.type = UnitType::Cavalry;
+             f.guns = 1;
+         },
+         nullptr, 0.1, 0},
+        {"friend cavalry without guns: 1.0", 0,
+         [](Battlefield&, UnitSpec& f, UnitSpec&) { f.type = UnitType::Cavalry; }, nullptr, 0, 0},
         {"friend cavalry's guns count without rounds: 1.1", 0,
          [](Battlefield&, UnitSpec& f, UnitSpec&) {
              f.type = UnitType::Cavalry;
