@@ -184,14 +184,21 @@ TEST_F(GameThreadTest, RealTickAsksTheScreenForSoundsAndARepaint)
     leg.Destination = Offset(Centre(), 270, 3.0);
     leg.TerrainFactor = 0.9;
     marcher->PushWaypoint(leg);
+    auto rider = Add({SideCode::Union, UnitType::Cavalry, 1000, "Rider"}, Offset(Centre(), 90, 2.0));
+    rider->SetPosture(PostureCode::Moving);
+    leg.Origin = Offset(Centre(), 90, 2.0);
+    leg.Destination = Offset(Centre(), 90, 3.0);
+    rider->PushWaypoint(leg);
     Add({SideCode::Union, UnitType::Infantry, 1000, "Friend"}, Centre());
     Add({SideCode::Confederate, UnitType::Infantry, 1000, "Enemy"}, Offset(Centre(), 360, 0.1));
+    // A battery in range of the enemy: seven minutes load it.
+    Add({SideCode::Union, UnitType::Artillery, 100, "Battery", 0, 0, 360, 6}, Offset(Centre(), 180, 0.5));
     map.SetRandomSource(std::make_shared<RandomSource>(1));
 
     clsGameThread thread(semaphore, map);
     thread.SetSleeper(std::make_shared<ZeroSleeper>());
     thread.Run();
-    Tick(thread, 1.0);
+    Tick(thread, 7.0);
     thread.Kill();
 
     std::vector<int32_t> sounds;
@@ -202,12 +209,25 @@ TEST_F(GameThreadTest, RealTickAsksTheScreenForSoundsAndARepaint)
         }
         repaints += r.kind == ScreenRequest::Kind::Repaint ? 1 : 0;
     }
-    // Infantry marched, then the new situation's first volley (a full minute) was fired.
-    EXPECT_EQ(sounds, (std::vector<int32_t>{4, 1}));
+    // Infantry and cavalry marched, then the new situation's first volley was fired and the
+    // battery fired its first round.
+    EXPECT_EQ(sounds, (std::vector<int32_t>{4, 5, 1, 3}));
     EXPECT_EQ(repaints, 1);
     EXPECT_TRUE(map.IsDirty()) << "the battle's own tick clears the flag";
     std::lock_guard<std::mutex> battle(map.BattleMutex());
     EXPECT_EQ(map.Theater().NumberOfSituations(), 0);
+}
+
+TEST_F(GameThreadTest, AQuietTickAsksTheScreenForNothing)
+{
+    Add({SideCode::Union, UnitType::Infantry, 1000, "Resting"}, Centre());
+    clsGameThread thread(semaphore, map);
+    thread.SetSleeper(std::make_shared<ZeroSleeper>());
+    thread.Run();
+    Tick(thread, 1.0);
+    thread.Kill();
+    EXPECT_TRUE(ScreenRequests::Drain().empty()) << "no march, no fight, no repaint of a clean map";
+    EXPECT_FALSE(map.IsDirty());
 }
 
 // The user-interface thread appends units, gives the player's commands and scripted orders and

@@ -189,6 +189,52 @@ TEST(UnitRows, BarsShowTheirValueAsAShareOfAHundredPixels)
     EXPECT_EQ(cell.pixel(100, 104), White | 0xFF000000);
 }
 
+TEST(UnitRows, EachTextOfTheDetailCellStandsOnItsOwnLine)
+{
+    // One value of the row changed at a time: the pixels that change show where, and that,
+    // its text is drawn. Lines are 12 pixels apart; a text reaches from a little above its
+    // baseline's line to a little below, whatever the face.
+    const int width = 240;
+    const int start = width / 2 - 32; // where the bars and the posture and rules texts begin
+    struct Case {
+        const char* what;
+        int field; // -1: the commander's name
+        const char* value;
+        int baseline;
+        int fromX;
+    };
+    const Case cases[] = {
+        {"the commander", -1, "Gen. Other", 16, 3},
+        {"the unit's name", 3, "Iron Brigade", 30, 3},
+        {"the men present", 4, "123", 42, 3},
+        {"the casualties", 5, "77", 42, 3},
+        {"the posture", 11, "5", 114, start},
+        {"the rules of engagement", 12, "0", 126, start},
+    };
+    const auto paint = [&](const QString& record, const QString& commander) {
+        return PaintCell(width, [&](CellGraphics& g) { modUnitListbox::DrawDetail(g, 3, 0, record, commander); });
+    };
+    const QImage plain = paint(RecordWith(0, "0"), "Col. A");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QImage changed = c.field < 0 ? paint(RecordWith(0, "0"), c.value) : paint(RecordWith(c.field, c.value), "Col. A");
+        int differ = 0;
+        QRect box;
+        for (int y = 0; y < 140; ++y) {
+            for (int x = 0; x < width; ++x) {
+                if (changed.pixel(x, y) != plain.pixel(x, y)) {
+                    ++differ;
+                    box = box.united(QRect(x, y, 1, 1));
+                }
+            }
+        }
+        ASSERT_GT(differ, 0) << "the text is drawn";
+        EXPECT_GE(box.top(), c.baseline - 17);
+        EXPECT_LE(box.bottom(), c.baseline + 5);
+        EXPECT_GE(box.left(), c.fromX - 1);
+    }
+}
+
 TEST(UnitRows, PaintersIgnoreTheirVerticalOffsetAndTheID)
 {
     GameFolder folder;
@@ -280,6 +326,9 @@ TEST_F(SummaryCell, TypeChoosesTheIconsAndWhetherTheGunsAreCounted)
     const QImage guns = Summary(2, "3", "6");
     ExpectPictureAt(guns, artillery, QPoint(5, 73), 16);
     EXPECT_TRUE(testsupport::HasInk(guns, artilleryCount, brown));
+    // The count is the row's number of guns.
+    EXPECT_NE(guns.copy(artilleryCount), Summary(2, "3", "17").copy(artilleryCount));
+    EXPECT_NE(horse.copy(cavalryCount), Summary(1, "2", "17").copy(cavalryCount));
 
     // An unknown type: nothing below the flag.
     const QImage other = Summary(1, "4");
