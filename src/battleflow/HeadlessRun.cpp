@@ -335,6 +335,7 @@ HeadlessRunResult RunHeadlessBattle(const HeadlessRunOptions& options)
     ScreenRequests::Clear();
 
     const auto started = std::chrono::steady_clock::now();
+    std::string setUpFailure;
     {
         Battlefield map;
         CountingScreen screen(options.speedSetting);
@@ -372,7 +373,10 @@ HeadlessRunResult RunHeadlessBattle(const HeadlessRunOptions& options)
             dayEnded = true;
         });
 
-        battle.Open();
+        // A battle that cannot be set up is not fought: the run fails with the player's message.
+        const bool opened = battle.Open();
+        setUpFailure = battle.SetUpFailure();
+        result.messages = screen.Messages();
         {
             std::lock_guard<std::mutex> lock(map.BattleMutex());
             map.SideToPlay(options.sideToPlay);
@@ -384,7 +388,8 @@ HeadlessRunResult RunHeadlessBattle(const HeadlessRunOptions& options)
         const int64_t speed = std::clamp(options.speedSetting, 1, 60);
         const int64_t tickLimit =
             (static_cast<int64_t>(options.days) + 1) * 43200 * 10 / (12 * speed);
-        while (static_cast<int>(result.days.size()) < options.days && result.ticks < tickLimit) {
+        while (opened && static_cast<int>(result.days.size()) < options.days &&
+               result.ticks < tickLimit) {
             if (!battle.Running()) {
                 battle.RespondToGoStop(true);
             }
@@ -455,8 +460,10 @@ HeadlessRunResult RunHeadlessBattle(const HeadlessRunOptions& options)
     }
     result.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    result.ok = static_cast<int>(result.days.size()) == options.days;
-    if (!result.ok) {
+    result.ok = setUpFailure.empty() && static_cast<int>(result.days.size()) == options.days;
+    if (!setUpFailure.empty()) {
+        result.failure = setUpFailure;
+    } else if (!result.ok) {
         result.failure = "the clock stopped before the last evening";
     }
 
