@@ -1,5 +1,7 @@
 #include "battleflow/Battle.h"
 
+#include "battleflow/LoadChecks.h"
+
 #include "engine/clsGameThread.h"
 #include "foundation/Battlefield.h"
 #include "foundation/GameClock.h"
@@ -65,15 +67,23 @@ void Battle::SetGameThreadFactory(GameThreadFactory factory)
 
 // --- Start-up and shut-down --------------------------------------------------------------------
 
-void Battle::Open()
+bool Battle::Open()
 {
     Initialize();
+    if (!m_strSetUpFailure.empty()) {
+        m_screen.ShowMessage(m_strSetUpFailure);
+    } else if (!m_leftOutRows.empty()) {
+        m_screen.ShowMessage(loadcheck::LeftOutMessage(m_leftOutRows));
+    }
     PushGameMessage("Sir, welcome to Dunsmarrow ...");
     UpdateGameMessages();
+    return m_strSetUpFailure.empty();
 }
 
 void Battle::Initialize()
 {
+    m_strSetUpFailure.clear();
+    m_leftOutRows.clear();
     try {
         // A battle set up again first stops the thread of the previous one, and lets go of it
         // and its semaphore: should this set-up stop part-way, no tick may be handed to a
@@ -81,6 +91,19 @@ void Battle::Initialize()
         Cleanup();
         m_clsGameThread.reset();
         m_controlSemaphore.reset();
+
+        // The scenario is read through before anything is set up or written. Its unusable
+        // rows are left out (and the player is told which); without a table or column it
+        // needs, or without a single unit, there is no battle to set up.
+        const std::shared_ptr<Database> database = modDatabase::GameDatabase();
+        if (!database) {
+            throw NilObjectError("the game database is not open");
+        }
+        loadcheck::ScenarioReport scenario = loadcheck::CheckScenario(*database);
+        m_leftOutRows = std::move(scenario.leftOut);
+        if (scenario.usableArrivals == 0) {
+            throw ScenarioError("the scenario has no units");
+        }
 
         modDatabase::ApplyNecessaryUpdates();
         LoadPreferences();
@@ -124,8 +147,12 @@ void Battle::Initialize()
             m_clsGameThread->SetSleeper(m_gameThreadSleeper);
         }
         m_clsGameThread->Run();
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         modLog::Log("Exception, Initialize()");
+        m_strSetUpFailure = "The battle could not be set up: " + std::string(error.what()) + ".";
+        if (!m_leftOutRows.empty()) {
+            m_strSetUpFailure += "\n\n" + loadcheck::LeftOutMessage(m_leftOutRows);
+        }
     }
 }
 

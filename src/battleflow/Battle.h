@@ -20,6 +20,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 class Battlefield;
 class clsGameThread;
@@ -98,10 +99,20 @@ public:
 
     // --- Start-up and shut-down --------------------------------------------------------------
     // The opening of the main window: Initialize, the welcome dispatch after the arrivals'
-    // dispatches, and the first drain of the dispatches.
-    void Open();
-    // Sets up a new, paused battle. Catches its own errors: a failing step ends it there.
+    // dispatches, and the first drain of the dispatches. A battle that could not be set up is
+    // explained to the player in a message (as are scenario rows left out of it); false then,
+    // and the program ends.
+    bool Open();
+    // Sets up a new, paused battle. Catches its own errors: a failing step ends it there, and
+    // SetUpFailure says why. The scenario is read through first: a missing table or column, or
+    // a scenario without a unit, ends it before anything is set up or written.
     void Initialize();
+    // Why the last Initialize could not set up the battle, as the player is told it; "" when it
+    // could.
+    const std::string& SetUpFailure() const { return m_strSetUpFailure; }
+    // The scenario rows that the last Initialize found unusable and left out of the battle, one
+    // text each (which row, and why).
+    const std::vector<std::string>& LeftOutRows() const { return m_leftOutRows; }
     // Reads the general preferences row.
     void LoadPreferences();
     // Stops the game thread cooperatively and waits for it. Safe to call more than once and
@@ -207,6 +218,8 @@ private:
     DateTime m_dateLastCheckedDayChange;
     int32_t m_nPromptBeforeExit = 0;
     int32_t m_nShowSplashScreenAtStartup = 0;
+    std::string m_strSetUpFailure;
+    std::vector<std::string> m_leftOutRows;
 
     bool m_bLockstep = false;
     std::shared_ptr<Sleeper> m_gameThreadSleeper;

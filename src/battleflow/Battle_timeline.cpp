@@ -5,6 +5,7 @@
 #include "battleflow/Battle.h"
 
 #include "battleflow/BuiltInOrderOfBattle.h"
+#include "battleflow/LoadChecks.h"
 #include "foundation/Battlefield.h"
 #include "foundation/modDatabase.h"
 #include "foundation/modDate.h"
@@ -120,12 +121,16 @@ bool Battle::LoadUnits(const DateTime& from, const DateTime& to)
                 modLog::Log("Arrival skipped: a row without a unit ID, dated " +
                             arrivals->Field("Date").StringValue());
             } else {
+                // A row whose values the game cannot hold (the player was told at the start)
+                // places no unit.
+                loadcheck::CheckArrivalRow(*arrivals);
                 const std::unique_ptr<RecordSet> unitRow = database->SQLSelect(
                     "SELECT * FROM InitialUnits WHERE ID = ?1 ORDER BY rowid",
                     {IdParameter(idText)});
                 if (!modDatabase::IsValidRSwRecord(unitRow)) {
                     modLog::Log("Arrival skipped: no unit " + idText);
                 } else {
+                    loadcheck::CheckUnitRow(*unitRow);
                     PlaceArrival(*arrivals, *unitRow);
                 }
             }
@@ -182,7 +187,12 @@ double Battle::LoadSpeed(int32_t id)
     const std::unique_ptr<RecordSet> brigade = database->SQLSelect(
         "SELECT * FROM InitialUnits WHERE ParentUnitID = ?1 AND Echelon = 2 ORDER BY rowid",
         {static_cast<int64_t>(id)});
-    if (modDatabase::IsValidRSwRecord(brigade)) {
+    for (; modDatabase::IsValidRSwRecord(brigade); brigade->MoveNext()) {
+        try {
+            loadcheck::CheckUnitRow(*brigade);
+        } catch (const RowProblem&) {
+            continue; // a row left out of the battle commands no pace
+        }
         return brigade->Field("Speed").DoubleValue();
     }
     return 5;
@@ -231,8 +241,15 @@ bool Battle::LoadOrders(const DateTime& from, const DateTime& to)
         }
         found = true;
         while (!rows->AtEnd()) {
-            // An order for a unit that has not arrived is dropped.
-            const std::shared_ptr<clsUnitObject> target = m_map.FindUnit(rows->Field("ID").IntegerValue());
+            // An order for a unit that has not arrived is dropped, and so is one whose values
+            // the game cannot hold (the player was told at the start).
+            std::shared_ptr<clsUnitObject> target;
+            try {
+                loadcheck::CheckOrderRow(*rows);
+                target = m_map.FindUnit(rows->Field("ID").IntegerValue());
+            } catch (const RowProblem& problem) {
+                modLog::Log(std::string("Order skipped: ") + problem.what());
+            }
             if (target) {
                 const auto order = std::make_shared<clsOrders>(*rows);
                 target->IssueOrders(order);

@@ -340,6 +340,7 @@ HeadlessRunResult RunHeadlessBattle(const HeadlessRunOptions& options)
     ScreenRequests::Clear();
 
     const auto started = std::chrono::steady_clock::now();
+    std::string setUpFailure;
     {
         Battlefield map;
         CountingScreen screen(options.speedSetting);
@@ -381,7 +382,10 @@ HeadlessRunResult RunHeadlessBattle(const HeadlessRunOptions& options)
             dayEnded = true;
         });
 
-        battle.Open();
+        // A battle that cannot be set up is not fought: the run fails with the player's message.
+        const bool opened = battle.Open();
+        setUpFailure = battle.SetUpFailure();
+        result.messages = screen.Messages();
         {
             std::lock_guard<std::mutex> lock(map.BattleMutex());
             map.SideToPlay(options.sideToPlay);
@@ -395,7 +399,8 @@ HeadlessRunResult RunHeadlessBattle(const HeadlessRunOptions& options)
         if (options.tickLimit > 0) {
             tickLimit = std::min(tickLimit, options.tickLimit);
         }
-        while (static_cast<int>(result.days.size()) < options.days && result.ticks < tickLimit) {
+        while (opened && static_cast<int>(result.days.size()) < options.days &&
+               result.ticks < tickLimit) {
             if (!battle.Running()) {
                 battle.RespondToGoStop(true);
             }
@@ -468,9 +473,12 @@ HeadlessRunResult RunHeadlessBattle(const HeadlessRunOptions& options)
     }
     result.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    result.ok = static_cast<int>(result.days.size()) == options.days ||
-                (options.tickLimit > 0 && result.ticks == options.tickLimit);
-    if (!result.ok) {
+    result.ok = setUpFailure.empty() &&
+                (static_cast<int>(result.days.size()) == options.days ||
+                 (options.tickLimit > 0 && result.ticks == options.tickLimit));
+    if (!setUpFailure.empty()) {
+        result.failure = setUpFailure;
+    } else if (!result.ok) {
         result.failure = "the clock stopped before the last evening";
     }
 

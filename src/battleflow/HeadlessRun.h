@@ -73,7 +73,8 @@ struct DayFigures {
 
 struct HeadlessRunResult {
     bool ok = false;
-    std::string failure;            // why the run could not start
+    std::string failure;            // why the run could not start (as the player is told it)
+    std::vector<std::string> messages; // the message boxes at the start (rows left out, ...)
     std::vector<DayFigures> days;   // the days whose evening came
     int64_t ticks = 0;
     double seconds = 0;             // wall-clock time of the whole run

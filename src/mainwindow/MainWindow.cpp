@@ -297,9 +297,11 @@ void MainWindow::CreateControls()
     place(m_gameWeatherStaticText, game, 708, 32, 111, 20, LT);
 }
 
-void MainWindow::EventOpen()
+bool MainWindow::EventOpen()
 {
-    m_battle->Open();
+    if (!m_battle->Open()) {
+        return false;
+    }
     m_gameMap->setFocus();
     CatchAndLog([this] {
         // The place comes first: the size is then kept on the screen the window stands on.
@@ -310,6 +312,7 @@ void MainWindow::EventOpen()
     m_storedClientSize = QSize(Width(), Height());
     m_bSizeRestored = true;
     m_screenRequestTimer->start();
+    return true;
 }
 
 // --- Game controls ------------------------------------------------------------------------------

@@ -51,8 +51,9 @@ public:
 
     // The opening of the window, before it is shown: sets up the battle (paused), posts the
     // welcome dispatch after the arrivals' dispatches, gives the map the keyboard focus and
-    // restores the stored place and size.
-    void EventOpen();
+    // restores the stored place and size. False when the battle could not be set up: the
+    // player has been told why, and the program ends without showing the window.
+    bool EventOpen();
 
     Battle& GameBattle() { return *m_battle; }
     Battlefield& Map() { return *m_battlefield; }

@@ -50,7 +50,12 @@ public:
 class MissingColumnError : public DatabaseError {
 public:
     explicit MissingColumnError(const std::string& column)
-        : DatabaseError("No column named " + column) {}
+        : DatabaseError("No column named " + column), m_column(column) {}
+    // The name asked for.
+    const std::string& Column() const { return m_column; }
+
+private:
+    std::string m_column;
 };
 
 // One column of the current row, read in the form the caller asks for. NULL reads as 0, 0.0, ""

@@ -105,4 +105,23 @@ bool TempDatabase::OpenAsGameDatabase()
     return modDatabase::OpenGameDatabase();
 }
 
+bool DropColumn(Database& database, const std::string& table, const std::string& column)
+{
+    std::string kept;
+    {
+        auto columns = database.SQLSelect("PRAGMA table_info(" + QuoteIdentifier(table) + ")");
+        while (columns && !columns->AtEnd()) {
+            const std::string name = columns->Field("name").StringValue();
+            if (name != column) {
+                kept += (kept.empty() ? "" : ", ") + QuoteIdentifier(name);
+            }
+            columns->MoveNext();
+        }
+    }
+    const std::string quoted = QuoteIdentifier(table);
+    return database.ExecuteScript("CREATE TABLE Rebuilt AS SELECT " + kept + " FROM " + quoted +
+                                  " ORDER BY rowid; DROP TABLE " + quoted +
+                                  "; ALTER TABLE Rebuilt RENAME TO " + quoted + ";");
+}
+
 } // namespace testsupport

@@ -53,4 +53,8 @@ private:
     std::optional<QByteArray> m_previousKey;
 };
 
+// Rebuilds the table without the column, its rows in their order (this SQLite cannot drop a
+// column). False, with the database's error set, when that fails.
+bool DropColumn(Database& database, const std::string& table, const std::string& column);
+
 } // namespace testsupport
