@@ -95,6 +95,16 @@ TEST_F(ArtilleryTest, ShellSplitsOneFigureAmongTheTargets)
     EXPECT_NEAR(second->Fatigue(), 0.1 + 0.001 * kLoadingMinutes, 1e-12);
 }
 
+TEST_F(ArtilleryTest, ShellOnASingleTargetGivesItTheWholeFigure)
+{
+    auto battery = Battery(600);
+    auto alone = Add({SideCode::Confederate, UnitType::Infantry, 1000, "Alone"}, Offset(Centre(), 360, 0.5));
+    Script({0.9, 0.5});
+    ASSERT_TRUE(map.ArtilleryAttrition(*battery, kLoadingMinutes));
+    const double distance = map.CalculateRange(battery.get(), alone.get());
+    EXPECT_EQ(alone->Casualties(), static_cast<int32_t>(std::floor(600 * (0.9 / 3.0) * (1.0 - distance) * 0.5)));
+}
+
 TEST_F(ArtilleryTest, CanisterDrawsForEachEnemyAndSparesFriends)
 {
     auto battery = Battery(60);
@@ -145,6 +155,7 @@ TEST_F(ArtilleryTest, EmptyAimPointSpendsARoundAndNothingElse)
 
     ASSERT_TRUE(map.ArtilleryAttrition(*battery, kLoadingMinutes));
     EXPECT_EQ(battery->ArtilleryRounds(), 79);
+    EXPECT_EQ(battery->Heading(), 180) << "the gun turns to its aim before it fires";
     EXPECT_EQ(random->taken, 0);
     EXPECT_DOUBLE_EQ(battery->Fatigue(), fatigue);
     EXPECT_DOUBLE_EQ(battery->ArtilleryLoadingSeconds(), kLoadingMinutes * 60)

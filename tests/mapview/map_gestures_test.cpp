@@ -8,9 +8,11 @@
 
 #include "dialogs/DialogService.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QTest>
 #include <cmath>
+#include <functional>
 #include <thread>
 #include <tuple>
 
@@ -354,6 +356,34 @@ TEST_F(MapGestures, TheReadOutsFollowTheLeaderAndNeedOne)
     }
 }
 
+TEST_F(MapGestures, TheReadOutsAreDarkOverAWhiteCopy)
+{
+    auto base = AddUnit(1, UnitType::Artillery, 100, 300);
+    // Pixels of the layer above the pointer, told apart by colour with room for any face's
+    // smoothing: the dark copy (red well above green and blue) and the white one under it.
+    const auto count = [&](const std::function<bool(const QColor&)>& test) {
+        int n = 0;
+        for (int y = 270; y < 300; ++y) {
+            for (int x = 290; x < 380; ++x) {
+                const QColor c = Layer().pixelColor(x, y);
+                n += c.alpha() >= 64 && test(c) ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    const auto white = [](const QColor& c) { return c.red() >= 200 && c.green() >= 200 && c.blue() >= 200; };
+    const auto dark = [](const QColor& c) { return c.red() >= 100 && c.green() <= 110 && c.blue() <= 110; };
+    std::lock_guard battle(m_map.BattleMutex());
+    m_map.SetBaseUnit(base);
+    for (const auto& draw : std::vector<std::function<void()>>{[&] { m_canvas.DrawHeadingFromSelectedUnits(300, 300); },
+                                                               [&] { m_canvas.DrawRangeFromSelectedUnits(300, 300); }}) {
+        m_canvas.ClearFeedback();
+        draw();
+        EXPECT_GT(count(white), 0);
+        EXPECT_GT(count(dark), 0);
+    }
+}
+
 TEST_F(MapGestures, AChainOfWaypointsEndsAtAUnitWithoutARoute)
 {
     auto first = AddUnit(1, UnitType::Infantry, 100, 100);
@@ -413,6 +443,22 @@ TEST_F(MapGestures, TheReleaseEndsAChainOfWaypointsWithTheLastLegs)
         EXPECT_NEAR(m_map.LatitudeAsY(unit->Waypoint(1).Origin.Latitude), 200, 1.5);
         ExpectSamePoint(unit->Waypoint(1).Destination, At(300 + dx, 250));
     }
+}
+
+TEST_F(MapGestures, EveryHandlerRepaintsTheMap)
+{
+    AddUnit(1, UnitType::Infantry, 100, 100);
+    const auto repaints = [&](const std::function<void()>& handler) {
+        QApplication::processEvents();
+        const int32_t before = m_canvas.NumTimesDrawn;
+        handler();
+        return QTest::qWaitFor([&] { return m_canvas.NumTimesDrawn > before; }, 5000);
+    };
+    EXPECT_TRUE(repaints([&] { m_canvas.GameMap_MouseDown(100, 100); })) << "a pick";
+    EXPECT_TRUE(repaints([&] { m_canvas.GameMap_MouseDown(300, 300); })) << "a rubber band begins";
+    EXPECT_TRUE(repaints([&] { m_canvas.GameMap_MouseDrag(320, 320); }));
+    EXPECT_TRUE(repaints([&] { m_canvas.GameMap_MouseUp(320, 320); }));
+    EXPECT_TRUE(repaints([&] { m_canvas.GameMap_DoubleClick(100, 100); }));
 }
 
 TEST_F(MapGestures, ADoubleClickLetsGoAndTheContextMenuDecidesWhatFollows)
