@@ -105,6 +105,30 @@ TEST_F(ArtilleryTest, ShellOnASingleTargetGivesItTheWholeFigure)
     EXPECT_EQ(alone->Casualties(), static_cast<int32_t>(std::floor(600 * (0.9 / 3.0) * (1.0 - distance) * 0.5)));
 }
 
+TEST_F(ArtilleryTest, AShotThatHitsAnEnemyKeepsItsAimEvenWhenNoEnemyIsLeftStanding)
+{
+    // A small enemy under shell, and another under canister: each shot kills its target.
+    struct Case {
+        double miles;
+        int32_t shell;
+    };
+    for (const Case& c : {Case{0.5, ShellKind::Shell}, Case{0.15, ShellKind::Canister}}) {
+        SCOPED_TRACE(c.miles);
+        Battlefield field;
+        field.SetTopographicPicture(UniformTerrain(0));
+        auto battery = AddUnit(field, {SideCode::Union, UnitType::Artillery, 100, "Battery", 0, 0, 360, 600},
+                               Centre());
+        auto target = AddUnit(field, {SideCode::Confederate, UnitType::Infantry, 5, "Few"},
+                              Offset(Centre(), 360, c.miles));
+        field.SetRandomSource(std::make_shared<ScriptedRandom>(std::deque<double>{0.9, 0.9, 0.9}));
+        ASSERT_TRUE(field.ArtilleryAttrition(*battery, kLoadingMinutes));
+        ASSERT_TRUE(target->IsDead());
+        EXPECT_EQ(battery->ShellType(), c.shell);
+        EXPECT_TRUE(battery->AimPointSet()) << "no re-aim after a hit";
+        EXPECT_EQ(battery->ROE(), ROECode::WeaponsFree);
+    }
+}
+
 TEST_F(ArtilleryTest, CanisterDrawsForEachEnemyAndSparesFriends)
 {
     auto battery = Battery(60);

@@ -394,11 +394,24 @@ TEST_F(MapGestures, AChainOfWaypointsEndsAtAUnitWithoutARoute)
         first->PushWaypoint(m_map.CreateWaypoint(100, 100, 100, 200));
         third->PushWaypoint(m_map.CreateWaypoint(200, 100, 200, 150));
     }
-    SelectWithBase({first, bare, third});
+    // Routes of units not selected, or not shown, are not drawn.
+    auto idle = AddUnit(4, UnitType::Infantry, 400, 100);
+    auto hidden = AddUnit(5, UnitType::Infantry, 450, 100);
+    {
+        std::lock_guard battle(m_map.BattleMutex());
+        idle->PushWaypoint(m_map.CreateWaypoint(400, 100, 400, 200));
+        hidden->PushWaypoint(m_map.CreateWaypoint(450, 100, 450, 200));
+        hidden->SetVisible(false);
+    }
+    SelectWithBase({first, bare, third, hidden});
     m_canvas.GameMapState(MapCanvas::Gesture::ChainOfWaypoints);
     m_canvas.GameMap_MouseDrag(300, 200);
     EXPECT_TRUE(ColourNear(Layer(), {100, 150}, kRed)) << "the leader's route";
     EXPECT_TRUE(ColourNear(Layer(), {200, 125}, kYellow)) << "a follower's route";
+    EXPECT_TRUE(ColourNear(Layer(), {91, 100}, kGreen)) << "a circle at the start of each leg";
+    EXPECT_TRUE(ColourNear(Layer(), {191, 150}, kGreen)) << "and at its end";
+    EXPECT_FALSE(ColourNear(Layer(), {400, 150}, kYellow, 3)) << "a unit not selected";
+    EXPECT_FALSE(ColourNear(Layer(), {450, 150}, kYellow, 3)) << "a unit not shown";
     EXPECT_TRUE(ColourNear(Layer(), {200, 200}, kRed)) << "the leader's chain line from the end of its route";
     EXPECT_FALSE(ColourNear(Layer(), {300, 175}, kYellow, 3)) << "nothing after the unit without a route";
     EXPECT_EQ(m_canvas.GameMapState(), MapCanvas::Gesture::Idle);
