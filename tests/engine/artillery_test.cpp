@@ -95,6 +95,40 @@ TEST_F(ArtilleryTest, ShellSplitsOneFigureAmongTheTargets)
     EXPECT_NEAR(second->Fatigue(), 0.1 + 0.001 * kLoadingMinutes, 1e-12);
 }
 
+TEST_F(ArtilleryTest, ShellOnASingleTargetGivesItTheWholeFigure)
+{
+    auto battery = Battery(600);
+    auto alone = Add({SideCode::Confederate, UnitType::Infantry, 1000, "Alone"}, Offset(Centre(), 360, 0.5));
+    Script({0.9, 0.5});
+    ASSERT_TRUE(map.ArtilleryAttrition(*battery, kLoadingMinutes));
+    const double distance = map.CalculateRange(battery.get(), alone.get());
+    EXPECT_EQ(alone->Casualties(), static_cast<int32_t>(std::floor(600 * (0.9 / 3.0) * (1.0 - distance) * 0.5)));
+}
+
+TEST_F(ArtilleryTest, AShotThatHitsAnEnemyKeepsItsAimEvenWhenNoEnemyIsLeftStanding)
+{
+    // A small enemy under shell, and another under canister: each shot kills its target.
+    struct Case {
+        double miles;
+        int32_t shell;
+    };
+    for (const Case& c : {Case{0.5, ShellKind::Shell}, Case{0.15, ShellKind::Canister}}) {
+        SCOPED_TRACE(c.miles);
+        Battlefield field;
+        field.SetTopographicPicture(UniformTerrain(0));
+        auto battery = AddUnit(field, {SideCode::Union, UnitType::Artillery, 100, "Battery", 0, 0, 360, 600},
+                               Centre());
+        auto target = AddUnit(field, {SideCode::Confederate, UnitType::Infantry, 5, "Few"},
+                              Offset(Centre(), 360, c.miles));
+        field.SetRandomSource(std::make_shared<ScriptedRandom>(std::deque<double>{0.9, 0.9, 0.9}));
+        ASSERT_TRUE(field.ArtilleryAttrition(*battery, kLoadingMinutes));
+        ASSERT_TRUE(target->IsDead());
+        EXPECT_EQ(battery->ShellType(), c.shell);
+        EXPECT_TRUE(battery->AimPointSet()) << "no re-aim after a hit";
+        EXPECT_EQ(battery->ROE(), ROECode::WeaponsFree);
+    }
+}
+
 TEST_F(ArtilleryTest, CanisterDrawsForEachEnemyAndSparesFriends)
 {
     auto battery = Battery(60);
@@ -145,6 +179,7 @@ TEST_F(ArtilleryTest, EmptyAimPointSpendsARoundAndNothingElse)
 
     ASSERT_TRUE(map.ArtilleryAttrition(*battery, kLoadingMinutes));
     EXPECT_EQ(battery->ArtilleryRounds(), 79);
+    EXPECT_EQ(battery->Heading(), 180) << "the gun turns to its aim before it fires";
     EXPECT_EQ(random->taken, 0);
     EXPECT_DOUBLE_EQ(battery->Fatigue(), fatigue);
     EXPECT_DOUBLE_EQ(battery->ArtilleryLoadingSeconds(), kLoadingMinutes * 60)

@@ -9,9 +9,11 @@
 #include "dialogs/DialogService.h"
 #include "support/test_support.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QTest>
 #include <cmath>
+#include <functional>
 #include <thread>
 #include <tuple>
 
@@ -379,6 +381,34 @@ TEST_F(MapGestures, TheReadOutsFollowTheLeaderAndNeedOne)
     }
 }
 
+TEST_F(MapGestures, TheReadOutsAreDarkOverAWhiteCopy)
+{
+    auto base = AddUnit(1, UnitType::Artillery, 100, 300);
+    // Pixels of the layer above the pointer, told apart by colour with room for any face's
+    // smoothing: the dark copy (red well above green and blue) and the white one under it.
+    const auto count = [&](const std::function<bool(const QColor&)>& test) {
+        int n = 0;
+        for (int y = 270; y < 300; ++y) {
+            for (int x = 290; x < 380; ++x) {
+                const QColor c = Layer().pixelColor(x, y);
+                n += c.alpha() >= 64 && test(c) ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    const auto white = [](const QColor& c) { return c.red() >= 200 && c.green() >= 200 && c.blue() >= 200; };
+    const auto dark = [](const QColor& c) { return c.red() >= 100 && c.green() <= 110 && c.blue() <= 110; };
+    std::lock_guard battle(m_map.BattleMutex());
+    m_map.SetBaseUnit(base);
+    for (const auto& draw : std::vector<std::function<void()>>{[&] { m_canvas.DrawHeadingFromSelectedUnits(300, 300); },
+                                                               [&] { m_canvas.DrawRangeFromSelectedUnits(300, 300); }}) {
+        m_canvas.ClearFeedback();
+        draw();
+        EXPECT_GT(count(white), 0);
+        EXPECT_GT(count(dark), 0);
+    }
+}
+
 TEST_F(MapGestures, AChainOfWaypointsEndsAtAUnitWithoutARoute)
 {
     auto first = AddUnit(1, UnitType::Infantry, 100, 100);
@@ -389,11 +419,24 @@ TEST_F(MapGestures, AChainOfWaypointsEndsAtAUnitWithoutARoute)
         first->PushWaypoint(m_map.CreateWaypoint(100, 100, 100, 200));
         third->PushWaypoint(m_map.CreateWaypoint(200, 100, 200, 150));
     }
-    SelectWithBase({first, bare, third});
+    // Routes of units not selected, or not shown, are not drawn.
+    auto idle = AddUnit(4, UnitType::Infantry, 400, 100);
+    auto hidden = AddUnit(5, UnitType::Infantry, 450, 100);
+    {
+        std::lock_guard battle(m_map.BattleMutex());
+        idle->PushWaypoint(m_map.CreateWaypoint(400, 100, 400, 200));
+        hidden->PushWaypoint(m_map.CreateWaypoint(450, 100, 450, 200));
+        hidden->SetVisible(false);
+    }
+    SelectWithBase({first, bare, third, hidden});
     m_canvas.GameMapState(MapCanvas::Gesture::ChainOfWaypoints);
     m_canvas.GameMap_MouseDrag(300, 200);
     EXPECT_TRUE(ColourNear(Layer(), {100, 150}, kRed)) << "the leader's route";
     EXPECT_TRUE(ColourNear(Layer(), {200, 125}, kYellow)) << "a follower's route";
+    EXPECT_TRUE(ColourNear(Layer(), {91, 100}, kGreen)) << "a circle at the start of each leg";
+    EXPECT_TRUE(ColourNear(Layer(), {191, 150}, kGreen)) << "and at its end";
+    EXPECT_FALSE(ColourNear(Layer(), {400, 150}, kYellow, 3)) << "a unit not selected";
+    EXPECT_FALSE(ColourNear(Layer(), {450, 150}, kYellow, 3)) << "a unit not shown";
     EXPECT_TRUE(ColourNear(Layer(), {200, 200}, kRed)) << "the leader's chain line from the end of its route";
     EXPECT_FALSE(ColourNear(Layer(), {300, 175}, kYellow, 3)) << "nothing after the unit without a route";
     EXPECT_EQ(m_canvas.GameMapState(), MapCanvas::Gesture::Idle);
@@ -447,6 +490,22 @@ TEST_F(MapGestures, TheReleaseEndsAChainOfWaypointsWithTheLastLegs)
         EXPECT_NEAR(m_map.LatitudeAsY(unit->Waypoint(1).Origin.Latitude), 200, 1.5);
         ExpectSamePoint(unit->Waypoint(1).Destination, At(300 + dx, 250));
     }
+}
+
+TEST_F(MapGestures, EveryHandlerRepaintsTheMap)
+{
+    AddUnit(1, UnitType::Infantry, 100, 100);
+    const auto repaints = [&](const std::function<void()>& handler) {
+        QApplication::processEvents();
+        const int32_t before = m_canvas.NumTimesDrawn;
+        handler();
+        return QTest::qWaitFor([&] { return m_canvas.NumTimesDrawn > before; }, 5000);
+    };
+    EXPECT_TRUE(repaints([&] { m_canvas.GameMap_MouseDown(100, 100); })) << "a pick";
+    EXPECT_TRUE(repaints([&] { m_canvas.GameMap_MouseDown(300, 300); })) << "a rubber band begins";
+    EXPECT_TRUE(repaints([&] { m_canvas.GameMap_MouseDrag(320, 320); }));
+    EXPECT_TRUE(repaints([&] { m_canvas.GameMap_MouseUp(320, 320); }));
+    EXPECT_TRUE(repaints([&] { m_canvas.GameMap_DoubleClick(100, 100); }));
 }
 
 TEST_F(MapGestures, ADoubleClickLetsGoAndTheContextMenuDecidesWhatFollows)
