@@ -1,8 +1,11 @@
 // The screen's hot paths: a whole paint of the map with every unit of the scenario on it, the
 // start of the game up to the first painted window, the rebuild of the order-of-battle list and
-// the painting of one of its rows. Run offscreen.
+// the painting of one of its rows, and the window's own share of each tick over a three-day
+// battle at the top speed. Run offscreen.
 #include "battleflow/Battle.h"
+#include "battleflow/HeadlessRun.h"
 #include "battleflow/HeadlessScreen.h"
+#include "dialogs/DialogService.h"
 #include "foundation/Battlefield.h"
 #include "foundation/modDatabase.h"
 #include "mainwindow/MainWindow.h"
@@ -10,6 +13,8 @@
 #include "mapview/MapCanvas.h"
 #include "platform/DateTime.h"
 #include "platform/Files.h"
+#include "platform/Random.h"
+#include "platform/Sleeper.h"
 #include "units/clsUnitObject.h"
 
 #include <benchmark/benchmark.h>
@@ -19,9 +24,15 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
+#include <QSlider>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <chrono>
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -192,5 +203,97 @@ void BM_PaintUnitRow(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PaintUnitRow)->Unit(benchmark::kMicrosecond);
+
+// The main window that times its two lists' share of each tick (the rebuild of the unit list and
+// the dispatches shown) and notes each evening's status report, which ends a day.
+class TimedWindow : public MainWindow {
+public:
+    void UpdateUnits() override
+    {
+        const auto start = std::chrono::steady_clock::now();
+        MainWindow::UpdateUnits();
+        listsMs += Since(start);
+    }
+    void ShowDispatch(const std::string& text) override
+    {
+        const auto start = std::chrono::steady_clock::now();
+        MainWindow::ShowDispatch(text);
+        listsMs += Since(start);
+        ++dispatches;
+    }
+    void ShowStatus() override
+    {
+        MainWindow::ShowStatus();
+        evening = true;
+    }
+
+    static double Since(std::chrono::steady_clock::time_point start)
+    {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    double listsMs = 0;
+    int64_t dispatches = 0;
+    bool evening = false;
+};
+
+// The shipped scenario fought for three days in the main window, offscreen, at the top speed, with
+// the game thread in lockstep and sleeping not at all. Each tick is timed from the timer's action
+// to the end of the events it left (the window's paints included), less the game thread's part:
+// the user-interface time of the tick. Per day: its mean, 99th percentile and maximum, the lists'
+// mean share, and the dispatches the list holds at the evening.
+void BM_WindowTickThreeDays(benchmark::State& state)
+{
+    WorkingFolder folder;
+    if (!Ready(state, folder)) {
+        return;
+    }
+    // The evening's status report is built, never waited on.
+    const auto previousDialogs = SetDialogService(std::make_shared<RecordingDialogService>());
+    for (auto _ : state) {
+        TimedWindow window;
+        window.Map().SetRandomSource(std::make_shared<RandomSource>(1863));
+        window.GameBattle().SetLockstep(true);
+        window.GameBattle().SetGameThreadSleeper(std::make_shared<ZeroSleeper>());
+        window.EventOpen();
+        window.show();
+        QApplication::processEvents();
+        window.GameSpeedSlider()->setValue(60);
+        window.RespondToGoStop(true);
+        // The benchmark gives the ticks: the window's own timer never fires.
+        window.GameTimer()->setInterval(24 * 60 * 60 * 1000);
+
+        struct Day {
+            std::vector<double> ui;
+            double lists = 0;
+        };
+        std::vector<Day> days(1);
+        for (int tick = 0; tick < 3 * 700 && days.size() <= 3; ++tick) {
+            const double listsBefore = window.listsMs;
+            const auto start = std::chrono::steady_clock::now();
+            window.GameTimer_Action();
+            QApplication::processEvents();
+            const double whole = TimedWindow::Since(start);
+            days.back().ui.push_back(whole - window.GameBattle().LastTickTiming().gameThreadMs);
+            days.back().lists += window.listsMs - listsBefore;
+            if (window.evening) {
+                window.evening = false;
+                const std::string day = "day" + std::to_string(days.size());
+                const Day& fought = days.back();
+                const TimingFigures figures = Summarise(fought.ui);
+                state.counters[day + "_ui_mean_ms"] = figures.mean;
+                state.counters[day + "_ui_p99_ms"] = figures.p99;
+                state.counters[day + "_ui_max_ms"] = figures.max;
+                state.counters[day + "_lists_mean_ms"] = fought.lists / static_cast<double>(fought.ui.size());
+                state.counters[day + "_dispatches"] = static_cast<double>(window.dispatches);
+                days.emplace_back();
+            }
+        }
+        state.counters["days"] = static_cast<double>(days.size() - 1);
+        window.Cleanup();
+    }
+    SetDialogService(previousDialogs);
+}
+BENCHMARK(BM_WindowTickThreeDays)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace

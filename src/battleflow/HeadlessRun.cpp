@@ -64,6 +64,8 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start)
         .count();
 }
 
+} // namespace
+
 TimingFigures Summarise(std::vector<double> samples)
 {
     TimingFigures figures;
@@ -82,6 +84,8 @@ TimingFigures Summarise(std::vector<double> samples)
     figures.max = samples.back();
     return figures;
 }
+
+namespace {
 
 void CountSides(Battlefield& map, DayFigures& day)
 {

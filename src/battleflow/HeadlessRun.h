@@ -42,6 +42,9 @@ struct TimingFigures {
     double max = 0;
 };
 
+// The figures of a set of samples (in milliseconds); all 0 for none.
+TimingFigures Summarise(std::vector<double> samples);
+
 struct SideFigures {
     int32_t units = 0;       // on the map
     int32_t deadUnits = 0;
