@@ -9,6 +9,7 @@
 #include "foundation/modLog.h"
 #include "mainwindow/AnchorLayout.h"
 #include "mainwindow/PictureCanvas.h"
+#include "mainwindow/UnitListModel.h"
 #include "mapview/BattleEffects.h"
 #include "mapview/MapCanvas.h"
 #include "platform/Pictures.h"
@@ -24,7 +25,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QSlider>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 
 #include <algorithm>
@@ -188,7 +189,9 @@ void MainWindow::CreateControls()
     place(m_orderOfBattleGroupBox, window, 585, 186, 243, 495, AnchorTop | AnchorRight | AnchorBottom);
 
     // Four columns: two hidden ones of data, the 40-pixel portrait column and the unit's text.
-    m_unitListbox = new QTableWidget(0, 4, m_orderOfBattleGroupBox);
+    m_unitListbox = new QTableView(m_orderOfBattleGroupBox);
+    m_unitListboxModel = new UnitListModel(m_unitListbox);
+    m_unitListbox->setModel(m_unitListboxModel);
     ListBoxLook(m_unitListbox);
     m_unitListbox->horizontalHeader()->hide();
     m_unitListbox->verticalHeader()->hide();

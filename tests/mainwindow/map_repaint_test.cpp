@@ -5,7 +5,7 @@
 
 #include "foundation/ScreenRequests.h"
 
-#include <QTableWidget>
+#include <QTableView>
 #include <functional>
 
 namespace {
