@@ -247,7 +247,7 @@ protected:
 // list holds at the evening.
 void BM_WindowTickThreeDays(benchmark::State& state)
 {
-    WorkingFolder folder;
+    BenchFolder folder;
     if (!Ready(state, folder)) {
         return;
     }

@@ -231,26 +231,27 @@ TEST(UnitRows, EachTextOfTheDetailCellStandsOnItsOwnLine)
     const int start = width / 2 - 32; // where the bars and the posture and rules texts begin
     struct Case {
         const char* what;
-        int field; // -1: the commander's name
-        const char* value;
+        std::function<void(UnitRow&)> change;
         int baseline;
         int fromX;
     };
     const Case cases[] = {
-        {"the commander", -1, "Gen. Other", 16, 3},
-        {"the unit's name", 3, "Iron Brigade", 30, 3},
-        {"the men present", 4, "123", 42, 3},
-        {"the casualties", 5, "77", 42, 3},
-        {"the posture", 11, "5", 114, start},
-        {"the rules of engagement", 12, "0", 126, start},
+        {"the commander", [](UnitRow& r) { r.CommanderName = "Gen. Other"; }, 16, 3},
+        {"the unit's name", [](UnitRow& r) { r.Name = "Iron Brigade"; }, 30, 3},
+        {"the men present", [](UnitRow& r) { r.Present = 123; }, 42, 3},
+        {"the casualties", [](UnitRow& r) { r.Casualties = 77; }, 42, 3},
+        {"the posture", [](UnitRow& r) { r.Posture = 5; }, 114, start},
+        {"the rules of engagement", [](UnitRow& r) { r.ROE = 0; }, 126, start},
     };
-    const auto paint = [&](const QString& record, const QString& commander) {
-        return PaintCell(width, [&](CellGraphics& g) { modUnitListbox::DrawDetail(g, 3, 0, record, commander); });
+    const auto paint = [&](const UnitRow& row) {
+        return PaintCell(width, [&](CellGraphics& g) { modUnitListbox::DrawDetail(g, 3, 0, row); });
     };
-    const QImage plain = paint(RecordWith(0, "0"), "Col. A");
+    const QImage plain = paint(InfantryRow());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const QImage changed = c.field < 0 ? paint(RecordWith(0, "0"), c.value) : paint(RecordWith(c.field, c.value), "Col. A");
+        UnitRow row = InfantryRow();
+        c.change(row);
+        const QImage changed = paint(row);
         int differ = 0;
         QRect box;
         for (int y = 0; y < 140; ++y) {
@@ -366,8 +367,8 @@ TEST_F(SummaryCell, TypeChoosesTheIconsAndWhetherTheGunsAreCounted)
     ExpectPictureAt(guns, artillery, QPoint(5, 73), 16);
     EXPECT_TRUE(testsupport::HasInk(guns, artilleryCount, brown));
     // The count is the row's number of guns.
-    EXPECT_NE(guns.copy(artilleryCount), Summary(2, "3", "17").copy(artilleryCount));
-    EXPECT_NE(horse.copy(cavalryCount), Summary(1, "2", "17").copy(cavalryCount));
+    EXPECT_NE(guns.copy(artilleryCount), Summary(2, 3, 17).copy(artilleryCount));
+    EXPECT_NE(horse.copy(cavalryCount), Summary(1, 2, 17).copy(cavalryCount));
 
     // An unknown type: nothing below the flag.
     const QImage other = Summary(1, 4);
