@@ -331,7 +331,6 @@ HeadlessRunResult RunHeadlessBattle(const HeadlessRunOptions& options)
         return result;
     }
     SetBattleRandom(std::make_shared<RandomSource>(options.seed));
-    SetEffectsRandom(std::make_shared<RandomSource>(options.seed + 1));
     ScreenRequests::Clear();
 
     const auto started = std::chrono::steady_clock::now();

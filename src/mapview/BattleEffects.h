@@ -21,8 +21,11 @@ class QPainter;
 
 class BattleEffects {
 public:
+    // random: the effects' one source, shared by the sounds and the animations (user-interface
+    // thread only); a source of the effects' own seed when not given.
     explicit BattleEffects(MapCanvas& map, std::shared_ptr<SoundOutput> output = GameSoundOutput(),
-                           MillisecondClock clock = SteadyMilliseconds);
+                           MillisecondClock clock = SteadyMilliseconds,
+                           std::shared_ptr<RandomSource> random = nullptr);
     ~BattleEffects();
     BattleEffects(const BattleEffects&) = delete;
     BattleEffects& operator=(const BattleEffects&) = delete;
@@ -41,6 +44,7 @@ public:
     QWidget* Layer() const { return m_layer.data(); }
 
 private:
+    std::shared_ptr<RandomSource> m_random; // made before the sounds and animations that draw from it
     BattleSounds m_sounds;
     Animations m_animations;
     QPointer<QWidget> m_layer;

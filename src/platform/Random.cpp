@@ -25,11 +25,9 @@ namespace {
 
 // Fixed seeds, so that an ordinary run is as reproducible as a test.
 constexpr uint64_t kBattleSeed = 18630701;
-constexpr uint64_t kEffectsSeed = 18630703;
 
 std::mutex g_sourcesMutex;
 std::shared_ptr<RandomSource> g_battle;
-std::shared_ptr<RandomSource> g_effects;
 
 std::shared_ptr<RandomSource> Get(std::shared_ptr<RandomSource>& slot, uint64_t seed)
 {
@@ -50,5 +48,3 @@ void Set(std::shared_ptr<RandomSource>& slot, std::shared_ptr<RandomSource> sour
 
 std::shared_ptr<RandomSource> BattleRandom() { return Get(g_battle, kBattleSeed); }
 void SetBattleRandom(std::shared_ptr<RandomSource> source) { Set(g_battle, std::move(source)); }
-std::shared_ptr<RandomSource> EffectsRandom() { return Get(g_effects, kEffectsSeed); }
-void SetEffectsRandom(std::shared_ptr<RandomSource> source) { Set(g_effects, std::move(source)); }

@@ -21,9 +21,11 @@ private:
     std::mt19937_64 m_engine;
 };
 
-// The battle's source (game thread) and the effects' source (user-interface thread). Tests and
-// the headless runner replace them with sources of their own seed.
+// The seed of the effects' source (sounds, smoke) when nobody hands them one of their own, so that
+// an ordinary run is as reproducible as a test.
+constexpr uint64_t EffectsSeed = 18630703;
+
+// The battle's source (game thread). Tests and the headless runner replace it with a source of
+// their own seed.
 std::shared_ptr<RandomSource> BattleRandom();
 void SetBattleRandom(std::shared_ptr<RandomSource> source);
-std::shared_ptr<RandomSource> EffectsRandom();
-void SetEffectsRandom(std::shared_ptr<RandomSource> source);
