@@ -1,9 +1,9 @@
 #include "battleflow/Battle.h"
 
 #include "engine/clsGameThread.h"
+#include "foundation/BattleState.h"
 #include "foundation/Battlefield.h"
 #include "foundation/GameClock.h"
-#include "foundation/GameMessages.h"
 #include "foundation/modDatabase.h"
 #include "foundation/modDate.h"
 #include "foundation/modLog.h"
@@ -35,15 +35,19 @@ DateTime MorningMark(const DateTime& date)
 
 } // namespace
 
-Battle::Battle(Battlefield& map, BattleScreen& screen) : m_map(map), m_screen(screen)
+Battle::Battle(Battlefield& map, BattleScreen& screen)
+    : m_map(map), m_screen(screen), m_state(std::make_shared<BattleState>())
 {
+    {
+        std::lock_guard<std::mutex> lock(m_map.BattleMutex());
+        m_map.UseState(m_state);
+    }
     // Until Initialize runs, the battle stands at its opening moment, so that nothing later
     // finds a clock or a mark missing even when set-up stops part-way.
     m_date = modDate::GameDateOrigin();
     m_dateLastCheckedUnits = MorningMark(m_date);
     m_dateLastCheckedOrders = MorningMark(m_date);
     m_dateLastCheckedDayChange = m_date;
-    GameMessages::Clear();
 }
 
 Battle::~Battle()
@@ -261,12 +265,12 @@ void Battle::PublishClock() { GameClock::Publish(m_date); }
 
 // --- Dispatches --------------------------------------------------------------------------------
 
-void Battle::PushGameMessage(const std::string& text) { GameMessages::PushGameMessage(text); }
+void Battle::PushGameMessage(const std::string& text) { m_state->PushGameMessage(text); }
 
 std::string Battle::GetGameMessage()
 {
     if (m_pendingMessages.empty()) {
-        std::vector<std::string> queued = GameMessages::Drain();
+        std::vector<std::string> queued = m_state->DrainGameMessages();
         m_pendingMessages.insert(m_pendingMessages.end(), std::make_move_iterator(queued.begin()),
                                  std::make_move_iterator(queued.end()));
     }

@@ -20,6 +20,7 @@
 #include <stdexcept>
 #include <string>
 
+class BattleState;
 class Battlefield;
 class clsGameThread;
 class RecordSet;
@@ -180,6 +181,9 @@ public:
     int32_t PromptBeforeExit() const { return m_nPromptBeforeExit; }
     int32_t ShowSplashScreenAtStartup() const { return m_nShowSplashScreenAtStartup; }
     Battlefield& Map() { return m_map; }
+    // The battle's dispatches and requests for the screen, shared with its battlefield and game
+    // thread; made with the battle.
+    BattleState& State() { return *m_state; }
     BattleScreen& Screen() { return m_screen; }
     // nullptr until Initialize has started it.
     clsGameThread* GameThread() { return m_clsGameThread.get(); }
@@ -194,6 +198,7 @@ private:
 
     Battlefield& m_map;
     BattleScreen& m_screen;
+    std::shared_ptr<BattleState> m_state;
 
     // Dispatches taken from the shared queue but not yet shown (user-interface thread only).
     std::deque<std::string> m_pendingMessages;

@@ -5,8 +5,8 @@
 #include "engine/clsGameThread.h"
 #include "engine/clsSituation.h"
 #include "engine/clsTheater.h"
+#include "foundation/BattleState.h"
 #include "foundation/Battlefield.h"
-#include "foundation/ScreenRequests.h"
 #include "foundation/modDatabase.h"
 #include "foundation/modDate.h"
 #include "platform/Files.h"
@@ -331,7 +331,6 @@ HeadlessRunResult RunHeadlessBattle(const HeadlessRunOptions& options)
         return result;
     }
     SetBattleRandom(std::make_shared<RandomSource>(options.seed));
-    ScreenRequests::Clear();
 
     const auto started = std::chrono::steady_clock::now();
     {
@@ -411,7 +410,7 @@ HeadlessRunResult RunHeadlessBattle(const HeadlessRunOptions& options)
                 }
                 today.situationsResolved += tick.situationsResolved;
             }
-            for (const ScreenRequest& request : ScreenRequests::Drain()) {
+            for (const ScreenRequest& request : battle.State().DrainScreenRequests()) {
                 if (request.kind == ScreenRequest::Kind::Explosion) {
                     ++today.artilleryShots;
                 }
@@ -460,7 +459,6 @@ HeadlessRunResult RunHeadlessBattle(const HeadlessRunOptions& options)
     }
 
     modDatabase::CloseGameDatabase();
-    ScreenRequests::Clear();
     SetAppFolder(previousFolder);
     return result;
 }

@@ -2,7 +2,7 @@
 
 #include "engine/EngineText.h"
 #include "foundation/Battlefield.h"
-#include "foundation/ScreenRequests.h"
+#include "foundation/BattleState.h"
 #include "foundation/modLog.h"
 #include "platform/Ticks.h"
 #include "platform/Yield.h"
@@ -61,7 +61,7 @@ struct TickRunningGuard {
 } // namespace
 
 clsGameThread::clsGameThread(std::shared_ptr<Semaphore> semaphore, Battlefield& map)
-    : m_controlSemaphore(std::move(semaphore)), m_MapCanvas(map)
+    : m_controlSemaphore(std::move(semaphore)), m_MapCanvas(map), m_state(map.SharedState())
 {
 }
 
@@ -158,18 +158,18 @@ void clsGameThread::RunTick()
     if (m_MapCanvas.IsDirty()) {
         ScreenRequest repaint;
         repaint.kind = ScreenRequest::Kind::Repaint;
-        ScreenRequests::Push(repaint);
+        m_state->PushScreenRequest(repaint);
     }
 }
 
 void clsGameThread::StartPhaseSounds(bool first, int32_t firstKind, bool second, int32_t secondKind)
 {
     if (first) {
-        modSound::StartSoundThread(firstKind);
+        m_state->StartSoundThread(firstKind);
     }
     Sleep(5);
     if (second) {
-        modSound::StartSoundThread(secondKind);
+        m_state->StartSoundThread(secondKind);
     }
     Sleep(5);
 }

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <memory>
 
+class BattleState;
 class Battlefield;
 
 namespace modGameThread {
@@ -69,6 +70,8 @@ private:
     std::shared_ptr<Semaphore> m_controlSemaphore;
     std::atomic<bool> m_bRunning{true};
     Battlefield& m_MapCanvas;
+    // The battle's state as the battlefield had it when the thread was made.
+    std::shared_ptr<BattleState> m_state;
     // Both belong to the game thread alone.
     bool m_bRunCombat = false;
     double m_dblTotalCombatTimeLapse = 0;

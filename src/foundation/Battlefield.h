@@ -11,6 +11,7 @@
 // commands). Every method assumes the caller holds it, except the dirty flag (an atomic) and
 // TerrainSurface, whose snapshot stays readable after the lock is let go.
 
+#include "foundation/BattleState.h"
 #include "foundation/modGIS.h"
 #include "platform/NamedLock.h"
 
@@ -85,6 +86,13 @@ public:
     void MapDirty(bool dirty) { m_bMapDirty.store(dirty); }
     bool MapDirty() const { return m_bMapDirty.load(); }
     bool IsDirty() const { return m_bMapDirty.load(); }
+
+    // The state of the battle this battlefield belongs to: its dispatches and its requests for
+    // the screen. Usable from any thread. A battlefield has one of its own until its battle hands
+    // it the battle's (UseState, under the battle mutex, before the battle's game thread exists).
+    BattleState& State() const { return *m_state; }
+    const std::shared_ptr<BattleState>& SharedState() const { return m_state; }
+    void UseState(std::shared_ptr<BattleState> state) { m_state = std::move(state); }
 
     // ==== Map frame and terrain ====================================================================
     static constexpr double UpperLeftLatitude = MapFrame::UpperLeftLatitude;
@@ -274,6 +282,7 @@ private:
 
     mutable std::mutex m_battleMutex;
     std::atomic<bool> m_bMapDirty{false};
+    std::shared_ptr<BattleState> m_state = std::make_shared<BattleState>();
 
     // ---- Map frame and terrain ----
     int32_t m_nOriginalWidth = DesignWidth;

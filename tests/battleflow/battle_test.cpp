@@ -180,9 +180,10 @@ TEST_F(BattleTest, TheNightWaitsForTheTickStillComputingBeforeTheReportAndTheRes
 TEST_F(BattleTest, DispatchesComeOutInOrderAcrossThreadsAndAnEmptyOneEndsADrain)
 {
     SetUpBattle("");
-    std::thread other([] {
+    // The game thread's units push through the battlefield the battle handed its state to.
+    std::thread other([this] {
         for (int i = 0; i < 100; ++i) {
-            GameMessages::PushGameMessage("Sir, game thread " + std::to_string(i));
+            m_map->State().PushGameMessage("Sir, game thread " + std::to_string(i));
         }
     });
     for (int i = 0; i < 100; ++i) {

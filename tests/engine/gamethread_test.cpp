@@ -196,7 +196,7 @@ TEST_F(GameThreadTest, RealTickAsksTheScreenForSoundsAndARepaint)
 
     std::vector<int32_t> sounds;
     int repaints = 0;
-    for (const ScreenRequest& r : ScreenRequests::Drain()) {
+    for (const ScreenRequest& r : TakeScreenRequests()) {
         if (r.kind == ScreenRequest::Kind::Sound) {
             sounds.push_back(r.soundKind);
         }
@@ -268,8 +268,8 @@ TEST_F(GameThreadTest, SharesTheBattleWithTheUserInterfaceThread)
         for (int32_t i = 0; i <= map.UnitObjectCount(); ++i) {
             menSeen += map.UnitObject(i)->Present();
         }
-        ScreenRequests::Drain();
-        GameMessages::Drain();
+        TakeScreenRequests();
+        TakeDispatches();
     }
     thread.WaitForTickEnd();
     thread.Kill();

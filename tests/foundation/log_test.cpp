@@ -1,8 +1,7 @@
 // The debug log and the dispatch queue that writes into it.
 #include "foundation/App.h"
 #include "foundation/GameClock.h"
-#include "foundation/GameMessages.h"
-#include "foundation/ScreenRequests.h"
+#include "foundation/BattleState.h"
 #include "foundation/modDate.h"
 #include "foundation/modLog.h"
 #include "platform/NamedLock.h"
@@ -25,13 +24,11 @@ protected:
         modLog::SetLogFile(m_path);
         App::SetDebug(true);
         GameClock::Clear();
-        GameMessages::Clear();
     }
     void TearDown() override
     {
         App::SetDebug(false);
         GameClock::Clear();
-        GameMessages::Clear();
         modLog::SetLogFile(QString());
     }
     QStringList Lines() const
@@ -104,20 +101,21 @@ TEST_F(DebugLog, ConcurrentWritersGiveWholeLines)
 
 TEST_F(DebugLog, DispatchesQueueInOrderAndAreLogged)
 {
-    GameMessages::PushGameMessage("Sir, one.");
-    GameMessages::PushGameMessage("Sir, two.");
-    EXPECT_EQ(GameMessages::Drain(), (std::vector<std::string>{"Sir, one.", "Sir, two."}));
-    EXPECT_TRUE(GameMessages::Drain().empty());
+    BattleState state;
+    state.PushGameMessage("Sir, one.");
+    state.PushGameMessage("Sir, two.");
+    EXPECT_EQ(state.DrainGameMessages(), (std::vector<std::string>{"Sir, one.", "Sir, two."}));
+    EXPECT_TRUE(state.DrainGameMessages().empty());
     EXPECT_EQ(Lines(), (QStringList{QStringLiteral(",  Sir, one."), QStringLiteral(",  Sir, two.")}));
 }
 
 TEST(ScreenRequestQueue, StartersQueueWhatTheScreenMustDo)
 {
-    ScreenRequests::Clear();
-    modSound::StartSoundThread(3);
-    modGraphics::StartExplosionThread(10, 20);
-    modGraphics::StartGunsmokeThread(-5, 7);
-    const std::vector<ScreenRequest> requests = ScreenRequests::Drain();
+    BattleState state;
+    state.StartSoundThread(3);
+    state.StartExplosionThread(10, 20);
+    state.StartGunsmokeThread(-5, 7);
+    const std::vector<ScreenRequest> requests = state.DrainScreenRequests();
     ASSERT_EQ(requests.size(), 3u);
     EXPECT_EQ(requests[0].kind, ScreenRequest::Kind::Sound);
     EXPECT_EQ(requests[0].soundKind, 3);
@@ -127,7 +125,7 @@ TEST(ScreenRequestQueue, StartersQueueWhatTheScreenMustDo)
     EXPECT_EQ(requests[2].kind, ScreenRequest::Kind::Gunsmoke);
     EXPECT_EQ(requests[2].x, -5);
     EXPECT_EQ(requests[2].y, 7);
-    EXPECT_TRUE(ScreenRequests::Drain().empty());
+    EXPECT_TRUE(state.DrainScreenRequests().empty());
 }
 
 } // namespace

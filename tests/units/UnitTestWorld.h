@@ -7,8 +7,6 @@
 #include "foundation/App.h"
 #include "foundation/Battlefield.h"
 #include "foundation/GameClock.h"
-#include "foundation/GameMessages.h"
-#include "foundation/ScreenRequests.h"
 #include "foundation/modDate.h"
 #include "foundation/modGIS.h"
 #include "foundation/modLog.h"
@@ -59,8 +57,6 @@ public:
         topographic.fill(qRgb(0, green, 0));
         map.SetTopographicPicture(topographic);
         map.SideToPlay(SideCode::Union);
-        GameMessages::Clear();
-        ScreenRequests::Clear();
     }
 
     // A unit as it arrives on the battlefield: full strength, fresh, Weapons Free, visible, in
@@ -110,6 +106,20 @@ public:
         }
         map.PushSituation(situation);
         return situation;
+    }
+
+    // The dispatches queued since the last call, oldest first.
+    std::vector<std::string> TakeDispatches() { return map.State().DrainGameMessages(); }
+    // The sounds asked for since the last call.
+    std::vector<int32_t> TakeSounds()
+    {
+        std::vector<int32_t> sounds;
+        for (const ScreenRequest& request : map.State().DrainScreenRequests()) {
+            if (request.kind == ScreenRequest::Kind::Sound) {
+                sounds.push_back(request.soundKind);
+            }
+        }
+        return sounds;
     }
 
     Battlefield map;
@@ -195,17 +205,5 @@ private:
     QTemporaryDir m_dir;
     QString m_path;
 };
-
-// The sounds asked for since the last call.
-inline std::vector<int32_t> TakeSounds()
-{
-    std::vector<int32_t> sounds;
-    for (const ScreenRequest& request : ScreenRequests::Drain()) {
-        if (request.kind == ScreenRequest::Kind::Sound) {
-            sounds.push_back(request.soundKind);
-        }
-    }
-    return sounds;
-}
 
 } // namespace unittest

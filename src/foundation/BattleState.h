@@ -1,0 +1,58 @@
+#pragma once
+// What one battle shares between its threads beside the battlefield itself: the dispatches for
+// the player and the requests for the screen. The battle makes one and hands it to its
+// battlefield, through which the game thread, the units, the situations and the guns reach it;
+// a battlefield made without a battle (tests, tools) has one of its own. Nothing here outlives
+// its battle, so a new battle starts with empty queues.
+//
+// Threads: every operation may be called from any thread, with or without the battle mutex;
+// each queue has its own lock. Pushing a dispatch takes the dispatches' lock, then the debug
+// log's.
+
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// What the battle asks of the screen. The battle never touches a widget: it queues requests and
+// the user-interface thread drains them, playing sounds and animations.
+struct ScreenRequest {
+    enum class Kind { Sound, Explosion, Gunsmoke, Repaint };
+    Kind kind = Kind::Repaint;
+    int32_t soundKind = 0; // Sound: 1 musketry, 2 cheers, 3 cannons, 4 infantry, 5 cavalry marching
+    int32_t x = 0;         // Explosion, Gunsmoke: centre in current map pixels
+    int32_t y = 0;
+};
+
+class BattleState {
+public:
+    BattleState() = default;
+    BattleState(const BattleState&) = delete;
+    BattleState& operator=(const BattleState&) = delete;
+
+    // --- Dispatches ------------------------------------------------------------------------------
+    // Both threads push; the battle drains them first in, first out into the dispatches list.
+
+    // Appends the dispatch and writes it to the debug log.
+    void PushGameMessage(const std::string& text);
+    // Takes every queued dispatch, oldest first.
+    std::vector<std::string> DrainGameMessages();
+
+    // --- Requests for the screen -----------------------------------------------------------------
+    void PushScreenRequest(const ScreenRequest& request);
+    // Takes every queued request, oldest first.
+    std::vector<ScreenRequest> DrainScreenRequests();
+    // Asks for the sound of that kind; returns at once.
+    void StartSoundThread(int32_t kind);
+    // Asks for an explosion or a puff of gun smoke centred on (x, y) in current map pixels.
+    void StartExplosionThread(int32_t x, int32_t y);
+    void StartGunsmokeThread(int32_t x, int32_t y);
+
+private:
+    std::mutex m_messagesMutex;
+    std::vector<std::string> m_messages;
+
+    std::mutex m_requestsMutex;
+    std::deque<ScreenRequest> m_requests;
+};
