@@ -3,7 +3,6 @@
 #include "engine/clsGameThread.h"
 #include "foundation/BattleState.h"
 #include "foundation/Battlefield.h"
-#include "foundation/GameClock.h"
 #include "foundation/modDatabase.h"
 #include "foundation/modDate.h"
 #include "foundation/modLog.h"
@@ -42,6 +41,8 @@ Battle::Battle(Battlefield& map, BattleScreen& screen)
         std::lock_guard<std::mutex> lock(m_map.BattleMutex());
         m_map.UseState(m_state);
     }
+    // The log stamps its lines with this battle's clock while the battle lives.
+    m_logClock = modLog::RegisterClock([state = m_state] { return state->Clock(); });
     // Until Initialize runs, the battle stands at its opening moment, so that nothing later
     // finds a clock or a mark missing even when set-up stops part-way.
     m_date = modDate::GameDateOrigin();
@@ -54,7 +55,7 @@ Battle::~Battle()
 {
     Cleanup();
     m_clsGameThread.reset();
-    GameClock::Clear();
+    modLog::UnregisterClock(m_logClock);
 }
 
 void Battle::SetGameThreadSleeper(std::shared_ptr<Sleeper> sleeper)
@@ -261,7 +262,7 @@ void Battle::SetGameDate(const DateTime& date)
     PublishClock();
 }
 
-void Battle::PublishClock() { GameClock::Publish(m_date); }
+void Battle::PublishClock() { m_state->PublishClock(m_date); }
 
 // --- Dispatches --------------------------------------------------------------------------------
 

@@ -72,3 +72,14 @@ void BattleState::StartGunsmokeThread(int32_t x, int32_t y)
 {
     PushScreenRequest(At(ScreenRequest::Kind::Gunsmoke, x, y));
 }
+
+// --- The game clock --------------------------------------------------------------------------------
+
+std::optional<DateTime> BattleState::Clock() const
+{
+    const int64_t milliseconds = m_clockMilliseconds.load();
+    if (milliseconds == kNoClock) {
+        return std::nullopt;
+    }
+    return DateTime::FromMilliseconds(milliseconds);
+}

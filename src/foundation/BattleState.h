@@ -1,17 +1,23 @@
 #pragma once
 // What one battle shares between its threads beside the battlefield itself: the dispatches for
-// the player and the requests for the screen. The battle makes one and hands it to its
+// the player, the requests for the screen and the game clock as everyone may read it. The
+// battle makes one and hands it to its
 // battlefield, through which the game thread, the units, the situations and the guns reach it;
 // a battlefield made without a battle (tests, tools) has one of its own. Nothing here outlives
-// its battle, so a new battle starts with empty queues.
+// its battle, so a new battle starts with empty queues and no clock.
 //
 // Threads: every operation may be called from any thread, with or without the battle mutex;
 // each queue has its own lock. Pushing a dispatch takes the dispatches' lock, then the debug
 // log's.
 
+#include "platform/DateTime.h"
+
+#include <atomic>
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,10 +55,19 @@ public:
     void StartExplosionThread(int32_t x, int32_t y);
     void StartGunsmokeThread(int32_t x, int32_t y);
 
+    // --- The game clock ------------------------------------------------------------------------
+    // The battle publishes its clock here whenever it changes; readers (the debug log) need no
+    // lock. No clock until the first publication.
+    void PublishClock(const DateTime& date) { m_clockMilliseconds.store(date.Milliseconds()); }
+    std::optional<DateTime> Clock() const;
+
 private:
     std::mutex m_messagesMutex;
     std::vector<std::string> m_messages;
 
     std::mutex m_requestsMutex;
     std::deque<ScreenRequest> m_requests;
+
+    static constexpr int64_t kNoClock = std::numeric_limits<int64_t>::min();
+    std::atomic<int64_t> m_clockMilliseconds{kNoClock};
 };

@@ -2,9 +2,14 @@
 
 #include "BattleFixture.h"
 
-#include "foundation/GameClock.h"
+#include "foundation/App.h"
+#include "foundation/BattleState.h"
 #include "foundation/modDatabase.h"
+#include "foundation/modLog.h"
 #include "platform/Files.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <atomic>
 #include <chrono>
@@ -24,7 +29,7 @@ TEST_F(BattleTest, StartsPausedAtTheOpeningMomentWithTheWelcomeLast)
     m_battle->Open();
 
     EXPECT_EQ(m_battle->GameDate(), At(1, 8, 0, 0));
-    EXPECT_EQ(GameClock::Current(), At(1, 8, 0, 0));
+    EXPECT_EQ(m_battle->State().Clock(), At(1, 8, 0, 0));
     EXPECT_EQ(m_battle->LastCheckedDayChange(), At(1, 8, 0, 0));
     EXPECT_EQ(m_screen.ShownClock(), At(1, 8, 0, 0));
     EXPECT_FALSE(m_battle->Running());
@@ -59,7 +64,7 @@ TEST_F(BattleTest, EachTickMovesTheClockByTheSpeedAndHandsOverOneTick)
         m_battle->RunGame();
         ++ticks;
         EXPECT_EQ(m_battle->GameDate(), step.clock) << "speed " << step.speed;
-        EXPECT_EQ(GameClock::Current(), step.clock);
+        EXPECT_EQ(m_battle->State().Clock(), step.clock);
         EXPECT_EQ(m_stub->Ticks(), ticks);
         EXPECT_FALSE(modGameThread::GameThreadRunning());
     }
@@ -214,6 +219,29 @@ TEST_F(BattleTest, DispatchesComeOutInOrderAcrossThreadsAndAnEmptyOneEndsADrain)
     EXPECT_EQ(m_screen.Dispatches().size(), 202u);
     m_battle->UpdateGameMessages();
     EXPECT_EQ(m_screen.Dispatches().size(), 202u);
+}
+
+TEST_F(BattleTest, TheLogStampsItsLinesWithTheClockOfTheBattleWhileItLives)
+{
+    QTemporaryDir logFolder;
+    const QString logPath = logFolder.filePath("log.txt");
+    modLog::SetLogFile(logPath);
+    App::SetDebug(true);
+    SetUpBattle("");
+    m_battle->Open();
+    m_battle->SetGameDate(At(1, 9, 30, 0));
+    modLog::Log("during");
+    m_battle.reset();
+    modLog::Log("after");
+    App::SetDebug(false);
+    modLog::SetLogFile(QString());
+
+    QFile file(logPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    EXPECT_TRUE(lines.contains("Wednesday, 1 July 1863, 09:30 during"));
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.last(), ",  after") << "the battle took its clock back";
 }
 
 TEST_F(BattleTest, ABattleWhoseSetUpStoppedPartWayStillTicksAndCloses)

@@ -1,6 +1,5 @@
 // The debug log and the dispatch queue that writes into it.
 #include "foundation/App.h"
-#include "foundation/GameClock.h"
 #include "foundation/BattleState.h"
 #include "foundation/modDate.h"
 #include "foundation/modLog.h"
@@ -23,12 +22,10 @@ protected:
         m_path = m_dir.filePath(QStringLiteral("log.txt"));
         modLog::SetLogFile(m_path);
         App::SetDebug(true);
-        GameClock::Clear();
     }
     void TearDown() override
     {
         App::SetDebug(false);
-        GameClock::Clear();
         modLog::SetLogFile(QString());
     }
     QStringList Lines() const
@@ -60,11 +57,27 @@ TEST_F(DebugLog, SilentWhileTheSwitchIsOff)
 
 TEST_F(DebugLog, LinesCarryTheGameClock)
 {
+    BattleState first;
+    const int32_t firstClock = modLog::RegisterClock([&] { return first.Clock(); });
     modLog::Log("Exception, Initialize()");
-    GameClock::Publish(modDate::GameDateOrigin().AddSeconds(72));
+    first.PublishClock(modDate::GameDateOrigin().AddSeconds(72));
     modLog::Log("Busy! Locking exception.");
+
+    // The clock registered last stamps; taking it back leaves the one before it, then none.
+    BattleState second;
+    second.PublishClock(modDate::GameDateOrigin().AddSeconds(3 * 3600));
+    const int32_t secondClock = modLog::RegisterClock([&] { return second.Clock(); });
+    EXPECT_NE(secondClock, firstClock);
+    modLog::Log("second");
+    modLog::UnregisterClock(secondClock);
+    modLog::Log("first again");
+    modLog::UnregisterClock(firstClock);
+    modLog::Log("none");
     EXPECT_EQ(Lines(), (QStringList{QStringLiteral(",  Exception, Initialize()"),
-                                    QStringLiteral("Wednesday, 1 July 1863, 08:01 Busy! Locking exception.")}));
+                                    QStringLiteral("Wednesday, 1 July 1863, 08:01 Busy! Locking exception."),
+                                    QStringLiteral("Wednesday, 1 July 1863, 11:00 second"),
+                                    QStringLiteral("Wednesday, 1 July 1863, 08:01 first again"),
+                                    QStringLiteral(",  none")}));
 }
 
 TEST_F(DebugLog, AFailingFileLosesTheLineOnly)

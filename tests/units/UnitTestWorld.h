@@ -6,7 +6,6 @@
 #include "engine/clsSituation.h"
 #include "foundation/App.h"
 #include "foundation/Battlefield.h"
-#include "foundation/GameClock.h"
 #include "foundation/modDate.h"
 #include "foundation/modGIS.h"
 #include "foundation/modLog.h"
@@ -172,11 +171,10 @@ public:
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
             return messages;
         }
-        // Each line is "<long date>, <short time> <message>" of the game clock.
-        const std::optional<DateTime> clock = GameClock::Current();
-        const DateTime* date = clock ? &*clock : nullptr;
+        // Each line is "<long date>, <short time> <message>" of the game clock; without a battle
+        // to lend the log its clock the stamp is empty.
         const std::string stamp =
-            modDate::GameDayAsString(date) + ", " + modDate::GameTimeAsString(date) + " ";
+            modDate::GameDayAsString(nullptr) + ", " + modDate::GameTimeAsString(nullptr) + " ";
         QTextStream in(&file);
         while (!in.atEnd()) {
             const std::string line = in.readLine().toStdString();
