@@ -119,7 +119,7 @@ void Battle::Initialize()
         m_controlSemaphore = std::make_shared<Semaphore>(1);
         m_controlSemaphore->Acquire();
 
-        modGameThread::GameThreadRunning(false);
+        m_state->GameThreadRunning(false);
         if (m_gameThreadFactory) {
             m_clsGameThread = m_gameThreadFactory(m_controlSemaphore, m_map);
         } else {
@@ -155,7 +155,7 @@ void Battle::Cleanup()
     m_clsGameThread->Running(false);
     m_clsGameThread->Kill();
     // A tick released but never taken leaves the flag up: the next battle must not wait on it.
-    modGameThread::GameThreadRunning(false);
+    m_state->GameThreadRunning(false);
 }
 
 // --- The tick ----------------------------------------------------------------------------------
@@ -168,7 +168,7 @@ void Battle::RunGame()
         if (m_screen.IsDrawingMove()) {
             return;
         }
-        if (modGameThread::GameThreadRunning()) {
+        if (m_state->GameThreadRunning()) {
             return;
         }
 
@@ -188,11 +188,11 @@ void Battle::RunGame()
         // takes it down when the tick is done.
         m_clsGameThread->SetTimeLapse(lapse);
         const SteadyClock::time_point released = SteadyClock::now();
-        modGameThread::GameThreadRunning(true);
+        m_state->GameThreadRunning(true);
         try {
             m_controlSemaphore->Release();
         } catch (const std::system_error&) {
-            modGameThread::GameThreadRunning(false);
+            m_state->GameThreadRunning(false);
             modLog::Log("Busy! Locking exception.");
         }
 

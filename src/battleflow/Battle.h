@@ -183,8 +183,8 @@ public:
     int32_t PromptBeforeExit() const { return m_nPromptBeforeExit; }
     int32_t ShowSplashScreenAtStartup() const { return m_nShowSplashScreenAtStartup; }
     Battlefield& Map() { return m_map; }
-    // The battle's dispatches, requests for the screen and published clock, shared with its
-    // battlefield and game thread; made with the battle.
+    // The battle's dispatches, requests for the screen, published clock, tick flag and random
+    // source, shared with its battlefield and game thread; made with the battle.
     BattleState& State() { return *m_state; }
     BattleScreen& Screen() { return m_screen; }
     // nullptr until Initialize has started it.

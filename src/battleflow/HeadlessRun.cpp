@@ -330,7 +330,6 @@ HeadlessRunResult RunHeadlessBattle(const HeadlessRunOptions& options)
         result.failure = "cannot open the game database";
         return result;
     }
-    SetBattleRandom(std::make_shared<RandomSource>(options.seed));
 
     const auto started = std::chrono::steady_clock::now();
     {
@@ -338,6 +337,7 @@ HeadlessRunResult RunHeadlessBattle(const HeadlessRunOptions& options)
         CountingScreen screen(options.speedSetting);
         screen.SetKeepDispatches(false);
         Battle battle(map, screen);
+        battle.State().SetRandomSource(std::make_shared<RandomSource>(options.seed));
         battle.SetLockstep(options.lockstep);
         battle.SetGameThreadSleeper(std::make_shared<ZeroSleeper>());
 

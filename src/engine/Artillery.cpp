@@ -42,12 +42,12 @@ std::vector<std::shared_ptr<clsUnitObject>> Battlefield::ArtilleryRange(int32_t 
 
 void Battlefield::SetRandomSource(std::shared_ptr<RandomSource> source)
 {
-    m_random = std::move(source);
+    State().SetRandomSource(std::move(source));
 }
 
 std::shared_ptr<RandomSource> Battlefield::Random() const
 {
-    return m_random ? m_random : BattleRandom();
+    return State().Random();
 }
 
 bool Battlefield::ArtilleryAttrition(clsUnitObject& gun, double dt)

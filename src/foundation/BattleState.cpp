@@ -1,6 +1,9 @@
 #include "foundation/BattleState.h"
 
 #include "foundation/modLog.h"
+#include "platform/Random.h"
+
+#include <utility>
 
 namespace {
 
@@ -18,6 +21,10 @@ ScreenRequest At(ScreenRequest::Kind kind, int32_t x, int32_t y)
 }
 
 } // namespace
+
+BattleState::BattleState() : m_random(std::make_shared<RandomSource>(BattleSeed)) {}
+
+BattleState::~BattleState() = default;
 
 // --- Dispatches ------------------------------------------------------------------------------------
 
@@ -82,4 +89,40 @@ std::optional<DateTime> BattleState::Clock() const
         return std::nullopt;
     }
     return DateTime::FromMilliseconds(milliseconds);
+}
+
+// --- The tick ----------------------------------------------------------------------------------------
+
+void BattleState::GameThreadRunning(bool running)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_tickMutex);
+        m_bGameThreadRunning = running;
+    }
+    if (!running) {
+        m_tickEnded.notify_all();
+    }
+}
+
+bool BattleState::WaitForTickEnd(std::chrono::milliseconds timeout)
+{
+    std::unique_lock<std::mutex> lock(m_tickMutex);
+    return m_tickEnded.wait_for(lock, timeout, [this] { return !m_bGameThreadRunning; });
+}
+
+// --- The battle's random source ----------------------------------------------------------------------
+
+std::shared_ptr<RandomSource> BattleState::Random() const
+{
+    std::lock_guard<std::mutex> guard(m_randomMutex);
+    return m_random;
+}
+
+void BattleState::SetRandomSource(std::shared_ptr<RandomSource> source)
+{
+    if (!source) {
+        source = std::make_shared<RandomSource>(BattleSeed);
+    }
+    std::lock_guard<std::mutex> guard(m_randomMutex);
+    m_random = std::move(source);
 }

@@ -1,10 +1,11 @@
 #pragma once
 // What one battle shares between its threads beside the battlefield itself: the dispatches for
-// the player, the requests for the screen and the game clock as everyone may read it. The
-// battle makes one and hands it to its
+// the player, the requests for the screen, the game clock as everyone may read it, the flag of
+// the tick being computed and the battle's random source. The battle makes one and hands it to its
 // battlefield, through which the game thread, the units, the situations and the guns reach it;
 // a battlefield made without a battle (tests, tools) has one of its own. Nothing here outlives
-// its battle, so a new battle starts with empty queues and no clock.
+// its battle, so a new battle starts with empty queues, no clock, no tick running and a fresh
+// random source of the battle's seed.
 //
 // Threads: every operation may be called from any thread, with or without the battle mutex;
 // each queue has its own lock. Pushing a dispatch takes the dispatches' lock, then the debug
@@ -13,13 +14,18 @@
 #include "platform/DateTime.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
+
+class RandomSource;
 
 // What the battle asks of the screen. The battle never touches a widget: it queues requests and
 // the user-interface thread drains them, playing sounds and animations.
@@ -33,7 +39,8 @@ struct ScreenRequest {
 
 class BattleState {
 public:
-    BattleState() = default;
+    BattleState();
+    ~BattleState();
     BattleState(const BattleState&) = delete;
     BattleState& operator=(const BattleState&) = delete;
 
@@ -61,6 +68,21 @@ public:
     void PublishClock(const DateTime& date) { m_clockMilliseconds.store(date.Milliseconds()); }
     std::optional<DateTime> Clock() const;
 
+    // --- The tick ---------------------------------------------------------------------------------
+    // True from the release of a tick until the game thread has finished computing it. The
+    // battle raises it before the release; the game thread lowers it when the tick ends.
+    bool GameThreadRunning() const { return m_bGameThreadRunning.load(); }
+    void GameThreadRunning(bool running);
+    // Waits until no tick is being computed, at most that long; false when a tick is still being
+    // computed when the time is up.
+    bool WaitForTickEnd(std::chrono::milliseconds timeout);
+
+    // --- The battle's random source ---------------------------------------------------------------
+    // The guns' draws (game thread). A battle starts with a source of the battle's seed;
+    // SetRandomSource(nullptr) gives it a fresh one of that seed.
+    std::shared_ptr<RandomSource> Random() const;
+    void SetRandomSource(std::shared_ptr<RandomSource> source);
+
 private:
     std::mutex m_messagesMutex;
     std::vector<std::string> m_messages;
@@ -70,4 +92,11 @@ private:
 
     static constexpr int64_t kNoClock = std::numeric_limits<int64_t>::min();
     std::atomic<int64_t> m_clockMilliseconds{kNoClock};
+
+    std::mutex m_tickMutex;
+    std::condition_variable m_tickEnded;
+    std::atomic<bool> m_bGameThreadRunning{false};
+
+    mutable std::mutex m_randomMutex; // guards the pointer; the source is the game thread's
+    std::shared_ptr<RandomSource> m_random;
 };

@@ -87,8 +87,8 @@ public:
     bool MapDirty() const { return m_bMapDirty.load(); }
     bool IsDirty() const { return m_bMapDirty.load(); }
 
-    // The state of the battle this battlefield belongs to: its dispatches and its requests for
-    // the screen. Usable from any thread. A battlefield has one of its own until its battle hands
+    // The state of the battle this battlefield belongs to: its dispatches, its requests for the
+    // screen, its clock, its tick flag and its random source. Usable from any thread. A battlefield has one of its own until its battle hands
     // it the battle's (UseState, under the battle mutex, before the battle's game thread exists).
     BattleState& State() const { return *m_state; }
     const std::shared_ptr<BattleState>& SharedState() const { return m_state; }
@@ -269,8 +269,7 @@ public:
     bool ArtilleryAttrition(clsUnitObject& unit, double dt);
     // Every unit whose square holds the point (current pixels), the one drawn on top first.
     std::vector<std::shared_ptr<clsUnitObject>> ArtilleryRange(int32_t x, int32_t y) const;
-    // The battle's random source (the guns' draws, game thread only); the program's battle
-    // source (BattleRandom) until one is set.
+    // The battle's random source (the guns' draws, game thread only), kept in the battle's state.
     void SetRandomSource(std::shared_ptr<RandomSource> source);
     std::shared_ptr<RandomSource> Random() const;
 
@@ -305,7 +304,4 @@ private:
     std::atomic<int32_t> m_nLockCount{0}; // for the log only
     std::atomic<int32_t> m_nSideToPlay{0};
     std::shared_ptr<clsUnitObject> m_baseUnit;
-
-    // ---- Simulation steps ----
-    std::shared_ptr<RandomSource> m_random;
 };

@@ -21,11 +21,7 @@ private:
     std::mt19937_64 m_engine;
 };
 
-// The seed of the effects' source (sounds, smoke) when nobody hands them one of their own, so that
-// an ordinary run is as reproducible as a test.
+// The seeds of the sources a battle and its effects (sounds, smoke) start with when nobody hands
+// them one of their own, so that an ordinary run is as reproducible as a test.
+constexpr uint64_t BattleSeed = 18630701;
 constexpr uint64_t EffectsSeed = 18630703;
-
-// The battle's source (game thread). Tests and the headless runner replace it with a source of
-// their own seed.
-std::shared_ptr<RandomSource> BattleRandom();
-void SetBattleRandom(std::shared_ptr<RandomSource> source);

@@ -66,7 +66,7 @@ TEST_F(BattleTest, EachTickMovesTheClockByTheSpeedAndHandsOverOneTick)
         EXPECT_EQ(m_battle->GameDate(), step.clock) << "speed " << step.speed;
         EXPECT_EQ(m_battle->State().Clock(), step.clock);
         EXPECT_EQ(m_stub->Ticks(), ticks);
-        EXPECT_FALSE(modGameThread::GameThreadRunning());
+        EXPECT_FALSE(m_battle->State().GameThreadRunning());
     }
     EXPECT_EQ(m_screen.UnitListUpdates(), 3);
 }
@@ -160,7 +160,7 @@ TEST_F(BattleTest, TheNightWaitsForTheTickStillComputingBeforeTheReportAndTheRes
     m_battle->Open();
     m_battle->RespondToGoStop(true);
     std::atomic<bool> tickRanDuringReport{false};
-    m_screen.SetOnStatus([&] { tickRanDuringReport = modGameThread::GameThreadRunning(); });
+    m_screen.SetOnStatus([&] { tickRanDuringReport = m_battle->State().GameThreadRunning(); });
     m_battle->SetGameDate(At(1, 20, 0, 0));
 
     // The tick that passes 20:00:00 is still being computed when its screen side reaches the
@@ -277,7 +277,7 @@ TEST_F(BattleTest, ASecondSetUpThatStopsPartWayHandsNoTickToTheStoppedThread)
     m_battle->RunGame();
     m_battle->RunGame();
     EXPECT_EQ(m_battle->GameDate(), At(1, 8, 0, 2, 400)) << "the clock still moves at every tick";
-    EXPECT_FALSE(modGameThread::GameThreadRunning());
+    EXPECT_FALSE(m_battle->State().GameThreadRunning());
 }
 
 TEST_F(BattleTest, CleanupStopsTheGameThreadAndMayBeCalledAgain)
@@ -288,7 +288,7 @@ TEST_F(BattleTest, CleanupStopsTheGameThreadAndMayBeCalledAgain)
     m_battle->RunGame();
     m_battle->Cleanup();
     EXPECT_FALSE(m_stub->IsRunning());
-    EXPECT_FALSE(modGameThread::GameThreadRunning());
+    EXPECT_FALSE(m_battle->State().GameThreadRunning());
     m_battle->Cleanup();
 }
 

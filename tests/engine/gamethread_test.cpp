@@ -74,16 +74,11 @@ private:
 
 class GameThreadTest : public EngineTest {
 protected:
-    void TearDown() override
-    {
-        modGameThread::GameThreadRunning(false);
-        EngineTest::TearDown();
-    }
     // What the battle's own tick does: the lapse, the flag, then the release.
     void Release(clsGameThread& thread, double lapse)
     {
         thread.TimeLapse(lapse);
-        modGameThread::GameThreadRunning(true);
+        map.State().GameThreadRunning(true);
         semaphore->Release();
     }
     void Tick(clsGameThread& thread, double lapse)
@@ -108,7 +103,7 @@ TEST_F(GameThreadTest, OneTickPerReleaseAndCombatOnEverySecondTick)
     thread.Run();
     for (double lapse : {1.0, 2.0, 4.0, 8.0, 16.0}) {
         Tick(thread, lapse);
-        EXPECT_FALSE(modGameThread::GameThreadRunning());
+        EXPECT_FALSE(map.State().GameThreadRunning());
     }
     EXPECT_EQ(thread.Movement(), (std::vector<double>{1, 2, 4, 8, 16}));
     // Ticks 1, 3 and 5: the first alone, then the lapses of each pair.
@@ -156,7 +151,7 @@ TEST_F(GameThreadTest, KillStopsAnIdleOrBusyThreadPromptly)
         }
     }));
     EXPECT_TRUE(Returns([&] { busy.Kill(); })) << "the long pause is cut short";
-    EXPECT_FALSE(modGameThread::GameThreadRunning());
+    EXPECT_FALSE(map.State().GameThreadRunning());
 }
 
 TEST_F(GameThreadTest, RunningFalseEndsTheLoop)
@@ -234,7 +229,7 @@ TEST_F(GameThreadTest, SharesTheBattleWithTheUserInterfaceThread)
     int64_t menSeen = 0;
     // The user-interface side works while each tick is computed, as its timer would.
     for (int step = 0; released < 60 && step < 10'000'000; ++step) {
-        if (!modGameThread::GameThreadRunning()) {
+        if (!map.State().GameThreadRunning()) {
             Release(thread, 0.5);
             ++released;
         }
