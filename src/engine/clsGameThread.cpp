@@ -74,7 +74,8 @@ bool clsGameThread::Signal(std::chrono::milliseconds wait)
 
 void clsGameThread::Body()
 {
-    TickRunningGuard clearOnExit{*m_state}; // a tick released to a thread that stops is never computed
+    // A tick released to a thread that stops is never computed.
+    TickRunningGuard clearOnExit{*m_state};
     modLog::Log("Main game thread starts");
     while (m_bRunning && !m_bStopping && !StopRequested()) {
         // The idle pass: wait for a released tick, at most the idle pause.

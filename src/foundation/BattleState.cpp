@@ -26,7 +26,7 @@ BattleState::BattleState() : m_random(std::make_shared<RandomSource>(BattleSeed)
 
 BattleState::~BattleState() = default;
 
-// --- Dispatches ------------------------------------------------------------------------------------
+// --- Dispatches ----------------------------------------------------------------------------------
 
 void BattleState::PushGameMessage(const std::string& text)
 {
@@ -43,7 +43,7 @@ std::vector<std::string> BattleState::DrainGameMessages()
     return taken;
 }
 
-// --- Requests for the screen -----------------------------------------------------------------------
+// --- Requests for the screen ---------------------------------------------------------------------
 
 void BattleState::PushScreenRequest(const ScreenRequest& request)
 {
@@ -80,7 +80,7 @@ void BattleState::StartGunsmokeThread(int32_t x, int32_t y)
     PushScreenRequest(At(ScreenRequest::Kind::Gunsmoke, x, y));
 }
 
-// --- The game clock --------------------------------------------------------------------------------
+// --- The game clock ------------------------------------------------------------------------------
 
 std::optional<DateTime> BattleState::Clock() const
 {
@@ -91,7 +91,7 @@ std::optional<DateTime> BattleState::Clock() const
     return DateTime::FromMilliseconds(milliseconds);
 }
 
-// --- The tick ----------------------------------------------------------------------------------------
+// --- The tick ------------------------------------------------------------------------------------
 
 void BattleState::GameThreadRunning(bool running)
 {
@@ -110,7 +110,7 @@ bool BattleState::WaitForTickEnd(std::chrono::milliseconds timeout)
     return m_tickEnded.wait_for(lock, timeout, [this] { return !m_bGameThreadRunning; });
 }
 
-// --- The battle's random source ----------------------------------------------------------------------
+// --- The battle's random source ------------------------------------------------------------------
 
 std::shared_ptr<RandomSource> BattleState::Random() const
 {

@@ -1,14 +1,14 @@
 #pragma once
 // What one battle shares between its threads beside the battlefield itself: the dispatches for
 // the player, the requests for the screen, the game clock as everyone may read it, the flag of
-// the tick being computed and the battle's random source. The battle makes one and hands it to its
-// battlefield, through which the game thread, the units, the situations and the guns reach it;
-// a battlefield made without a battle (tests, tools) has one of its own. Nothing here outlives
-// its battle, so a new battle starts with empty queues, no clock, no tick running and a fresh
-// random source of the battle's seed.
+// the tick being computed and the battle's random source. The battle makes one and hands it to
+// its battlefield, through which the game thread, the units, the situations and the guns reach
+// it; a battlefield made without a battle (tests, tools) has one of its own. Nothing here
+// outlives its battle, so a new battle starts with empty queues, no clock, no tick running and a
+// fresh random source of the battle's seed.
 //
 // Threads: every operation may be called from any thread, with or without the battle mutex;
-// each queue has its own lock. Pushing a dispatch takes the dispatches' lock, then the debug
+// each part has its own guard. Pushing a dispatch takes the dispatches' lock, then the debug
 // log's.
 
 #include "platform/DateTime.h"
@@ -62,13 +62,13 @@ public:
     void StartExplosionThread(int32_t x, int32_t y);
     void StartGunsmokeThread(int32_t x, int32_t y);
 
-    // --- The game clock ------------------------------------------------------------------------
+    // --- The game clock --------------------------------------------------------------------------
     // The battle publishes its clock here whenever it changes; readers (the debug log) need no
     // lock. No clock until the first publication.
     void PublishClock(const DateTime& date) { m_clockMilliseconds.store(date.Milliseconds()); }
     std::optional<DateTime> Clock() const;
 
-    // --- The tick ---------------------------------------------------------------------------------
+    // --- The tick --------------------------------------------------------------------------------
     // True from the release of a tick until the game thread has finished computing it. The
     // battle raises it before the release; the game thread lowers it when the tick ends.
     bool GameThreadRunning() const { return m_bGameThreadRunning.load(); }
@@ -77,7 +77,7 @@ public:
     // computed when the time is up.
     bool WaitForTickEnd(std::chrono::milliseconds timeout);
 
-    // --- The battle's random source ---------------------------------------------------------------
+    // --- The battle's random source --------------------------------------------------------------
     // The guns' draws (game thread). A battle starts with a source of the battle's seed;
     // SetRandomSource(nullptr) gives it a fresh one of that seed.
     std::shared_ptr<RandomSource> Random() const;

@@ -88,8 +88,9 @@ public:
     bool IsDirty() const { return m_bMapDirty.load(); }
 
     // The state of the battle this battlefield belongs to: its dispatches, its requests for the
-    // screen, its clock, its tick flag and its random source. Usable from any thread. A battlefield has one of its own until its battle hands
-    // it the battle's (UseState, under the battle mutex, before the battle's game thread exists).
+    // screen, its clock, its tick flag and its random source. Usable from any thread. A
+    // battlefield has one of its own until its battle hands it the battle's (UseState, under the
+    // battle mutex, before the battle's game thread exists).
     BattleState& State() const { return *m_state; }
     const std::shared_ptr<BattleState>& SharedState() const { return m_state; }
     void UseState(std::shared_ptr<BattleState> state) { m_state = std::move(state); }

@@ -61,7 +61,8 @@ int32_t RegisterClock(ClockReader reader)
 void UnregisterClock(int32_t registration)
 {
     NamedLockGuard guard{std::string(kLogLock)};
-    std::erase_if(g_clocks, [registration](const auto& entry) { return entry.first == registration; });
+    std::erase_if(g_clocks,
+                  [registration](const auto& entry) { return entry.first == registration; });
 }
 
 } // namespace modLog

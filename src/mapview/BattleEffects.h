@@ -44,7 +44,8 @@ public:
     QWidget* Layer() const { return m_layer.data(); }
 
 private:
-    std::shared_ptr<RandomSource> m_random; // made before the sounds and animations that draw from it
+    // Made before the sounds and the animations, which draw from it.
+    std::shared_ptr<RandomSource> m_random;
     BattleSounds m_sounds;
     Animations m_animations;
     QPointer<QWidget> m_layer;

@@ -23,7 +23,7 @@ TEST(BattleState, EachBattleDrawsFromASourceOfItsOwn)
     RandomSource seeded(BattleSeed);
     const double expected = seeded.Uniform();
     EXPECT_EQ(first.Random()->Uniform(), expected);
-    EXPECT_EQ(second.Random()->Uniform(), expected) << "the first battle's draw took nothing from the second's";
+    EXPECT_EQ(second.Random()->Uniform(), expected) << "the first battle's draw was its own";
 
     auto mine = std::make_shared<RandomSource>(9);
     first.SetRandomSource(mine);
