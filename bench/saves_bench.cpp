@@ -29,8 +29,7 @@ public:
         if (!m_folder.Open()) {
             return;
         }
-        SetBattleRandom(std::make_shared<RandomSource>(1863));
-        SetEffectsRandom(std::make_shared<RandomSource>(1864));
+        m_battle.State().SetRandomSource(std::make_shared<RandomSource>(1863));
         m_screen.SetKeepDispatches(false);
         m_battle.SetLockstep(true);
         m_battle.SetGameThreadSleeper(std::make_shared<ZeroSleeper>());

@@ -98,8 +98,6 @@ int main(int argc, char** argv)
     // The working folder is the test bench's, laid out before the clock starts.
     BenchFolder folder(false);
     qputenv("DUNSMARROW_LOCK_DIR", folder.Path().toLocal8Bit());
-    SetBattleRandom(std::make_shared<RandomSource>(seed));
-    SetEffectsRandom(std::make_shared<RandomSource>(seed + 1));
 
     const SteadyClock::time_point started = SteadyClock::now();
     QApplication qtApplication(argc, argv);
@@ -115,6 +113,7 @@ int main(int argc, char** argv)
         MainWindow window;
         const double windowMs = MillisecondsSince(started);
         Battle& battle = window.GameBattle();
+        battle.State().SetRandomSource(std::make_shared<RandomSource>(seed));
         battle.SetLockstep(true);
         battle.SetGameThreadSleeper(std::make_shared<ZeroSleeper>());
         window.EventOpen();

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+class BattleState;
 class Battlefield;
 class clsGameThread;
 class RecordSet;
@@ -81,8 +82,10 @@ public:
         double userInterfaceMs = 0;
     };
 
+    // Makes the battle's state (State) and hands it to the battlefield; the log stamps its lines
+    // with this battle's clock until the battle goes.
     Battle(Battlefield& map, BattleScreen& screen);
-    // Stops the game thread (Cleanup).
+    // Stops the game thread (Cleanup) and takes the clock back from the log.
     ~Battle();
 
     Battle(const Battle&) = delete;
@@ -135,7 +138,7 @@ public:
     void ShowStatus();
     // The game clock.
     const DateTime& GameDate() const { return m_date; }
-    // Sets the clock and publishes it for the log and the scripted orders.
+    // Sets the clock and publishes it (State) for the log.
     void SetGameDate(const DateTime& date);
 
     // --- Dispatches --------------------------------------------------------------------------
@@ -192,6 +195,9 @@ public:
     int32_t PromptBeforeExit() const { return m_nPromptBeforeExit; }
     int32_t ShowSplashScreenAtStartup() const { return m_nShowSplashScreenAtStartup; }
     Battlefield& Map() { return m_map; }
+    // The battle's dispatches, requests for the screen, published clock, tick flag and random
+    // source, shared with its battlefield and game thread; made with the battle.
+    BattleState& State() { return *m_state; }
     BattleScreen& Screen() { return m_screen; }
     // nullptr until Initialize has started it.
     clsGameThread* GameThread() { return m_clsGameThread.get(); }
@@ -206,6 +212,8 @@ private:
 
     Battlefield& m_map;
     BattleScreen& m_screen;
+    std::shared_ptr<BattleState> m_state;
+    int32_t m_logClock = 0; // the registration of the clock that stamps the log's lines
 
     // Dispatches taken from the shared queue but not yet shown (user-interface thread only).
     std::deque<std::string> m_pendingMessages;

@@ -5,8 +5,8 @@
 #include "engine/clsGameThread.h"
 #include "engine/clsSituation.h"
 #include "engine/clsTheater.h"
+#include "foundation/BattleState.h"
 #include "foundation/Battlefield.h"
-#include "foundation/ScreenRequests.h"
 #include "foundation/ViewFrame.h"
 #include "foundation/modDatabase.h"
 #include "foundation/modDate.h"
@@ -335,9 +335,6 @@ HeadlessRunResult RunHeadlessBattle(const HeadlessRunOptions& options)
         result.failure = "cannot open the game database";
         return result;
     }
-    SetBattleRandom(std::make_shared<RandomSource>(options.seed));
-    SetEffectsRandom(std::make_shared<RandomSource>(options.seed + 1));
-    ScreenRequests::Clear();
 
     const auto started = std::chrono::steady_clock::now();
     std::string setUpFailure;
@@ -346,6 +343,7 @@ HeadlessRunResult RunHeadlessBattle(const HeadlessRunOptions& options)
         CountingScreen screen(options.speedSetting);
         screen.SetKeepDispatches(false);
         Battle battle(map, screen);
+        battle.State().SetRandomSource(std::make_shared<RandomSource>(options.seed));
         battle.SetLockstep(options.lockstep);
         battle.SetGameThreadSleeper(std::make_shared<ZeroSleeper>());
 
@@ -428,7 +426,7 @@ HeadlessRunResult RunHeadlessBattle(const HeadlessRunOptions& options)
                 }
                 today.situationsResolved += tick.situationsResolved;
             }
-            for (const ScreenRequest& request : ScreenRequests::Drain()) {
+            for (const ScreenRequest& request : battle.State().DrainScreenRequests()) {
                 // Shown as the window would show it, at its size.
                 const ScreenRequest shown = view.OnScreen(request);
                 if (shown.kind == ScreenRequest::Kind::Explosion) {
@@ -483,7 +481,6 @@ HeadlessRunResult RunHeadlessBattle(const HeadlessRunOptions& options)
     }
 
     modDatabase::CloseGameDatabase();
-    ScreenRequests::Clear();
     SetAppFolder(previousFolder);
     return result;
 }

@@ -9,7 +9,6 @@
 #include "engine/EngineText.h"
 #include "engine/clsSituation.h"
 #include "engine/clsTheater.h"
-#include "foundation/GameMessages.h"
 #include "foundation/modLog.h"
 #include "platform/Ticks.h"
 #include "units/UnitCodes.h"
@@ -169,7 +168,7 @@ void Battlefield::Step4AfterAction(double lapse)
             unit->RetreatPlanEvaluate(*this);
         }
         if (!CalculateIsPathToHomeClear(unit.get())) {
-            GameMessages::PushGameMessage("Sir, " + unit->Name() + " is cut off from supply!");
+            State().PushGameMessage("Sir, " + unit->Name() + " is cut off from supply!");
         }
     }
 

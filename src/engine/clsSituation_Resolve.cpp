@@ -7,8 +7,6 @@
 #include "engine/CombatFactors.h"
 #include "engine/EngineText.h"
 #include "foundation/Battlefield.h"
-#include "foundation/GameMessages.h"
-#include "foundation/ScreenRequests.h"
 #include "foundation/modGIS.h"
 #include "foundation/modLog.h"
 #include "platform/NamedLock.h"
@@ -91,7 +89,7 @@ bool clsSituation::Resolve(double dt)
             if (m->Supply() != 0) {
                 side.men += m->Present();
             } else {
-                GameMessages::PushGameMessage("Sir, " + name + " is out of ammo!");
+                m_MapCanvas->State().PushGameMessage("Sir, " + name + " is out of ammo!");
                 side.men += 1;
             }
             m->InfantryCavalryFireRound();
@@ -100,8 +98,8 @@ bool clsSituation::Resolve(double dt)
             if (const std::shared_ptr<clsUnitObject> flanker = IsFlanked(*m)) {
                 side.flank += 0.6;
                 m->SetSupply(0.6);
-                GameMessages::PushGameMessage("Sir, " + name + " is being flanked by " +
-                                              flanker->Name() + "!");
+                m_MapCanvas->State().PushGameMessage("Sir, " + name + " is being flanked by " +
+                                                     flanker->Name() + "!");
             } else {
                 side.flank += 1.0;
             }
@@ -181,7 +179,7 @@ bool clsSituation::Resolve(double dt)
             });
             m.SetFatigue(enemyRatio * (dt * 0.005));
             result = true;
-            modGraphics::StartGunsmokeThread(m.X(), m.Y());
+            m_MapCanvas->State().StartGunsmokeThread(m.X(), m.Y());
             YieldToScheduler();
         }
     } catch (const std::exception& e) {
@@ -220,8 +218,8 @@ bool clsSituation::IsCommanded(const clsUnitObject& unit) const
         return false;
     }
     if (commander->IsDead()) {
-        GameMessages::PushGameMessage("Sir, " + unit.Name() + " is not in contact with " +
-                                      commander->Name() + "!");
+        m_MapCanvas->State().PushGameMessage("Sir, " + unit.Name() + " is not in contact with " +
+                                             commander->Name() + "!");
         return false;
     }
     return true;

@@ -3,8 +3,8 @@
 #include "dialogs/DialogService.h"
 #include "dialogs/StatusWindow.h"
 #include "dialogs/UnhandledException.h"
+#include "foundation/BattleState.h"
 #include "foundation/Battlefield.h"
-#include "foundation/ScreenRequests.h"
 #include "foundation/modDate.h"
 #include "foundation/modLog.h"
 #include "mainwindow/AnchorLayout.h"
@@ -376,7 +376,6 @@ void MainWindow::Cleanup()
     m_screenRequestTimer->stop();
     m_battle->Cleanup();
     m_effects->StopSounds();
-    ScreenRequests::Clear();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -459,7 +458,7 @@ void MainWindow::Repaint()
 void MainWindow::DrainScreenRequests()
 {
     bool repaint = false;
-    for (const ScreenRequest& request : ScreenRequests::Drain()) {
+    for (const ScreenRequest& request : m_battle->State().DrainScreenRequests()) {
         // Sounds, smoke and explosions are played by the effects, at the map's present size;
         // repaints are gathered into one.
         if (request.kind == ScreenRequest::Kind::Repaint) {

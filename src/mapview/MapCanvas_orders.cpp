@@ -4,7 +4,6 @@
 #include "mapview/MapCanvas.h"
 
 #include "foundation/Battlefield.h"
-#include "foundation/GameMessages.h"
 #include "platform/ToInt32.h"
 #include "units/UnitCodes.h"
 #include "units/clsUnitObject.h"
@@ -93,11 +92,11 @@ void MapCanvas::FortifyAllSelectedUnits()
 
 void MapCanvas::SetROE(int32_t roe)
 {
-    ForSelected(m_map, Walk::FromTop, AnyUnit, [roe](clsUnitObject& unit) {
+    ForSelected(m_map, Walk::FromTop, AnyUnit, [this, roe](clsUnitObject& unit) {
         // Guns on the move cannot fire: told to fire at will, the battery halts where it is and
         // unlimbers.
         if (IsArtillery(unit) && roe == ROECode::WeaponsFree && modUnitObject::IsMoving(unit)) {
-            GameMessages::PushGameMessage("Sir, we are unlimbering " + unit.Name() + "'s artillery.");
+            m_map.State().PushGameMessage("Sir, we are unlimbering " + unit.Name() + "'s artillery.");
             unit.SetPosture(PostureCode::Hold);
             unit.ClearAllWaypoints();
         }

@@ -4,7 +4,6 @@
 
 #include "engine/clsSituation.h"
 #include "foundation/Battlefield.h"
-#include "foundation/ScreenRequests.h"
 #include "foundation/modLog.h"
 #include "units/UnitCodes.h"
 #include "units/clsOrders.h"
@@ -95,7 +94,7 @@ void clsUnitObject::FallBack()
 void clsUnitObject::Retreat()
 {
     if (m_nRetreatCount == 0) {
-        modSound::StartSoundThread(SoundKind::Cheers);
+        m_MapCanvas->State().StartSoundThread(SoundKind::Cheers);
     }
     if (m_clsRetreatPlan == nullptr) {
         modLog::Log("Calculating retreat plan for " + m_strName);

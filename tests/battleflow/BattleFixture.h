@@ -8,7 +8,6 @@
 #include "battleflow/HeadlessScreen.h"
 #include "engine/clsGameThread.h"
 #include "foundation/Battlefield.h"
-#include "foundation/GameMessages.h"
 #include "platform/DateTime.h"
 #include "platform/Semaphore.h"
 
@@ -145,7 +144,6 @@ protected:
             kScenarioTables + rows + ReserveRows());
         ASSERT_TRUE(m_database->Valid()) << m_database->Failure();
         ASSERT_TRUE(m_database->OpenAsGameDatabase());
-        GameMessages::Clear();
         m_map = std::make_unique<Battlefield>();
         m_battle = std::make_unique<Battle>(*m_map, screen != nullptr ? *screen : m_screen);
         m_battle->SetLockstep(true);
@@ -162,7 +160,6 @@ protected:
         m_battle.reset();
         m_map.reset();
         m_database.reset();
-        GameMessages::Clear();
     }
 
     std::vector<std::string> DrainDispatches()

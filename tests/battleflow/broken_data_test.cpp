@@ -27,14 +27,12 @@ using testsupport::Sql;
 struct ShippedBattle {
     ShippedBattle()
     {
-        GameMessages::Clear();
         battle.SetLockstep(true);
         battle.SetGameThreadFactory([](std::shared_ptr<Semaphore> semaphore, Battlefield& on) {
             return std::unique_ptr<clsGameThread>(
                 std::make_unique<StubGameThread>(std::move(semaphore), on));
         });
     }
-    ~ShippedBattle() { GameMessages::Clear(); }
 
     bool Break(const Breakage& breakage)
     {

@@ -50,7 +50,7 @@ protected:
     int Count(ScreenRequest::Kind kind)
     {
         int n = 0;
-        for (const ScreenRequest& r : ScreenRequests::Drain()) {
+        for (const ScreenRequest& r : TakeScreenRequests()) {
             n += r.kind == kind ? 1 : 0;
         }
         return n;
@@ -146,7 +146,7 @@ TEST_F(ArtilleryTest, CanisterDrawsForEachEnemyAndSparesFriends)
     EXPECT_EQ(second->Casualties(), 15); // 60 * 0.5 / 2
     EXPECT_EQ(first->Casualties(), 7);   // 60 * 0.25 / 2
     EXPECT_EQ(friendly->Casualties(), 0);
-    EXPECT_FALSE(Contains(GameMessages::Drain(), "friendly fire"));
+    EXPECT_FALSE(Contains(TakeDispatches(), "friendly fire"));
     EXPECT_NEAR(first->Fatigue(), 0.1 + 0.001 * kLoadingMinutes, 1e-12);
     EXPECT_NEAR(second->Fatigue(), 0.1 + 0.001 * kLoadingMinutes, 1e-12);
     EXPECT_DOUBLE_EQ(friendly->Fatigue(), 0.1) << "a friend under canister is spared altogether";
@@ -165,7 +165,7 @@ TEST_F(ArtilleryTest, ShellHitsFriendsAtThePointToo)
 
     EXPECT_GT(friendly->Casualties(), 0);
     EXPECT_EQ(friendly->Casualties(), enemy->Casualties());
-    EXPECT_TRUE(Contains(GameMessages::Drain(), "Sir, Battery friendly fire on Friendly!"));
+    EXPECT_TRUE(Contains(TakeDispatches(), "Sir, Battery friendly fire on Friendly!"));
 }
 
 TEST_F(ArtilleryTest, EmptyAimPointSpendsARoundAndNothingElse)
@@ -202,7 +202,7 @@ TEST_F(ArtilleryTest, FriendsOnlyWithNoEnemyLeftDropsTheAim)
 
     ASSERT_TRUE(map.ArtilleryAttrition(*battery, kLoadingMinutes));
 
-    EXPECT_TRUE(Contains(GameMessages::Drain(), "Sir, Battery friendly fire on Friendly!"));
+    EXPECT_TRUE(Contains(TakeDispatches(), "Sir, Battery friendly fire on Friendly!"));
     EXPECT_FALSE(battery->AimPointSet());
     EXPECT_EQ(battery->ROE(), ROECode::WeaponsTight);
     // The rest of the sequence ran: loading restarted, smoke and burst shown.
@@ -238,7 +238,7 @@ TEST_F(ArtilleryTest, ShatteredTargetsRetreatButTheDeadStay)
 
     ASSERT_TRUE(map.ArtilleryAttrition(*battery, kLoadingMinutes));
 
-    const std::vector<std::string> dispatches = GameMessages::Drain();
+    const std::vector<std::string> dispatches = TakeDispatches();
     EXPECT_TRUE(Contains(dispatches, "Sir, Worn is shattered, retreating."));
     EXPECT_FALSE(Contains(dispatches, "Sir, Fallen is shattered, retreating."));
     EXPECT_TRUE(worn->IsRetreating());
@@ -255,7 +255,7 @@ TEST_F(ArtilleryTest, ExhaustedGunCeasesFire)
 
     ASSERT_TRUE(map.ArtilleryAttrition(*battery, kLoadingMinutes));
 
-    EXPECT_TRUE(Contains(GameMessages::Drain(), "Sir, Battery is exhausted, cease fire."));
+    EXPECT_TRUE(Contains(TakeDispatches(), "Sir, Battery is exhausted, cease fire."));
     EXPECT_EQ(battery->Posture(), PostureCode::Hold);
     EXPECT_EQ(battery->ROE(), ROECode::WeaponsTight);
 }

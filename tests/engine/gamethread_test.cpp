@@ -74,16 +74,11 @@ private:
 
 class GameThreadTest : public EngineTest {
 protected:
-    void TearDown() override
-    {
-        modGameThread::GameThreadRunning(false);
-        EngineTest::TearDown();
-    }
     // What the battle's own tick does: the lapse, the flag, then the release.
     void Release(clsGameThread& thread, double lapse)
     {
         thread.TimeLapse(lapse);
-        modGameThread::GameThreadRunning(true);
+        map.State().GameThreadRunning(true);
         semaphore->Release();
     }
     void Tick(clsGameThread& thread, double lapse)
@@ -108,7 +103,7 @@ TEST_F(GameThreadTest, OneTickPerReleaseAndCombatOnEverySecondTick)
     thread.Run();
     for (double lapse : {1.0, 2.0, 4.0, 8.0, 16.0}) {
         Tick(thread, lapse);
-        EXPECT_FALSE(modGameThread::GameThreadRunning());
+        EXPECT_FALSE(map.State().GameThreadRunning());
     }
     EXPECT_EQ(thread.Movement(), (std::vector<double>{1, 2, 4, 8, 16}));
     // Ticks 1, 3 and 5: the first alone, then the lapses of each pair.
@@ -156,7 +151,7 @@ TEST_F(GameThreadTest, KillStopsAnIdleOrBusyThreadPromptly)
         }
     }));
     EXPECT_TRUE(Returns([&] { busy.Kill(); })) << "the long pause is cut short";
-    EXPECT_FALSE(modGameThread::GameThreadRunning());
+    EXPECT_FALSE(map.State().GameThreadRunning());
 }
 
 TEST_F(GameThreadTest, RunningFalseEndsTheLoop)
@@ -203,7 +198,7 @@ TEST_F(GameThreadTest, RealTickAsksTheScreenForSoundsAndARepaint)
 
     std::vector<int32_t> sounds;
     int repaints = 0;
-    for (const ScreenRequest& r : ScreenRequests::Drain()) {
+    for (const ScreenRequest& r : TakeScreenRequests()) {
         if (r.kind == ScreenRequest::Kind::Sound) {
             sounds.push_back(r.soundKind);
         }
@@ -226,7 +221,7 @@ TEST_F(GameThreadTest, AQuietTickAsksTheScreenForNothing)
     thread.Run();
     Tick(thread, 1.0);
     thread.Kill();
-    EXPECT_TRUE(ScreenRequests::Drain().empty()) << "no march, no fight, no repaint of a clean map";
+    EXPECT_TRUE(map.State().DrainScreenRequests().empty()) << "no march, no fight, no repaint of a clean map";
     EXPECT_FALSE(map.IsDirty());
 }
 
@@ -254,7 +249,7 @@ TEST_F(GameThreadTest, SharesTheBattleWithTheUserInterfaceThread)
     int64_t menSeen = 0;
     // The user-interface side works while each tick is computed, as its timer would.
     for (int step = 0; released < 60 && step < 10'000'000; ++step) {
-        if (!modGameThread::GameThreadRunning()) {
+        if (!map.State().GameThreadRunning()) {
             Release(thread, 0.5);
             ++released;
         }
@@ -288,8 +283,8 @@ TEST_F(GameThreadTest, SharesTheBattleWithTheUserInterfaceThread)
         for (int32_t i = 0; i <= map.UnitObjectCount(); ++i) {
             menSeen += map.UnitObject(i)->Present();
         }
-        ScreenRequests::Drain();
-        GameMessages::Drain();
+        TakeScreenRequests();
+        TakeDispatches();
     }
     thread.WaitForTickEnd();
     thread.Kill();

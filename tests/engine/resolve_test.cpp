@@ -103,7 +103,7 @@ TEST_F(ResolveTest, WorkedExampleTiresTheOutnumberedSideFaster)
     EXPECT_EQ(friendUnit->InfantryCavalryRounds(), 39);
     EXPECT_EQ(enemy->InfantryCavalryRounds(), 39);
     int smoke = 0;
-    for (const ScreenRequest& r : ScreenRequests::Drain()) {
+    for (const ScreenRequest& r : TakeScreenRequests()) {
         smoke += r.kind == ScreenRequest::Kind::Gunsmoke ? 1 : 0;
     }
     EXPECT_EQ(smoke, 2);
@@ -250,7 +250,7 @@ TEST_F(ResolveTest, FlankedMemberIsReportedAtEveryVolley)
     enemy->SetLongitude(Offset(Centre(), 90, 0.1).Longitude);
     ASSERT_TRUE(situation->Resolve(1.0));
     ASSERT_TRUE(situation->Resolve(1.0));
-    EXPECT_EQ(CountOf(GameMessages::Drain(), "Sir, Friend is being flanked by Enemy!"), 2);
+    EXPECT_EQ(CountOf(TakeDispatches(), "Sir, Friend is being flanked by Enemy!"), 2);
 }
 
 struct CommandCase {
@@ -278,7 +278,7 @@ TEST_P(Command, NeedsALivingCommanderOnTheMap)
     clsSituation situation(&map);
     situation.PushUnit(unit);
     EXPECT_EQ(situation.IsCommanded(*unit), c.commanded) << c.what;
-    EXPECT_EQ(Contains(GameMessages::Drain(), "Sir, Brigade is not in contact with General!"),
+    EXPECT_EQ(Contains(TakeDispatches(), "Sir, Brigade is not in contact with General!"),
               c.dispatch)
         << c.what;
 }
@@ -312,7 +312,7 @@ TEST_F(ResolveTest, MemberWithoutAmmunitionCountsAsOneMan)
     const double fatigueF = friendUnit->Fatigue();
     const double fatigueO = enemy->Fatigue();
     ASSERT_TRUE(situation->Resolve(2.4));
-    EXPECT_TRUE(Contains(GameMessages::Drain(), "Sir, Friend is out of ammo!"));
+    EXPECT_TRUE(Contains(TakeDispatches(), "Sir, Friend is out of ammo!"));
     EXPECT_EQ(friendUnit->InfantryCavalryRounds(), 0);
     // One man against 300: the enemy's ratio is the square root of 300, and this side's the
     // square root of 1/300.

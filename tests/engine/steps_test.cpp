@@ -192,7 +192,7 @@ TEST_F(StepsTest, AfterActionReportsUnitsCutOffFromSupply)
     Rebel("Blocker", Offset(Centre(), 90, 0.3)); // east of the Union unit, in its own range
     map.Step4AfterAction(1.0);
     map.Step4AfterAction(1.0);
-    EXPECT_EQ(CountOf(GameMessages::Drain(), "Sir, Cut is cut off from supply!"), 2);
+    EXPECT_EQ(CountOf(TakeDispatches(), "Sir, Cut is cut off from supply!"), 2);
 }
 
 TEST_F(StepsTest, MovementReportsWhoMarched)

@@ -71,15 +71,16 @@ protected:
     QTemporaryDir m_dir;
     FakeClock clock;
     std::vector<QRect> repainted;
-    Animations animations{[this](const QRect& area) { repainted.push_back(area); }, clock.Clock()};
+    std::shared_ptr<ScriptedRandom> random = std::make_shared<ScriptedRandom>();
+    Animations animations{[this](const QRect& area) { repainted.push_back(area); }, clock.Clock(), random};
 };
 
 TEST_F(AnimationTest, ThreeFramesAHundredMillisecondsApartAtOneShakenCorner)
 {
     WriteFrames(QStringLiteral("explosion"));
-    ScriptedEffectsRandom random({-5, 3});
+    random->Add({-5, 3});
     ASSERT_TRUE(animations.StartExplosionThread(50, 40));
-    EXPECT_EQ(random.source->asked, (std::vector<std::pair<int32_t, int32_t>>{{-5, 5}, {-5, 5}}));
+    EXPECT_EQ(random->asked, (std::vector<std::pair<int32_t, int32_t>>{{-5, 5}, {-5, 5}}));
     // 50 - 5.5 and 40 - 3.5 drop their halves, then the shake.
     const QRect area(QPoint(44 - 5, 36 + 3), QSize(kWidth, kHeight));
     const QPoint left = area.topLeft() + QPoint(1, 1);
@@ -129,7 +130,7 @@ TEST_F(AnimationTest, TheCornerIsCentredByTruncationAndMayLieOffTheMap)
         {100, 80, 5, 5, {99, 81}},
     };
     for (const auto& c : cases) {
-        ScriptedEffectsRandom random({c.dx, c.dy});
+        random->Add({c.dx, c.dy});
         ASSERT_TRUE(animations.StartGunsmokeThread(c.x, c.y));
         EXPECT_EQ(animations.Current().back().corner, c.corner) << c.x << ", " << c.y;
         EXPECT_EQ(animations.Current().back().kind, AnimationKind::Gunsmoke);
@@ -143,11 +144,11 @@ TEST_F(AnimationTest, TheCornerIsCentredByTruncationAndMayLieOffTheMap)
 TEST_F(AnimationTest, MissingPictures)
 {
     // Without its first frame an animation does not start.
-    ScriptedEffectsRandom random({0, 0});
+    random->Add({0, 0});
     EXPECT_FALSE(animations.StartExplosionThread(50, 40));
     EXPECT_TRUE(animations.Current().empty());
     EXPECT_TRUE(repainted.empty());
-    EXPECT_EQ(random.source->asked.size(), 0u);
+    EXPECT_EQ(random->asked.size(), 0u);
 
     // Without its later frames it shows the first for its whole time. (The picture cache keeps
     // a picture it could not load as missing: forget it, as a new run of the game would.)
@@ -168,7 +169,7 @@ TEST_F(AnimationTest, MissingPictures)
 TEST_F(AnimationTest, AnimationsAtTheSamePlaceRunEachOnItsOwn)
 {
     WriteFrames(QStringLiteral("gunsmoke"));
-    ScriptedEffectsRandom random({0, 0, 0, 0});
+    random->Add({0, 0, 0, 0});
     animations.StartGunsmokeThread(50, 40);
     clock.now += 50;
     animations.StartGunsmokeThread(50, 40);
@@ -201,14 +202,14 @@ TEST_F(AnimationTest, TheEffectsPlayTheBattlesRequestsOverTheMap)
     map.resize(100, 80);
     map.show();
     auto output = std::make_shared<FakeOutput>();
-    BattleEffects effects(map, output, clock.Clock());
+    BattleEffects effects(map, output, clock.Clock(), random);
     ASSERT_NE(effects.Layer(), nullptr);
     EXPECT_EQ(effects.Layer()->geometry(), map.rect());
     EXPECT_EQ(map.childAt(10, 10), nullptr) << "the mouse finds the map, not the layer";
     map.resize(120, 90);
     EXPECT_EQ(effects.Layer()->geometry(), map.rect()) << "the layer follows the map's size";
 
-    ScriptedEffectsRandom random({0, 0, 2});
+    random->Add({0, 0, 2});
     ScreenRequest request;
     request.kind = ScreenRequest::Kind::Explosion;
     request.x = 60;
@@ -239,14 +240,14 @@ TEST_F(AnimationTest, AnEndingAnimationHasTheMapCopyItsBufferOverTheFirstFrame)
     MapCanvas map(battlefield);
     map.resize(100, 80);
     map.show();
-    BattleEffects effects(map, std::make_shared<FakeOutput>(), clock.Clock());
+    BattleEffects effects(map, std::make_shared<FakeOutput>(), clock.Clock(), random);
     std::vector<std::pair<QRect, bool>> asked;
     map.RepaintRequested = [&](const QRect& area, bool erase) { asked.emplace_back(area, erase); };
     for (const bool buffered : {false, true}) {
         SCOPED_TRACE(buffered ? "buffered" : "direct");
         map.SetBuffered(buffered);
         map.Refresh(false);
-        ScriptedEffectsRandom random({2, -1});
+        random->Add({2, -1});
         ASSERT_TRUE(effects.Overlays().StartGunsmokeThread(30, 20));
         clock.now += 300;
         asked.clear();
@@ -263,8 +264,8 @@ TEST_F(AnimationTest, AnEndingAnimationHasTheMapCopyItsBufferOverTheFirstFrame)
 TEST_F(AnimationTest, TheTimerEndsAnAnimationByItself)
 {
     WriteFrames(QStringLiteral("gunsmoke"));
-    ScriptedEffectsRandom random({0, 0});
-    Animations timed([](const QRect&) {});
+    random->Add({0, 0});
+    Animations timed([](const QRect&) {}, SteadyMilliseconds, random);
     ASSERT_TRUE(timed.StartGunsmokeThread(10, 10));
     EXPECT_TRUE(QTest::qWaitFor([&] { return timed.Current().empty(); }, 10000));
 }

@@ -3,7 +3,6 @@
 #include "MapUnitsFixture.h"
 
 #include "engine/clsSituation.h"
-#include "foundation/GameMessages.h"
 #include "foundation/clsMapRectangle.h"
 #include "platform/ToInt32.h"
 #include "units/clsRetreatPlan.h"
@@ -41,10 +40,10 @@ TEST_F(MapOrders, FiringAtWillUnlimbersMovingBatteriesOnly)
             u->PushWaypoint(m_map.CreateWaypoint(100, 100, 300, 300));
         }
         Select(unit);
-        GameMessages::Clear();
+        m_map.State().DrainGameMessages();
         m_canvas.SetROE(c.roe);
 
-        const std::vector<std::string> dispatches = GameMessages::Drain();
+        const std::vector<std::string> dispatches = m_map.State().DrainGameMessages();
         EXPECT_EQ(unit->ROE(), c.roe);
         if (c.unlimbers) {
             EXPECT_EQ(dispatches, std::vector<std::string>{"Sir, we are unlimbering Unit 7's artillery."});
