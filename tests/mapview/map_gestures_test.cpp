@@ -327,6 +327,22 @@ TEST_F(MapGestures, AnAimReachesAMileFromTheLeaderAndNoFarther)
     EXPECT_EQ(m_canvas.cursor().shape(), Qt::ArrowCursor);
 }
 
+TEST_F(MapGestures, AimLinesComeFromTheSelectedBatteriesOnly)
+{
+    auto base = AddUnit(1, UnitType::Artillery, 100, 300);
+    auto battery = AddUnit(2, UnitType::Artillery, 100, 340);
+    auto foot = AddUnit(3, UnitType::Infantry, 100, 380);
+    auto idle = AddUnit(4, UnitType::Artillery, 100, 420);
+    SelectWithBase({base, battery, foot});
+    Arm(MapCanvas::Gesture::AimArmed);
+    Press({300, 300});
+    Drag({300, 301});
+    EXPECT_TRUE(ColourNear(Layer(), {200, 300}, kRed, 2)) << "the leader's aim";
+    EXPECT_TRUE(ColourNear(Layer(), {200, 341}, kYellow, 2)) << "a selected battery's";
+    EXPECT_FALSE(ColourNear(Layer(), {200, 381}, kYellow, 3)) << "no aim from foot soldiers";
+    EXPECT_FALSE(ColourNear(Layer(), {200, 421}, kYellow, 3)) << "nor from a battery not selected";
+}
+
 TEST_F(MapGestures, TheReadOutsFollowTheLeaderAndNeedOne)
 {
     auto base = AddUnit(1, UnitType::Artillery, 100, 300);
