@@ -493,7 +493,9 @@ TEST_F(MapGestures, EveryHandlerRepaintsTheMap)
 TEST_F(MapGestures, ADoubleClickLetsGoAndTheContextMenuDecidesWhatFollows)
 {
     AddUnit(1, UnitType::Infantry, 100, 100);
-    QTest::mouseDClick(&m_canvas, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+    Press({100, 100});
+    ASSERT_EQ(SelectedIDs(), std::vector<int32_t>{1});
+    QTest::mouseDClick(&m_canvas, Qt::LeftButton, Qt::NoModifier, QPoint(300, 300));
     EXPECT_TRUE(SelectedIDs().empty());
     EXPECT_EQ(m_canvas.GameMapState(), MapCanvas::Gesture::Idle);
 
