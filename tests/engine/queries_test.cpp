@@ -110,6 +110,20 @@ TEST(QueriesTest, SupportOfAnEngagedFriend)
     }
 }
 
+TEST(QueriesTest, AnEngagedFriendExactlyHalfTheWeaponRangeAwayIsTooFar)
+{
+    for (const double overTwiceTheDistance : {1.0, 1.000001}) {
+        World world;
+        auto enemy = world.Add(SideCode::Confederate, Inf, At(0, 0.15), "E"); // within the full range
+        auto engaged = world.Add(SideCode::Union, Inf, At(180, 0.1), "F");
+        auto unit = world.Add(SideCode::Union, Inf, kCentre, "U");
+        world.Engage({engaged, enemy});
+        unit->SetWeaponRange(2 * world.map.CalculateRange(unit.get(), engaged.get()) * overTwiceTheDistance);
+        EXPECT_EQ(world.map.IsFriendlyUnitEngagedInWeaponRange(unit.get()) == engaged, overTwiceTheDistance > 1)
+            << overTwiceTheDistance;
+    }
+}
+
 TEST(QueriesTest, OnlyTheFriendNearestTheEndOfTheRosterIsConsidered)
 {
     World world;
