@@ -145,7 +145,7 @@ TEST(QueriesTest, InRangeOfAnEnemyOfASituation)
     auto unit = world.Add(SideCode::Union, Inf, kCentre, "Unit");
     auto friendMember = world.Add(SideCode::Union, Inf, At(0, 0.01), "Friend");
     auto enemy = world.Add(SideCode::Confederate, Inf, At(90, 0.3), "Enemy");
-    auto situation = world.Engage({friendMember, enemy});
+    auto situation = world.Engage({enemy, friendMember}); // the enemy first: every member counts
     const double range = world.map.CalculateRange(unit.get(), enemy.get());
     unit->SetWeaponRange(range);
     EXPECT_FALSE(world.map.IsUnitInWeaponRangeOfAnEnemyInSituation(unit.get(), situation.get()));

@@ -147,14 +147,19 @@ TEST_F(MapGestures, ARubberBandPicksTheUnitsItEnclosesDrawnEitherWay)
     struct Case {
         QPoint from, to;
     };
+    m_canvas.clearFocus();
     for (const Case& c : {Case{{80, 80}, {160, 170}}, Case{{160, 170}, {80, 80}}, Case{{80, 170}, {160, 80}}}) {
         SCOPED_TRACE(std::to_string(c.from.x()) + "," + std::to_string(c.from.y()));
+        const int rebuilds = m_rebuilds;
         Press(c.from);
         EXPECT_EQ(m_canvas.GameMapState(), MapCanvas::Gesture::RubberBand);
+        EXPECT_EQ(m_rebuilds, rebuilds) << "a press on open ground picks nothing to list";
+        EXPECT_TRUE(m_canvas.hasFocus()) << "a press takes the keyboard to the map";
         Drag(c.to);
         EXPECT_TRUE(ColourNear(Layer(), {120, c.to.y()}, kYellow)) << "the band's edge at the pointer";
         EXPECT_TRUE(ColourNear(Layer(), {c.from.x(), 125}, kYellow)) << "the band's edge at the stake";
         Release(c.to);
+        EXPECT_EQ(m_rebuilds, rebuilds + 1);
         EXPECT_EQ(SelectedIDs(), (std::vector<int32_t>{1, 2}));
         EXPECT_EQ(BaseID(), 1);
         EXPECT_EQ(m_canvas.GameMapState(), MapCanvas::Gesture::UnitsSelected);
