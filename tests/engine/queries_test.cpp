@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using namespace unittest;
@@ -174,6 +176,22 @@ TEST(QueriesTest, CanisterRangeForGunsOnly)
         world.Add(SideCode::Union, Inf, At(120, 0.05), "Friend");
         EXPECT_EQ(world.map.IsEnemyUnitInCannisterWeaponRange(gun.get()) == enemy, c.inRange)
             << c.type << " " << c.miles;
+    }
+}
+
+TEST(QueriesTest, CanisterReachesStrictlyInsideAFifthOfAMile)
+{
+    // A point found by search exactly 0.2 mile from the centre, and one a hair further east.
+    const modGIS::PolarCoordinate exactly{39.820686299999998, -77.226343017729675};
+    const modGIS::PolarCoordinate beyond{exactly.Latitude, std::nextafter(exactly.Longitude, 0.0)};
+    const modGIS::PolarCoordinate inside{exactly.Latitude, std::nextafter(exactly.Longitude, -180.0)};
+    for (const auto& [at, inRange] : {std::pair{inside, true}, {exactly, false}, {beyond, false}}) {
+        World world;
+        auto enemy = world.Add(SideCode::Confederate, Inf, at, "Enemy"); // first in the roster
+        auto gun = world.Add(SideCode::Union, Art, kCentre, "Gun");
+        ASSERT_LE(std::abs(world.map.CalculateRange(gun.get(), enemy.get()) - 0.2), 1e-9);
+        EXPECT_EQ(world.map.IsEnemyUnitInCannisterWeaponRange(gun.get()) == enemy, inRange)
+            << world.map.CalculateRange(gun.get(), enemy.get()) - 0.2;
     }
 }
 

@@ -437,9 +437,10 @@ TEST_F(MapGestures, AChainOfWaypointsEndsAtAUnitWithoutARoute)
     EXPECT_FALSE(ColourNear(Layer(), {300, 175}, kYellow, 3)) << "nothing after the unit without a route";
     EXPECT_EQ(m_canvas.GameMapState(), MapCanvas::Gesture::Idle);
 
-    // A press in the chain state is an ordinary pick.
+    // A press in the chain state is an ordinary pick, and wipes the chain's feedback.
     m_canvas.GameMapState(MapCanvas::Gesture::ChainOfWaypoints);
     Press({150, 100});
+    EXPECT_FALSE(ColourNear(Layer(), {100, 150}, kRed));
     EXPECT_EQ(SelectedIDs(), std::vector<int32_t>{2});
     EXPECT_EQ(m_canvas.GameMapState(), MapCanvas::Gesture::UnitsSelected);
 }
