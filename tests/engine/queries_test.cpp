@@ -242,7 +242,7 @@ TEST(QueriesTest, RetreatHeadingInAFightIsTheMeanAwayFromItsEnemies)
         if (c.eastDead) {
             east->SetDead(1000);
         }
-        world.Engage({unit, east, north});
+        world.Engage({north, east, unit}); // every member counts, the first one too
         EXPECT_NEAR(world.map.CalculateRetreatHeading(unit.get()), c.heading, 1) << c.what;
     }
 }
