@@ -284,11 +284,17 @@ TEST(QueriesTest, ThePathHome)
         {"Confederate, enemy west", SideCode::Confederate, 270, 0.3, false, 1, false},
         {"Confederate, enemy east", SideCode::Confederate, 90, 0.3, false, 1, true},
         {"another side", 7, 90, 0.3, false, 1, true},
+        // The edges of the sectors: these points lie at compass bearings 45, 46, 135 and 136.
+        {"Union, enemy at the north's last degree", SideCode::Union, 46, 0.3, false, 2, true},
+        {"Union, enemy at the east's first degree", SideCode::Union, 47, 0.3, false, 2, false},
+        {"Union, enemy at the east's last degree", SideCode::Union, 135, 0.3, false, 2, false},
+        {"Union, enemy at the south's first degree", SideCode::Union, 136, 0.3, false, 2, true},
     };
     for (const Case& c : cases) {
         World world;
         auto unit = world.Add(c.side, Inf, kCentre, "Unit");
         unit->SetGeoEntityID(c.side);
+        unit->SetHeading(200); // the sectors are the compass's, whichever way the unit faces
         auto other = world.Add(c.enemySide, Inf, At(c.enemyHeading, c.enemyMiles), "Other");
         other->SetWeaponRange(c.enemyRange);
         if (c.enemyDead) {

@@ -176,6 +176,19 @@ TEST_F(MapGestures, ARubberBandPicksTheUnitsItEnclosesDrawnEitherWay)
     EXPECT_EQ(m_canvas.BaseUnit(), nullptr);
 }
 
+TEST_F(MapGestures, ADragKeepsItsPointAndWipesTheBandOfTheLastOne)
+{
+    Press({100, 100});
+    ASSERT_EQ(m_canvas.GameMapState(), MapCanvas::Gesture::RubberBand);
+    m_canvas.GameMap_MouseDrag(200, 200);
+    EXPECT_TRUE(m_canvas.PreviousMouseEqual(200, 200));
+    EXPECT_TRUE(ColourNear(Layer(), {150, 200}, kYellow));
+    m_canvas.GameMap_MouseDrag(300, 250);
+    EXPECT_TRUE(m_canvas.PreviousMouseEqual(300, 250));
+    EXPECT_TRUE(ColourNear(Layer(), {250, 250}, kYellow));
+    EXPECT_FALSE(ColourNear(Layer(), {150, 200}, kYellow)) << "the band to the last point is gone";
+}
+
 TEST_F(MapGestures, UnderAnEchelonFilterOneUnitPickedBringsItsWholeCommand)
 {
     for (const int32_t filter : {0, 1, 2, 3, 4, 5, 6}) {
