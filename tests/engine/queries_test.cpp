@@ -302,6 +302,14 @@ TEST(QueriesTest, ThePathHome)
         }
         EXPECT_EQ(world.map.CalculateIsPathToHomeClear(unit.get()), c.clear) << c.what;
     }
+    // An enemy exactly its own weapon range away does not block the way.
+    for (const double overTheDistance : {1.0, 1.000001}) {
+        World world;
+        auto unit = world.Add(SideCode::Union, Inf, kCentre, "Unit");
+        auto other = world.Add(SideCode::Confederate, Inf, At(90, 0.3), "Other");
+        other->SetWeaponRange(world.map.CalculateRange(unit.get(), other.get()) * overTheDistance);
+        EXPECT_EQ(world.map.CalculateIsPathToHomeClear(unit.get()), overTheDistance == 1.0) << overTheDistance;
+    }
 }
 
 TEST(QueriesTest, VictoryAreas)
@@ -315,6 +323,7 @@ TEST(QueriesTest, VictoryAreas)
     const Case cases[] = {
         {575, 231, 213, true, false},  {575, 574, 574, true, true},  {575, 230, 300, false, false},
         {575, 297, 351, true, true},   {575, 296, 400, true, false}, {575, 575, 400, false, false},
+        {575, 400, 575, false, false},
         {1150, 462, 426, true, false}, {1150, 461, 426, false, false}, {1150, 1148, 1148, true, true},
         {1150, 594, 702, true, true},  {1150, 594, 701, true, false},
     };

@@ -108,6 +108,21 @@ protected:
         unit.SetLongitude(longitude - low); // just within the distance asked
     }
     const QImage& Layer() const { return m_canvas.FeedbackLayer(); }
+    // Whether a read-out (brown text, red well above green and blue, as any face smooths it;
+    // not the pure red, yellow or green of the lines) lies just above and right of the pointer.
+    bool ReadOutAt(QPoint pointer) const
+    {
+        for (int y = pointer.y() - 30; y < pointer.y(); ++y) {
+            for (int x = pointer.x() - 5; x < pointer.x() + 80; ++x) {
+                const QColor c = Layer().pixelColor(x, y);
+                if (c.alpha() >= 64 && c.red() >= 100 && c.green() >= 20 && c.green() <= 110 && c.blue() >= 20 &&
+                    c.blue() <= 110) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
 
     std::shared_ptr<CheckingDialogs> m_dialogs;
     std::shared_ptr<DialogService> m_previousDialogs;
@@ -280,6 +295,7 @@ TEST_F(MapGestures, AHeadingIsTakenFromTheLeaderByEveryoneButTheGuns)
     Drag({200, 100});
     EXPECT_TRUE(ColourNear(Layer(), {200, 200}, kRed));
     EXPECT_TRUE(ColourNear(Layer(), {260, 200}, kBlue)) << "followers' heading lines are blue";
+    EXPECT_TRUE(ReadOutAt({200, 100})) << "the heading read at the pointer";
     Release({200, 100});
     EXPECT_EQ(base->Heading(), 360);
     EXPECT_EQ(flank->Heading(), 360) << "the leader's heading, not one of its own";
@@ -315,6 +331,7 @@ TEST_F(MapGestures, AnAimReachesAMileFromTheLeaderAndNoFarther)
         Drag(target + QPoint(0, 1));
         EXPECT_TRUE(ColourNear(Layer(), {(base->XZoomed() + target.x()) / 2, 300}, kRed, 2));
         EXPECT_TRUE(ColourNear(Layer(), {(base->XZoomed() + target.x()) / 2, 331}, kYellow, 2));
+        EXPECT_TRUE(ReadOutAt(target + QPoint(0, 1))) << "the range read at the pointer";
         Release(target);
 
         std::lock_guard battle(m_map.BattleMutex());
