@@ -204,6 +204,20 @@ TEST_F(MapGestures, ADragKeepsItsPointAndWipesTheBandOfTheLastOne)
     EXPECT_FALSE(ColourNear(Layer(), {150, 200}, kYellow)) << "the band to the last point is gone";
 }
 
+TEST_F(MapGestures, ABandAroundOneUnitPicksItAsAPressWould)
+{
+    AddUnit(10, UnitType::Headquarters, 100, 100, SideCode::Union, 0);
+    AddUnit(11, UnitType::Infantry, 300, 300, SideCode::Union, 10);
+    AddUnit(12, UnitType::Infantry, 400, 400, SideCode::Union, 0);
+    m_filter = 2;
+    Press({80, 80});
+    Drag({120, 120});
+    Release({120, 120});
+    EXPECT_EQ(m_canvas.GameMapState(), MapCanvas::Gesture::UnitsSelected);
+    EXPECT_EQ(SelectedIDs(), (std::vector<int32_t>{11, 10})) << "its command came along";
+    EXPECT_EQ(RosterIDs().back(), 10) << "and it came to the top";
+}
+
 TEST_F(MapGestures, UnderAnEchelonFilterOneUnitPickedBringsItsWholeCommand)
 {
     for (const int32_t filter : {0, 1, 2, 3, 4, 5, 6}) {
