@@ -109,6 +109,21 @@ protected:
         unit.SetLongitude(longitude - low); // just within the distance asked
     }
     const QImage& Layer() const { return m_canvas.FeedbackLayer(); }
+    // Whether a read-out (brown text, red well above green and blue, as any face smooths it;
+    // not the pure red, yellow or green of the lines) lies just above and right of the pointer.
+    bool ReadOutAt(QPoint pointer) const
+    {
+        for (int y = pointer.y() - 30; y < pointer.y(); ++y) {
+            for (int x = pointer.x() - 5; x < pointer.x() + 80; ++x) {
+                const QColor c = Layer().pixelColor(x, y);
+                if (c.alpha() >= 64 && c.red() >= 100 && c.green() >= 20 && c.green() <= 110 && c.blue() >= 20 &&
+                    c.blue() <= 110) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
 
     std::shared_ptr<CheckingDialogs> m_dialogs;
     std::shared_ptr<DialogService> m_previousDialogs;
@@ -148,14 +163,19 @@ TEST_F(MapGestures, ARubberBandPicksTheUnitsItEnclosesDrawnEitherWay)
     struct Case {
         QPoint from, to;
     };
+    m_canvas.clearFocus();
     for (const Case& c : {Case{{80, 80}, {160, 170}}, Case{{160, 170}, {80, 80}}, Case{{80, 170}, {160, 80}}}) {
         SCOPED_TRACE(std::to_string(c.from.x()) + "," + std::to_string(c.from.y()));
+        const int rebuilds = m_rebuilds;
         Press(c.from);
         EXPECT_EQ(m_canvas.GameMapState(), MapCanvas::Gesture::RubberBand);
+        EXPECT_EQ(m_rebuilds, rebuilds) << "a press on open ground picks nothing to list";
+        EXPECT_TRUE(m_canvas.hasFocus()) << "a press takes the keyboard to the map";
         Drag(c.to);
         EXPECT_TRUE(ColourNear(Layer(), {120, c.to.y()}, kYellow)) << "the band's edge at the pointer";
         EXPECT_TRUE(ColourNear(Layer(), {c.from.x(), 125}, kYellow)) << "the band's edge at the stake";
         Release(c.to);
+        EXPECT_EQ(m_rebuilds, rebuilds + 1);
         EXPECT_EQ(SelectedIDs(), (std::vector<int32_t>{1, 2}));
         EXPECT_EQ(BaseID(), 1);
         EXPECT_EQ(m_canvas.GameMapState(), MapCanvas::Gesture::UnitsSelected);
@@ -170,6 +190,33 @@ TEST_F(MapGestures, ARubberBandPicksTheUnitsItEnclosesDrawnEitherWay)
     EXPECT_TRUE(SelectedIDs().empty());
     EXPECT_EQ(m_canvas.GameMapState(), MapCanvas::Gesture::RubberBand);
     EXPECT_EQ(m_canvas.BaseUnit(), nullptr);
+}
+
+TEST_F(MapGestures, ADragKeepsItsPointAndWipesTheBandOfTheLastOne)
+{
+    Press({100, 100});
+    ASSERT_EQ(m_canvas.GameMapState(), MapCanvas::Gesture::RubberBand);
+    m_canvas.GameMap_MouseDrag(200, 200);
+    EXPECT_TRUE(m_canvas.PreviousMouseEqual(200, 200));
+    EXPECT_TRUE(ColourNear(Layer(), {150, 200}, kYellow));
+    m_canvas.GameMap_MouseDrag(300, 250);
+    EXPECT_TRUE(m_canvas.PreviousMouseEqual(300, 250));
+    EXPECT_TRUE(ColourNear(Layer(), {250, 250}, kYellow));
+    EXPECT_FALSE(ColourNear(Layer(), {150, 200}, kYellow)) << "the band to the last point is gone";
+}
+
+TEST_F(MapGestures, ABandAroundOneUnitPicksItAsAPressWould)
+{
+    AddUnit(10, UnitType::Headquarters, 100, 100, SideCode::Union, 0);
+    AddUnit(11, UnitType::Infantry, 300, 300, SideCode::Union, 10);
+    AddUnit(12, UnitType::Infantry, 400, 400, SideCode::Union, 0);
+    m_filter = 2;
+    Press({80, 80});
+    Drag({120, 120});
+    Release({120, 120});
+    EXPECT_EQ(m_canvas.GameMapState(), MapCanvas::Gesture::UnitsSelected);
+    EXPECT_EQ(SelectedIDs(), (std::vector<int32_t>{11, 10})) << "its command came along";
+    EXPECT_EQ(RosterIDs().back(), 10) << "and it came to the top";
 }
 
 TEST_F(MapGestures, UnderAnEchelonFilterOneUnitPickedBringsItsWholeCommand)
@@ -263,6 +310,7 @@ TEST_F(MapGestures, AHeadingIsTakenFromTheLeaderByEveryoneButTheGuns)
     Drag({200, 100});
     EXPECT_TRUE(ColourNear(Layer(), {200, 200}, kRed));
     EXPECT_TRUE(ColourNear(Layer(), {260, 200}, kBlue)) << "followers' heading lines are blue";
+    EXPECT_TRUE(ReadOutAt({200, 100})) << "the heading read at the pointer";
     Release({200, 100});
     EXPECT_EQ(base->Heading(), 360);
     EXPECT_EQ(flank->Heading(), 360) << "the leader's heading, not one of its own";
@@ -333,6 +381,7 @@ TEST_F(MapGestures, AnAimReachesAMileFromTheLeaderAndNoFarther)
         Drag(target + QPoint(0, 1));
         EXPECT_TRUE(ColourNear(Layer(), {(base->X() + target.x()) / 2, 300}, kRed, 2));
         EXPECT_TRUE(ColourNear(Layer(), {(base->X() + target.x()) / 2, 331}, kYellow, 2));
+        EXPECT_TRUE(ReadOutAt(target + QPoint(0, 1))) << "the range read at the pointer";
         Release(target);
 
         std::lock_guard battle(m_map.BattleMutex());
@@ -361,6 +410,22 @@ TEST_F(MapGestures, AnAimReachesAMileFromTheLeaderAndNoFarther)
     Release(target);
     EXPECT_EQ(m_canvas.GameMapState(), MapCanvas::Gesture::Idle);
     EXPECT_EQ(m_canvas.cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(MapGestures, AimLinesComeFromTheSelectedBatteriesOnly)
+{
+    auto base = AddUnit(1, UnitType::Artillery, 100, 300);
+    auto battery = AddUnit(2, UnitType::Artillery, 100, 340);
+    auto foot = AddUnit(3, UnitType::Infantry, 100, 380);
+    auto idle = AddUnit(4, UnitType::Artillery, 100, 420);
+    SelectWithBase({base, battery, foot});
+    Arm(MapCanvas::Gesture::AimArmed);
+    Press({300, 300});
+    Drag({300, 301});
+    EXPECT_TRUE(ColourNear(Layer(), {200, 300}, kRed, 2)) << "the leader's aim";
+    EXPECT_TRUE(ColourNear(Layer(), {200, 341}, kYellow, 2)) << "a selected battery's";
+    EXPECT_FALSE(ColourNear(Layer(), {200, 381}, kYellow, 3)) << "no aim from foot soldiers";
+    EXPECT_FALSE(ColourNear(Layer(), {200, 421}, kYellow, 3)) << "nor from a battery not selected";
 }
 
 TEST_F(MapGestures, TheReadOutsFollowTheLeaderAndNeedOne)
@@ -450,9 +515,10 @@ TEST_F(MapGestures, AChainOfWaypointsEndsAtAUnitWithoutARoute)
     m_canvas.GameMap_MouseDrag(310, 210);
     EXPECT_EQ(m_canvas.GameMapState(), MapCanvas::Gesture::Idle);
 
-    // A press in the chain state is an ordinary pick.
+    // A press in the chain state is an ordinary pick, and wipes the chain's feedback.
     m_canvas.GameMapState(MapCanvas::Gesture::ChainOfWaypoints);
     Press({150, 100});
+    EXPECT_FALSE(ColourNear(Layer(), {100, 150}, kRed));
     EXPECT_EQ(SelectedIDs(), std::vector<int32_t>{2});
     EXPECT_EQ(m_canvas.GameMapState(), MapCanvas::Gesture::UnitsSelected);
 }
@@ -511,7 +577,9 @@ TEST_F(MapGestures, EveryHandlerRepaintsTheMap)
 TEST_F(MapGestures, ADoubleClickLetsGoAndTheContextMenuDecidesWhatFollows)
 {
     AddUnit(1, UnitType::Infantry, 100, 100);
-    QTest::mouseDClick(&m_canvas, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+    Press({100, 100});
+    ASSERT_EQ(SelectedIDs(), std::vector<int32_t>{1});
+    QTest::mouseDClick(&m_canvas, Qt::LeftButton, Qt::NoModifier, QPoint(300, 300));
     EXPECT_TRUE(SelectedIDs().empty());
     EXPECT_EQ(m_canvas.GameMapState(), MapCanvas::Gesture::Idle);
 
