@@ -225,8 +225,8 @@ void Battlefield::Morning()
         unit->SetRetreatPlan(nullptr);
         unit->SetAimPointSet(false);
         unit->SetFatigue(-0.9);
-        unit->SetArtilleryRounds(80);
-        unit->SetInfantryCavalryRounds(40);
+        unit->SetArtilleryRounds(clsUnitObject::kFullArtilleryRounds);
+        unit->SetInfantryCavalryRounds(clsUnitObject::kFullInfantryCavalryRounds);
     }
     MapDirty(true);
 }

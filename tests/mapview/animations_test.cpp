@@ -8,6 +8,7 @@
 #include "mapview/Animations.h"
 #include "mapview/BattleEffects.h"
 #include "mapview/MapCanvas.h"
+#include "support/test_support.h"
 #include "platform/Files.h"
 #include "platform/Pictures.h"
 
@@ -22,7 +23,6 @@ using namespace effectstest;
 
 namespace {
 
-const QColor kGround(40, 90, 40);
 const QColor kFrameColour[] = {QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 0, 255)};
 constexpr int kWidth = 11; // odd, so the centring has a half pixel to drop
 constexpr int kHeight = 7;
@@ -62,7 +62,7 @@ protected:
     QImage Render() const
     {
         QImage image(100, 80, QImage::Format_RGB32);
-        image.fill(kGround);
+        image.fill(testsupport::kMapGround);
         QPainter g(&image);
         animations.Paint(g);
         return image;
@@ -97,7 +97,7 @@ TEST_F(AnimationTest, ThreeFramesAHundredMillisecondsApartAtOneShakenCorner)
         {100, kFrameColour[1], kFrameColour[1], 2},
         {200, kFrameColour[1], kFrameColour[2], 3}, // the second frame shows through the third's mask
         {299, kFrameColour[1], kFrameColour[2], 3},
-        {300, kGround, kGround, 4},
+        {300, testsupport::kMapGround, testsupport::kMapGround, 4},
     };
     const int64_t start = clock.now;
     for (const auto& step : steps) {
@@ -107,8 +107,8 @@ TEST_F(AnimationTest, ThreeFramesAHundredMillisecondsApartAtOneShakenCorner)
         const QImage image = Render();
         EXPECT_EQ(QColor(image.pixel(left)), step.left);
         EXPECT_EQ(QColor(image.pixel(right)), step.right);
-        EXPECT_EQ(QColor(image.pixel(area.topLeft() - QPoint(1, 1))), kGround);
-        EXPECT_EQ(QColor(image.pixel(area.bottomRight() + QPoint(1, 1))), kGround);
+        EXPECT_EQ(QColor(image.pixel(area.topLeft() - QPoint(1, 1))), testsupport::kMapGround);
+        EXPECT_EQ(QColor(image.pixel(area.bottomRight() + QPoint(1, 1))), testsupport::kMapGround);
         EXPECT_EQ(repainted.size(), step.repaints);
     }
     EXPECT_TRUE(animations.Current().empty());
@@ -138,7 +138,7 @@ TEST_F(AnimationTest, TheCornerIsCentredByTruncationAndMayLieOffTheMap)
     // Only the part inside the map shows.
     const QImage image = Render();
     EXPECT_EQ(QColor(image.pixel(0, 0)), kFrameColour[0]);
-    EXPECT_EQ(QColor(image.pixel(99, 79)), kGround);
+    EXPECT_EQ(QColor(image.pixel(99, 79)), testsupport::kMapGround);
 }
 
 TEST_F(AnimationTest, MissingPictures)
@@ -189,7 +189,7 @@ TEST_F(AnimationTest, AnimationsAtTheSamePlaceRunEachOnItsOwn)
 void PaintGround(MapCanvas& map)
 {
     QPalette colours = map.palette();
-    colours.setColor(QPalette::Window, kGround);
+    colours.setColor(QPalette::Window, testsupport::kMapGround);
     map.setPalette(colours);
 }
 
@@ -227,7 +227,7 @@ TEST_F(AnimationTest, TheEffectsPlayTheBattlesRequestsOverTheMap)
     EXPECT_EQ(QColor(map.grab().toImage().pixel(60, 45)), kFrameColour[0]);
     clock.now += 300;
     effects.Overlays().Advance();
-    EXPECT_EQ(QColor(map.grab().toImage().pixel(60, 45)), kGround);
+    EXPECT_EQ(QColor(map.grab().toImage().pixel(60, 45)), testsupport::kMapGround);
 
     effects.StopSounds();
     EXPECT_EQ(effects.Sounds().SoundThread(3), nullptr);

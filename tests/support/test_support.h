@@ -25,4 +25,7 @@ QByteArray FileHash(const QString& path);
 // never for one exact colour.
 bool HasInk(const QImage& image, const QRect& area, const QColor& ink, double share = 0.5);
 
+// The window background that map tests set: a map without its picture shows it.
+inline const QColor kMapGround(40, 90, 40);
+
 } // namespace testsupport
