@@ -17,6 +17,7 @@
 // buffer to the screen, painting it anew only when it is missing or of another size.
 
 #include "foundation/ViewFrame.h"
+#include "units/PlayerOrder.h"
 
 #include <QImage>
 #include <QRegion>
@@ -26,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -202,27 +204,21 @@ public:
     std::shared_ptr<clsUnitObject> UnitObjectAt(int32_t x, int32_t y) const;
     void BringUnitToTop(const std::shared_ptr<clsUnitObject>& unit);
 
-    // Orders to the selected units; the caller holds the battle mutex. Points are control
-    // pixels: the base unit takes the point itself, the others the point moved by their offset.
-    void SetHeadingAllSelectedUnits(int32_t heading);          // all but artillery
-    void SetHeadingAllSelectedArtilleryUnits(int32_t heading); // artillery only
-    void SetPosture(int32_t posture);
-    void FortifyAllSelectedUnits(); // Hold
-    // Moving batteries told to fire at will first unlimber (a dispatch says so), halt and drop
-    // their routes.
-    void SetROE(int32_t roe);
-    void SetShellType(int32_t shell); // artillery only
-    // The base unit (of any type) and the other selected artillery aim at the point; nothing
-    // without a base unit. No range test: the aim gesture makes it.
-    void SetAimPoint(int32_t x, int32_t y);
-    void ClearSelectedUnitsWaypoints();
-    void ClearSelectedUnitsRetreatPlan();
-    // The selected units in combat fall back and leave their situations.
-    void SetDisengageEndpoint();
-    // One new leg for every selected unit, rated for terrain on the surface: the base unit's
-    // from the end of its route (its position when it has none) to the point; nothing without
-    // a base unit.
-    void AddUnitWaypoint(int32_t x, int32_t y, const std::shared_ptr<const TerrainSnapshot>& surface);
+    // Orders to the selected units. The map says which units an order is for, in the order of a
+    // walk of the roster (from the top or from the bottom), and, for an order given at a point of
+    // the control, where each of them is to go or aim; the battle gives it (PlayerOrders::Apply).
+    // A group order at a point keeps the formation: the base unit takes the point itself, every
+    // other selected unit (a follower) the point moved by its own offset from the base unit. The
+    // caller holds the battle mutex.
+    enum class Walk { FromTop, FromBottom };
+    std::vector<int32_t> SelectedUnitIDs(Walk walk) const;
+    // One new leg for every selected unit to the point: the base unit's from the end of its route
+    // (to the whole pixel) or from where it stands, each follower's the base unit's moved by its
+    // offset. No legs without a base unit.
+    PlayerOrders::AddLegs LegsTo(int32_t x, int32_t y) const;
+    // An aim at the point: the base unit's target, and every selected unit's own point in
+    // formation. Nothing without a base unit.
+    std::optional<PlayerOrders::Aim> AimAt(int32_t x, int32_t y) const;
     // A move or a chain of waypoints is being drawn: the clock stands still.
     bool UnitBeingOrderedToMove() const;
 
@@ -268,8 +264,6 @@ public:
     void GameMap_DoubleClick(int32_t x, int32_t y);
     // Whether Shift was held at the latest press.
     bool ShiftAtPress() const { return m_bShiftAtPress; }
-    // The farthest an aim may reach from the base unit, in miles.
-    static constexpr double AimRange = 1.0;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -396,34 +396,27 @@ void MapCanvas::GameMap_MouseUp(int32_t x, int32_t y)
         }
         const int32_t state = m_map.GameMapState();
         if (state == Gesture::MoveDragged || state == Gesture::ChainOfWaypoints) {
-            AddUnitWaypoint(x, y, m_map.TerrainSurface());
+            PlayerOrders::Apply(m_map, LegsTo(x, y));
             DeselectAllUnits();
             m_map.GameMapState(Gesture::Idle);
             setCursor(Qt::ArrowCursor);
         }
         if (m_map.GameMapState() == Gesture::HeadingDragged) {
             if (const std::shared_ptr<clsUnitObject> base = m_map.BaseUnit()) {
-                SetHeadingAllSelectedUnits(modGIS::CalculateHeading(base->Latitude(), base->Longitude(),
-                                                                    View().YAsLatitude(y), View().XAsLongitude(x)));
+                const int32_t heading = modGIS::CalculateHeading(base->Latitude(), base->Longitude(),
+                                                                 View().YAsLatitude(y), View().XAsLongitude(x));
+                PlayerOrders::Apply(m_map, PlayerOrders::Heading{SelectedUnitIDs(Walk::FromTop), heading});
                 DeselectAllUnits();
             }
             m_map.GameMapState(Gesture::Idle);
             setCursor(Qt::ArrowCursor);
         }
         if (m_map.GameMapState() == Gesture::AimDragged) {
-            if (const std::shared_ptr<clsUnitObject> base = m_map.BaseUnit()) {
-                const double latitude = View().YAsLatitude(y);
-                const double longitude = View().XAsLongitude(x);
-                const double miles = modGIS::CalculateDistance(base->Latitude(), base->Longitude(), latitude, longitude, 1);
-                if (miles > AimRange) {
-                    refusal = QStringLiteral("Sir, the target is out of range at ") + QString::number(miles, 'f', 2) +
-                              QStringLiteral(" miles!");
-                } else {
-                    // Every battery faces the target as seen from the base unit.
-                    SetAimPoint(x, y);
-                    SetShellType(ShellKind::Shell);
-                    SetHeadingAllSelectedArtilleryUnits(
-                        modGIS::CalculateHeading(base->Latitude(), base->Longitude(), latitude, longitude));
+            // The battle refuses a target out of the guns' reach; the selection goes either way.
+            if (const std::optional<PlayerOrders::Aim> aim = AimAt(x, y)) {
+                const PlayerOrders::Outcome outcome = PlayerOrders::Apply(m_map, *aim);
+                if (!outcome.Given()) {
+                    refusal = QString::fromStdString(outcome.refusal);
                 }
                 DeselectAllUnits();
             }

@@ -91,6 +91,12 @@ public:
     int32_t ROE() const { return m_nROE; }
     bool AimPointSet() const { return m_bAimPointSet; }
     void SetAimPointSet(bool value) { m_bAimPointSet = value; }
+    // Aims at the point: the aim point set and marked valid.
+    void AimAt(const modGIS::PolarCoordinate& point)
+    {
+        SetAimPoint(point);
+        SetAimPointSet(true);
+    }
     // Guns at full strength in; guns still in action (full strength times Active) out.
     void SetArtilleryPieces(int32_t guns) { m_nArtilleryPieces = guns; }
     int32_t ArtilleryPieces() const;
@@ -151,6 +157,9 @@ public:
 
     // --- Movement along waypoints ------------------------------------------------------------------
     void PushWaypoint(const modGIS::Waypoint& leg);
+    // A leg from one point to another, rated for the terrain of the unit's map (its terrain
+    // surface). Throws NilObjectError when the unit lies on no map or the map has no surface.
+    modGIS::Waypoint RatedLeg(const modGIS::PolarCoordinate& from, const modGIS::PolarCoordinate& to) const;
     // The route's last index, -1 when empty.
     int32_t WaypointCount() const { return static_cast<int32_t>(m_wpWaypoints.size()) - 1; }
     bool HasWaypoints() const { return WaypointCount() >= 0; }
