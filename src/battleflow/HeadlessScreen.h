@@ -12,7 +12,6 @@ class HeadlessScreen : public BattleScreen {
 public:
     explicit HeadlessScreen(int speedSetting = 1) : m_nSpeed(speedSetting) {}
 
-    bool IsDrawingMove() const override { return m_bDrawingMove; }
     int SpeedSetting() const override { return m_nSpeed; }
     void Pause() override { m_bTimerOn = false; }
     void Resume() override { m_bTimerOn = true; }
@@ -41,7 +40,6 @@ public:
     void Repaint() override { ++m_nRepaints; }
 
     void SetSpeedSetting(int speed) { m_nSpeed = speed; }
-    void SetDrawingMove(bool drawing) { m_bDrawingMove = drawing; }
     // Long runs count the dispatches without keeping them.
     void SetKeepDispatches(bool keep) { m_bKeepDispatches = keep; }
     // Called at each status report (each evening), while the clock still shows the day's end.
@@ -58,7 +56,6 @@ public:
 
 private:
     int m_nSpeed;
-    bool m_bDrawingMove = false;
     bool m_bTimerOn = false;
     bool m_bKeepDispatches = true;
     DateTime m_shownClock;

@@ -107,8 +107,8 @@ void CarryOut(MapCanvas& map, const Row& row)
         PlayerOrders::Apply(battle, PlayerOrders::RulesOfEngagement{selected(Walk::FromTop), ROECode::WeaponsFree});
         break;
     }
-    if (row.gesture != Commands::Unchanged) {
-        map.GameMapState(row.gesture);
+    if (row.gesture) {
+        map.GameMapState(*row.gesture);
     }
 }
 
@@ -162,7 +162,7 @@ bool MainWindow::ProcessCommand(const QString& command)
         const QPoint stake = MapMousePosition();
         m_gameMap->SetStake(stake.x(), stake.y());
         std::lock_guard battle(m_battlefield->BattleMutex());
-        m_gameMap->GameMapState(Commands::ChainOfWaypoints);
+        m_gameMap->GameMapState(Gesture::ChainOfWaypoints);
         return true;
     }
     if (command.isEmpty()) {
@@ -173,7 +173,7 @@ bool MainWindow::ProcessCommand(const QString& command)
         {
             std::lock_guard battle(m_battlefield->BattleMutex());
             m_gameMap->DeselectAllUnits();
-            m_gameMap->GameMapState(Commands::Idle);
+            m_gameMap->GameMapState(Gesture::Idle);
         }
         SetMapCursor(*m_gameMap, MapCursor::Arrow);
         return true;
@@ -206,7 +206,7 @@ void MainWindow::Event_KeyUp(const QString& key)
     // releasing any other key ends whatever the map was doing.
     if (!Commands::KeepsGestureOnRelease(key)) {
         std::lock_guard battle(m_battlefield->BattleMutex());
-        m_gameMap->GameMapState(Commands::Idle);
+        m_gameMap->GameMapState(Gesture::Idle);
     }
 }
 

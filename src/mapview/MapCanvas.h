@@ -17,6 +17,8 @@
 // buffer to the screen, painting it anew only when it is missing or of another size.
 
 #include "foundation/ViewFrame.h"
+#include "mapview/Gesture.h"
+#include "mapview/Selection.h"
 #include "units/PlayerOrder.h"
 
 #include <QImage>
@@ -158,25 +160,18 @@ public:
     void DrawMessage(QPainter& g, const QString& text);
 
     // ==== Selection, orders and mouse gestures (MapCanvas_selection/_orders/_gestures.cpp) ======
-    // The gesture states of the map (Battlefield::GameMapState).
-    struct Gesture {
-        static constexpr int32_t Idle = 0;
-        static constexpr int32_t RubberBand = 1;
-        static constexpr int32_t UnitsSelected = 2;
-        static constexpr int32_t HeadingArmed = 100;
-        static constexpr int32_t HeadingDragged = 101;
-        static constexpr int32_t MoveArmed = 300;
-        static constexpr int32_t MoveDragged = 301;
-        static constexpr int32_t ChainOfWaypoints = 302;
-        static constexpr int32_t AimArmed = 500;
-        static constexpr int32_t AimDragged = 501;
-    };
-    int32_t GameMapState() const;
-    void GameMapState(int32_t state);
+    // The map's gesture state, idle at first (user-interface thread). Entering or leaving the
+    // drawing of a move or a chain of waypoints tells the owner (GestureOwner::MoveBeingDrawn).
+    using Gesture = ::Gesture;
+    Gesture GameMapState() const { return m_gesture; }
+    void GameMapState(Gesture state);
 
-    // Selection. A unit's square is its picture's square on the control, edges included. The
-    // base unit leads a group order: the other selected units keep their offsets from it.
-    // Nothing here repaints or rebuilds the unit list; the caller holds the battle mutex.
+    // Selection: the map's own (Selection), of units of the battle it shows. A unit's square is
+    // its picture's square on the control, edges included. The base unit leads a group order: the
+    // other selected units keep their offsets from it. Nothing here repaints or rebuilds the unit
+    // list; the caller holds the battle mutex.
+    Selection& UnitSelection() { return m_selection; }
+    bool IsSelected(const clsUnitObject& unit) const { return m_selection.Contains(unit); }
     void DeselectAllUnits();
     // Selects every unit whose square holds the point (without deselecting others) and answers
     // how many were hit. The base unit becomes the top-most non-artillery unit hit, else the
@@ -195,6 +190,7 @@ public:
     void DeselectAllUnitsType(int32_t type);
     void DeselectAllUnitsNot(int32_t side);
     std::shared_ptr<clsUnitObject> FirstSelectedUnit() const;
+    // The selection's base unit while it is on the roster, else nullptr.
     std::shared_ptr<clsUnitObject> BaseUnit() const;
     // A selected, visible unit of that type.
     bool IsUnitTypeSelected(int32_t type) const;
@@ -251,6 +247,9 @@ public:
         std::function<void()> UpdateUnits;
         // The unit-selection filter: at 2 and 5 a single unit picked takes its whole command.
         std::function<int32_t()> DisplayOption;
+        // A move or a chain of waypoints began (true) or ended being drawn: the clock waits
+        // meanwhile.
+        std::function<void(bool drawing)> MoveBeingDrawn;
     };
     // Makes the gestures below the handlers of the map's mouse events.
     void BindGestures(GestureOwner owner);
@@ -323,6 +322,8 @@ private:
     void CommandedBy(int32_t id, std::vector<int32_t>& expanded);
     QImage& FeedbackSurface();
     GestureOwner m_gestureOwner;
+    Gesture m_gesture = Gesture::Idle;
+    Selection m_selection;
     QImage m_feedback;             // the see-through feedback layer, the control's size
     bool m_bFeedbackShown = false; // the layer holds something to lay over the map
     bool m_bShiftAtPress = false;

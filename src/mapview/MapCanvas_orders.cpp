@@ -11,11 +11,11 @@ namespace {
 
 // Visits every selected unit, from the top of the roster (last index first) or from the bottom.
 template <typename Visit>
-void ForSelected(const Battlefield& map, MapCanvas::Walk walk, Visit visit)
+void ForSelected(const Battlefield& map, const Selection& selection, MapCanvas::Walk walk, Visit visit)
 {
     const auto at = [&](int32_t i) {
         const std::shared_ptr<clsUnitObject> unit = map.UnitObject(i);
-        if (unit && unit->Selected()) {
+        if (unit && selection.Contains(*unit)) {
             visit(*unit);
         }
     };
@@ -48,14 +48,14 @@ QPoint LastDestination(const ViewFrame& view, const clsUnitObject& unit)
 std::vector<int32_t> MapCanvas::SelectedUnitIDs(Walk walk) const
 {
     std::vector<int32_t> ids;
-    ForSelected(m_map, walk, [&ids](const clsUnitObject& unit) { ids.push_back(unit.ID()); });
+    ForSelected(m_map, m_selection, walk, [&ids](const clsUnitObject& unit) { ids.push_back(unit.ID()); });
     return ids;
 }
 
 PlayerOrders::AddLegs MapCanvas::LegsTo(int32_t x, int32_t y) const
 {
     PlayerOrders::AddLegs order;
-    const std::shared_ptr<clsUnitObject> base = m_map.BaseUnit();
+    const std::shared_ptr<clsUnitObject> base = BaseUnit();
     if (!base) {
         return order;
     }
@@ -77,7 +77,7 @@ PlayerOrders::AddLegs MapCanvas::LegsTo(int32_t x, int32_t y) const
 
     // Each follower's leg is the base unit's moved by the follower's offset. A follower with a
     // route behind a base unit without one goes on from the end of its own route.
-    ForSelected(m_map, Walk::FromBottom, [&](const clsUnitObject& unit) {
+    ForSelected(m_map, m_selection, Walk::FromBottom, [&](const clsUnitObject& unit) {
         if (&unit == base.get()) {
             return;
         }
@@ -96,14 +96,14 @@ PlayerOrders::AddLegs MapCanvas::LegsTo(int32_t x, int32_t y) const
 
 std::optional<PlayerOrders::Aim> MapCanvas::AimAt(int32_t x, int32_t y) const
 {
-    const std::shared_ptr<clsUnitObject> base = m_map.BaseUnit();
+    const std::shared_ptr<clsUnitObject> base = BaseUnit();
     if (!base) {
         return std::nullopt;
     }
     PlayerOrders::Aim order;
     order.base = base->ID();
     order.target = View().PointAt(x, y);
-    ForSelected(m_map, Walk::FromTop, [&](const clsUnitObject& unit) {
+    ForSelected(m_map, m_selection, Walk::FromTop, [&](const clsUnitObject& unit) {
         const QPoint offset = Offset(View(), *base, unit);
         order.units.push_back({unit.ID(), View().PointAt(x - offset.x(), y - offset.y())});
     });
@@ -112,6 +112,15 @@ std::optional<PlayerOrders::Aim> MapCanvas::AimAt(int32_t x, int32_t y) const
 
 bool MapCanvas::UnitBeingOrderedToMove() const
 {
-    const int32_t state = m_map.GameMapState();
-    return state == Gesture::MoveDragged || state == Gesture::ChainOfWaypoints;
+    return m_gesture == Gesture::MoveDragged || m_gesture == Gesture::ChainOfWaypoints;
+}
+
+void MapCanvas::GameMapState(Gesture state)
+{
+    const bool wasDrawing = UnitBeingOrderedToMove();
+    m_gesture = state;
+    const bool drawing = UnitBeingOrderedToMove();
+    if (drawing != wasDrawing && m_gestureOwner.MoveBeingDrawn) {
+        m_gestureOwner.MoveBeingDrawn(drawing);
+    }
 }

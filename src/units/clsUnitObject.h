@@ -47,9 +47,10 @@ public:
     clsUnitObject& operator=(const clsUnitObject&) = delete;
 
     // --- The picture on the map --------------------------------------------------------------
-    // The unit's picture (selected or not) at 75 % opacity with the red facing marker on the
-    // edge or corner its heading points to. Rebuilt into the same picture at every call.
-    QImage GamePicture();
+    // The unit's picture, as the selection shows it or not, at 75 % opacity with the red facing
+    // marker on the edge or corner its heading points to. Rebuilt into the same picture at every
+    // call.
+    QImage GamePicture(bool selected);
     int32_t Width() const override { return kPictureSize; }
     int32_t Height() const override { return kPictureSize; }
 
@@ -132,8 +133,11 @@ public:
     // fraction waits for later calls. Negative, NaN and infinite amounts are ignored.
     void SetAttrition(double amount);
     // Puts the unit out of the battle for good: all casualties, exhausted, no supply or
-    // operability, no fire, posture Dead, invisible and deselected.
+    // operability, no fire, posture Dead and invisible. Each call counts as a fall.
     void MakeDead();
+    // How many times MakeDead has put the unit out of the battle. A view's selection lets go of a
+    // unit that falls after it was picked.
+    int32_t TimesFallen() const { return m_nTimesFallen; }
     // Adds fatigue; a recovery (negative amount) goes at the unit's supply ratio. Kept within 0
     // to 1; a unit with nobody present is exhausted.
     void SetFatigue(double amount);
@@ -327,6 +331,7 @@ private:
     std::string m_strName;
     double m_dblFatigue = 0;
     int32_t m_nDead = 0;
+    int32_t m_nTimesFallen = 0;
     int32_t m_nPosture = 0;
     double m_dblSpeedPercentage = 0;
     modGIS::PolarCoordinate m_pcAimPoint;

@@ -79,7 +79,7 @@ protected:
     {
         QTest::mouseRelease(&m_canvas, button, Qt::NoModifier, at);
     }
-    void Arm(int32_t state)
+    void Arm(Gesture state)
     {
         m_canvas.GameMapState(state);
         m_canvas.setCursor(Qt::PointingHandCursor);
@@ -88,9 +88,9 @@ protected:
     {
         std::lock_guard battle(m_map.BattleMutex());
         for (const auto& unit : units) {
-            unit->SetSelected(true);
+            Select(unit);
         }
-        m_map.SetBaseUnit(units.front());
+        SetBase(units.front());
     }
     // Moves the unit so that the pointer at `to` lies `miles` due east of it, on its latitude.
     void PlaceMilesWestOf(clsUnitObject& unit, QPoint to, double miles)
@@ -209,7 +209,7 @@ TEST_F(MapGestures, AnArmedMoveIsDraggedInFormationAndGivesTheLegsOnRelease)
     Press({500, 500}); // on a unit: an armed press does not select
     EXPECT_EQ(m_canvas.GameMapState(), MapCanvas::Gesture::MoveDragged);
     EXPECT_TRUE(m_canvas.UnitBeingOrderedToMove());
-    EXPECT_FALSE(bystander->Selected());
+    EXPECT_FALSE(m_canvas.IsSelected(*bystander));
     Drag({300, 300});
     EXPECT_TRUE(ColourNear(Layer(), {200, 200}, kRed)) << "the leader's line ends at the pointer";
     EXPECT_TRUE(ColourNear(Layer(), {240, 200}, kYellow)) << "a follower's parallel line";
@@ -369,7 +369,7 @@ TEST_F(MapGestures, TheReadOutsFollowTheLeaderAndNeedOne)
     std::lock_guard battle(m_map.BattleMutex());
     for (const bool withLeader : {false, true}) {
         SCOPED_TRACE(withLeader);
-        m_map.SetBaseUnit(withLeader ? base : nullptr);
+        SetBase(withLeader ? base : nullptr);
         m_canvas.ClearFeedback();
         m_canvas.DrawHeadingFromSelectedUnits(300, 300);
         EXPECT_EQ(drawsBrown(), withLeader);
@@ -401,7 +401,7 @@ TEST_F(MapGestures, AChainOfWaypointsEndsAtAUnitWithoutARoute)
     // Without a leader no line is drawn, but the unit without a route still ends the chain.
     {
         std::lock_guard battle(m_map.BattleMutex());
-        m_map.SetBaseUnit(nullptr);
+        SetBase(nullptr);
     }
     m_canvas.GameMapState(MapCanvas::Gesture::ChainOfWaypoints);
     m_canvas.GameMap_MouseDrag(310, 210);

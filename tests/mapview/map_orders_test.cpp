@@ -7,10 +7,7 @@
 
 namespace {
 
-class MapOrders : public MapUnitsFixture {
-protected:
-    void Select(const std::shared_ptr<clsUnitObject>& unit) { unit->SetSelected(true); }
-};
+using MapOrders = MapUnitsFixture;
 
 TEST_F(MapOrders, AnOrderNamesTheSelectedUnitsInTheOrderOfItsWalk)
 {
@@ -39,7 +36,7 @@ TEST_F(MapOrders, AimPointsAreGivenInFormationAroundTheLeadingUnit)
     }
     EXPECT_FALSE(m_canvas.AimAt(160, 130)) << "no leader, no aim";
 
-    m_map.SetBaseUnit(base);
+    SetBase(base);
     const std::optional<PlayerOrders::Aim> aim = m_canvas.AimAt(160, 130);
     ASSERT_TRUE(aim);
     EXPECT_EQ(aim->base, 1);
@@ -65,7 +62,7 @@ TEST_F(MapOrders, NewLegsKeepTheFormationAndGoOnFromWhereTheLastOnesEnded)
     }
     EXPECT_TRUE(m_canvas.LegsTo(300, 200).legs.empty()) << "no leader, no legs";
 
-    m_map.SetBaseUnit(base);
+    SetBase(base);
     march(300, 200);
     ASSERT_EQ(base->WaypointCount(), 0);
     ASSERT_EQ(follower->WaypointCount(), 0);
@@ -91,11 +88,11 @@ TEST_F(MapOrders, NewLegsKeepTheFormationAndGoOnFromWhereTheLastOnesEnded)
     // A follower with a route behind a leader without one goes on from the end of its own.
     straggler->PushWaypoint(m_map.CreateWaypoint(100, 140, 400, 400));
     m_canvas.DeselectAllUnits();
-    straggler->SetSelected(true);
+    Select(straggler);
     Select(follower);
     base->ClearAllWaypoints();
     Select(base);
-    m_map.SetBaseUnit(base);
+    SetBase(base);
     march(200, 300);
     ASSERT_EQ(straggler->WaypointCount(), 1);
     const QPoint own = Pixel(straggler->Waypoint(0).Destination);
@@ -124,7 +121,7 @@ TEST_F(MapOrders, OnALargerOrSmallerMapOrdersLandOnTheSameGround)
         ASSERT_EQ(m_canvas.SelectAllUnits(clsMapRectangle(leader.x() - 5, leader.y() - 5,
                                                           onScreen(120, 100).x() + 5, leader.y() + 5)),
                   2);
-        m_map.SetBaseUnit(base);
+        SetBase(base);
 
         const QPoint target = onScreen(160, 130);
         PlayerOrders::Apply(m_map, m_canvas.LegsTo(target.x(), target.y()));
@@ -150,7 +147,7 @@ TEST_F(MapOrders, OnALargerOrSmallerMapOrdersLandOnTheSameGround)
 TEST_F(MapOrders, TheClockStandsStillOnlyWhileAMoveIsBeingDrawn)
 {
     for (const int32_t state : {0, 1, 2, 100, 101, 300, 301, 302, 500, 501}) {
-        m_canvas.GameMapState(state);
+        m_canvas.GameMapState(static_cast<Gesture>(state));
         EXPECT_EQ(m_canvas.UnitBeingOrderedToMove(), state == 301 || state == 302) << state;
     }
 }
