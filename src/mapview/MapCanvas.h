@@ -1,7 +1,9 @@
 #pragma once
 // The map of the battle on screen (the main window's GameMap): it draws the battlefield it is
-// given, keeps the map view's own state (the stake of the latest press, the previous drag
-// position, the four display options, the paint counter) and hands the mouse to its owner.
+// given, keeps the map view's own state (the selection and its base unit, the gesture state, the
+// stake of the latest press, the previous drag position, the four display options, the paint
+// counter) and hands the mouse to its owner. The battle learns of the player's selection only
+// through the orders given to it (PlayerOrders).
 //
 // The battle keeps its own frame at the map's design size; the map shows it at the control's
 // size and converts between the control's pixels and latitude/longitude through its view frame
