@@ -110,6 +110,12 @@ int main(int argc, char** argv)
                 options.lockstep ? "" : ", without lockstep");
 
     const HeadlessRunResult result = RunHeadlessBattle(options);
+    if (result.ok) {
+        // What a window would have shown at the start: scenario rows left out of the battle.
+        for (const std::string& message : result.messages) {
+            std::fprintf(stderr, "%s\n", message.c_str());
+        }
+    }
     for (const DayFigures& day : result.days) {
         std::printf("\nDay %d, evening %s, %lld ticks\n", day.day, day.evening.c_str(),
                     static_cast<long long>(day.ticks));

@@ -9,6 +9,8 @@
 
 #include "battleflow/Battle.h"
 
+#include "battleflow/LoadChecks.h"
+
 #include "foundation/Battlefield.h"
 #include "foundation/modDatabase.h"
 #include "foundation/modDate.h"
@@ -82,6 +84,7 @@ std::vector<modGIS::Waypoint> ReadLegs(Database& database, const char* table, in
     std::vector<modGIS::Waypoint> legs;
     const std::unique_ptr<RecordSet> rows = UnitRows(database, table, saveID, id);
     while (modDatabase::IsValidRSwRecord(rows)) {
+        loadcheck::CheckLegRow(*rows);
         legs.push_back(clsUnitObject::RestoreLeg(*rows));
         rows->MoveNext();
         YieldToScheduler();
@@ -96,8 +99,8 @@ struct RestoredUnit {
     std::shared_ptr<clsOrders> order;
 };
 
-// Reads one part of a saved game; a part that cannot be read is named in the error, so that the
-// player learns what of the save is damaged.
+// Reads one part of a saved game; a part that cannot be read, or holds a value the game cannot
+// hold, is named in the error, so that the player learns what of the save is damaged.
 template <typename Read>
 auto ReadPart(const std::string& what, Read&& read) -> decltype(read())
 {
@@ -105,6 +108,19 @@ auto ReadPart(const std::string& what, Read&& read) -> decltype(read())
         return read();
     } catch (const DatabaseError& error) {
         throw SavedGameError(what + ": " + error.what());
+    } catch (const RowProblem& problem) {
+        throw SavedGameError(what + ": " + problem.what());
+    }
+}
+
+// "the row of First Brigade (unit 11)", or "a unit's row" when the row cannot name its unit.
+std::string UnitRowName(const RecordSet& row)
+{
+    try {
+        return "the row of " + row.Field("Name").StringValue() + " (unit " +
+               row.Field("ID").StringValue() + ")";
+    } catch (const DatabaseError&) {
+        return "a unit's row";
     }
 }
 
@@ -118,7 +134,8 @@ auto ReadPart(const clsUnitObject& unit, const std::string& what, Read&& read) -
 RestoredUnit ReadUnit(Battlefield& map, Database& database, int32_t saveID, const RecordSet& row)
 {
     RestoredUnit restored;
-    restored.unit = ReadPart("a unit's row", [&] {
+    restored.unit = ReadPart(UnitRowName(row), [&] {
+        loadcheck::CheckSavedUnitRow(row);
         auto unit = std::make_shared<clsUnitObject>(
             &map, row.Field("GeoEntityID").IntegerValue(), row.Field("Type").IntegerValue(),
             modUnitObject::EchelonAsInteger(row.Field("EchelonName").StringValue()),
@@ -143,6 +160,7 @@ RestoredUnit ReadUnit(Battlefield& map, Database& database, int32_t saveID, cons
             return ReadLegs(database, "SavedRetreatPlanWaypoints", saveID, id);
         });
         unit.SetRetreatPlan(ReadPart(unit, "the retreat plan of", [&] {
+            loadcheck::CheckRetreatPlanRow(*plan);
             return std::make_shared<clsRetreatPlan>(
                 plan->Field("RetreatPointLatitude").DoubleValue(),
                 plan->Field("RetreatPointLongitude").DoubleValue(),
@@ -153,7 +171,10 @@ RestoredUnit ReadUnit(Battlefield& map, Database& database, int32_t saveID, cons
 
     const std::unique_ptr<RecordSet> order = UnitRows(database, "SavedOrders", saveID, id);
     if (modDatabase::IsValidRSwRecord(order)) {
-        restored.order = std::make_shared<clsOrders>(*order);
+        restored.order = ReadPart(unit, "the order of", [&] {
+            loadcheck::CheckOrderRow(*order);
+            return std::make_shared<clsOrders>(*order);
+        });
     }
     return restored;
 }
@@ -242,11 +263,8 @@ bool Battle::RestoreGame(int32_t saveID)
             std::vector<RestoredUnit> units;
             try {
                 date = ReadPart("the game's clock and side", [&] {
-                    side = game->Field("SideToPlay").IntegerValue();
-                    return DateTime::FromFields(
-                        game->Field("Year").IntegerValue(), game->Field("Month").IntegerValue(),
-                        game->Field("Day").IntegerValue(), game->Field("Hour").IntegerValue(),
-                        game->Field("Minute").IntegerValue(), game->Field("Second").IntegerValue());
+                    side = loadcheck::ReadInteger(*game, "SideToPlay");
+                    return loadcheck::ReadClock(*game);
                 });
                 const std::unique_ptr<RecordSet> rows = database->SQLSelect(
                     "SELECT * FROM SavedUnits WHERE SaveID = ?1 ORDER BY rowid", {int64_t{saveID}});

@@ -54,6 +54,9 @@ struct TimingFigures {
     double max = 0;
 };
 
+// The figures of a set of samples (the 99th percentile by nearest rank); zeros when empty.
+TimingFigures Summarise(std::vector<double> samples);
+
 struct SideFigures {
     int32_t units = 0;       // on the map
     int32_t deadUnits = 0;
@@ -82,7 +85,8 @@ struct DayFigures {
 
 struct HeadlessRunResult {
     bool ok = false;
-    std::string failure;            // why the run could not start
+    std::string failure;            // why the run could not start (as the player is told it)
+    std::vector<std::string> messages; // the message boxes at the start (rows left out, ...)
     std::vector<DayFigures> days;   // the days whose evening came
     int64_t ticks = 0;
     double seconds = 0;             // wall-clock time of the whole run

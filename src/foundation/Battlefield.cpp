@@ -90,6 +90,12 @@ QImage FullSizePicture(const char* fileName)
         modLog::Log(std::string("Missing picture ") + fileName);
         return {};
     }
+    if (file.size() == QSize(Battlefield::PictureSize, Battlefield::PictureSize) &&
+        file.format() == QImage::Format_RGB32) {
+        // Already what the drawing would make: the map shares the loaded picture's pixels
+        // instead of keeping a second 9 MB of them.
+        return file;
+    }
     QImage picture(Battlefield::PictureSize, Battlefield::PictureSize, QImage::Format_RGB32);
     if (picture.isNull()) {
         modLog::Log("you got no memory man!");

@@ -15,6 +15,7 @@
 // commands). Every method assumes the caller holds it, except the dirty flag (an atomic) and
 // TerrainSurface, whose snapshot stays readable after the lock is let go.
 
+#include "foundation/BattleState.h"
 #include "foundation/modGIS.h"
 #include "platform/NamedLock.h"
 
@@ -89,6 +90,14 @@ public:
     void MapDirty(bool dirty) { m_bMapDirty.store(dirty); }
     bool MapDirty() const { return m_bMapDirty.load(); }
     bool IsDirty() const { return m_bMapDirty.load(); }
+
+    // The state of the battle this battlefield belongs to: its dispatches, its requests for the
+    // screen, its clock, its tick flag and its random source. Usable from any thread. A
+    // battlefield has one of its own until its battle hands it the battle's (UseState, under the
+    // battle mutex, before the battle's game thread exists).
+    BattleState& State() const { return *m_state; }
+    const std::shared_ptr<BattleState>& SharedState() const { return m_state; }
+    void UseState(std::shared_ptr<BattleState> state) { m_state = std::move(state); }
 
     // ==== Map frame and terrain ====================================================================
     static constexpr double UpperLeftLatitude = MapFrame::UpperLeftLatitude;
@@ -249,8 +258,7 @@ public:
     // Every unit whose square (Left, Top, Width) holds the point (pixels of the frame), the one
     // drawn on top first.
     std::vector<std::shared_ptr<clsUnitObject>> ArtilleryRange(int32_t x, int32_t y) const;
-    // The battle's random source (the guns' draws, game thread only); the program's battle
-    // source (BattleRandom) until one is set.
+    // The battle's random source (the guns' draws, game thread only), kept in the battle's state.
     void SetRandomSource(std::shared_ptr<RandomSource> source);
     std::shared_ptr<RandomSource> Random() const;
 
@@ -262,6 +270,7 @@ private:
 
     mutable std::mutex m_battleMutex;
     std::atomic<bool> m_bMapDirty{false};
+    std::shared_ptr<BattleState> m_state = std::make_shared<BattleState>();
 
     // ---- Map frame and terrain ----
     MapFrame m_frame;
@@ -278,7 +287,4 @@ private:
     std::vector<std::shared_ptr<clsUnitObject>> m_AllUnits;
     std::atomic<int32_t> m_nLockCount{0}; // for the log only
     std::atomic<int32_t> m_nSideToPlay{0};
-
-    // ---- Simulation steps ----
-    std::shared_ptr<RandomSource> m_random;
 };

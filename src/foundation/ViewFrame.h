@@ -7,7 +7,7 @@
 // Threads: the view's own (a window's user-interface thread); it holds no battle data.
 
 #include "foundation/Battlefield.h"
-#include "foundation/ScreenRequests.h"
+#include "foundation/BattleState.h"
 #include "foundation/modGIS.h"
 
 #include <QPoint>

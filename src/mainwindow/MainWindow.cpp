@@ -3,12 +3,13 @@
 #include "dialogs/DialogService.h"
 #include "dialogs/StatusWindow.h"
 #include "dialogs/UnhandledException.h"
+#include "foundation/BattleState.h"
 #include "foundation/Battlefield.h"
-#include "foundation/ScreenRequests.h"
 #include "foundation/modDate.h"
 #include "foundation/modLog.h"
 #include "mainwindow/AnchorLayout.h"
 #include "mainwindow/PictureCanvas.h"
+#include "mainwindow/UnitListModel.h"
 #include "mapview/BattleEffects.h"
 #include "mapview/MapCanvas.h"
 #include "platform/Pictures.h"
@@ -24,7 +25,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QSlider>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 
 #include <algorithm>
@@ -193,7 +194,9 @@ void MainWindow::CreateControls()
     place(m_orderOfBattleGroupBox, window, 585, 186, 243, 495, AnchorTop | AnchorRight | AnchorBottom);
 
     // Four columns: two hidden ones of data, the 40-pixel portrait column and the unit's text.
-    m_unitListbox = new QTableWidget(0, 4, m_orderOfBattleGroupBox);
+    m_unitListbox = new QTableView(m_orderOfBattleGroupBox);
+    m_unitListboxModel = new UnitListModel(m_unitListbox);
+    m_unitListbox->setModel(m_unitListboxModel);
     ListBoxLook(m_unitListbox);
     m_unitListbox->horizontalHeader()->hide();
     m_unitListbox->verticalHeader()->hide();
@@ -302,9 +305,11 @@ void MainWindow::CreateControls()
     place(m_gameWeatherStaticText, game, 708, 32, 111, 20, LT);
 }
 
-void MainWindow::EventOpen()
+bool MainWindow::EventOpen()
 {
-    m_battle->Open();
+    if (!m_battle->Open()) {
+        return false;
+    }
     m_gameMap->setFocus();
     CatchAndLog([this] {
         // The place comes first: the size is then kept on the screen the window stands on.
@@ -315,6 +320,7 @@ void MainWindow::EventOpen()
     m_storedClientSize = QSize(Width(), Height());
     m_bSizeRestored = true;
     m_screenRequestTimer->start();
+    return true;
 }
 
 // --- Game controls ------------------------------------------------------------------------------
@@ -375,7 +381,6 @@ void MainWindow::Cleanup()
     m_screenRequestTimer->stop();
     m_battle->Cleanup();
     m_effects->StopSounds();
-    ScreenRequests::Clear();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -453,7 +458,7 @@ void MainWindow::Repaint()
 void MainWindow::DrainScreenRequests()
 {
     bool repaint = false;
-    for (const ScreenRequest& request : ScreenRequests::Drain()) {
+    for (const ScreenRequest& request : m_battle->State().DrainScreenRequests()) {
         // Sounds, smoke and explosions are played by the effects, at the map's present size;
         // repaints are gathered into one.
         if (request.kind == ScreenRequest::Kind::Repaint) {

@@ -18,9 +18,11 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QPainter;
+class RandomSource;
 
 enum class AnimationKind { Explosion, Gunsmoke };
 
@@ -33,9 +35,12 @@ public:
     static constexpr int FrameCount = 3;
 
     // repaint: a frame was shown or taken away; ended: an animation is over, the map is to be
-    // shown again under its first frame's rectangle (repaint when not given).
-    explicit Animations(RepaintHandler repaint, MillisecondClock clock = SteadyMilliseconds);
-    Animations(RepaintHandler repaint, RepaintHandler ended, MillisecondClock clock);
+    // shown again under its first frame's rectangle (repaint when not given); random: the shake,
+    // a source of the effects' own seed when not given.
+    explicit Animations(RepaintHandler repaint, MillisecondClock clock = SteadyMilliseconds,
+                        std::shared_ptr<RandomSource> random = nullptr);
+    Animations(RepaintHandler repaint, RepaintHandler ended, MillisecondClock clock,
+               std::shared_ptr<RandomSource> random = nullptr);
 
     // Starts an animation whose first frame is centred on (x, y) in pixels of the map; the corner
     // is then moved by a random -5 to 5 pixels on each axis. Answers false, and starts nothing,
@@ -68,6 +73,7 @@ private:
     RepaintHandler m_repaint;
     RepaintHandler m_ended;
     MillisecondClock m_clock;
+    std::shared_ptr<RandomSource> m_random;
     std::vector<Animation> m_running;
     QTimer m_timer;
 };

@@ -1,6 +1,7 @@
 #include "mapview/BattleEffects.h"
 
 #include "mapview/MapCanvas.h"
+#include "platform/Random.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -44,8 +45,10 @@ private:
 
 } // namespace
 
-BattleEffects::BattleEffects(MapCanvas& map, std::shared_ptr<SoundOutput> output, MillisecondClock clock)
-    : m_sounds(std::move(output), clock),
+BattleEffects::BattleEffects(MapCanvas& map, std::shared_ptr<SoundOutput> output, MillisecondClock clock,
+                             std::shared_ptr<RandomSource> random)
+    : m_random(random ? std::move(random) : std::make_shared<RandomSource>(EffectsSeed)),
+      m_sounds(std::move(output), clock, m_random),
       m_animations(
           [map = QPointer<QWidget>(&map)](const QRect& area) {
               // The map shows its ground again, and the layer over it what still runs.
@@ -58,7 +61,7 @@ BattleEffects::BattleEffects(MapCanvas& map, std::shared_ptr<SoundOutput> output
                   map->BufferToScreenRect(area.x(), area.y(), area.width(), area.height());
               }
           },
-          clock)
+          clock, m_random)
 {
     m_layer = new EffectsLayer(map, *this);
 }

@@ -8,6 +8,8 @@
 //   doubles as doubles (they come back bit for bit), booleans as 1 and 0.
 // - A record set holds its statement and reads rows one at a time; it releases the statement when
 //   it is destroyed, so let it go before dropping or altering a table it reads.
+// - A statement text is prepared once: the connection keeps the statements of the texts it ran
+//   last and runs them again for the same text with new values.
 // - A NULL column reads as "", 0 or false; asking for a column the row does not have throws
 //   MissingColumnError.
 // - Statements outside a transaction are committed as they run. A Database::Transaction groups
@@ -48,7 +50,12 @@ public:
 class MissingColumnError : public DatabaseError {
 public:
     explicit MissingColumnError(const std::string& column)
-        : DatabaseError("No column named " + column) {}
+        : DatabaseError("No column named " + column), m_column(column) {}
+    // The name asked for.
+    const std::string& Column() const { return m_column; }
+
+private:
+    std::string m_column;
 };
 
 // One column of the current row, read in the form the caller asks for. NULL reads as 0, 0.0, ""
@@ -121,13 +128,15 @@ public:
 private:
     friend class Database;
     RecordSet(std::shared_ptr<database_detail::Connection> connection, sqlite3_stmt* statement,
-              int hiddenColumns, std::string table);
+              int hiddenColumns, std::string sql);
+    void ReadColumns();
     void ReadRow();
     int IndexOf(const std::string& name) const;
 
     std::shared_ptr<database_detail::Connection> m_connection;
     sqlite3_stmt* m_statement = nullptr;
     int m_hidden = 0;       // leading columns the caller did not ask for (the row's rowid)
+    std::string m_sql;      // the select as the caller gave it
     std::string m_table;    // the table the rows come from, when they can be edited
     std::vector<std::string> m_names;   // the columns as the select names them
     std::vector<std::string> m_origins; // the table's own names of those columns

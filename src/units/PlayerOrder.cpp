@@ -1,7 +1,7 @@
 #include "units/PlayerOrder.h"
 
 #include "foundation/Battlefield.h"
-#include "foundation/GameMessages.h"
+#include "foundation/BattleState.h"
 #include "units/UnitCodes.h"
 #include "units/clsUnitObject.h"
 #include "units/modUnitObject.h"
@@ -52,7 +52,7 @@ public:
     {
         ForEach(m_map, order.units, [&](clsUnitObject& unit) {
             if (IsArtillery(unit) && order.roe == ROECode::WeaponsFree && modUnitObject::IsMoving(unit)) {
-                GameMessages::PushGameMessage("Sir, we are unlimbering " + unit.Name() + "'s artillery.");
+                m_map.State().PushGameMessage("Sir, we are unlimbering " + unit.Name() + "'s artillery.");
                 unit.SetPosture(PostureCode::Hold);
                 unit.ClearAllWaypoints();
             }

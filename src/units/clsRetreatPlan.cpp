@@ -30,19 +30,19 @@ modGIS::Waypoint clsRetreatPlan::Waypoint(int32_t index) const
 bool clsRetreatPlan::CanRecover(const clsUnitObject& unit) const
 {
     if (m_nRetreatReason == kDeliberate) {
-        modLog::Log(unit.Name() + " can recover from deliberate retreat.");
+        modLog::Log([&] { return unit.Name() + " can recover from deliberate retreat."; });
         return true;
     }
     if (unit.IsDecimated()) {
-        modLog::Log(unit.Name() + " is decimated.");
+        modLog::Log([&] { return unit.Name() + " is decimated."; });
         return false;
     }
     if (m_nRetreatReason == kForced && unit.Fatigue() <= UnitLimits::RecoveredFatigue &&
         unit.Posture() != PostureCode::Disengaging) {
-        modLog::Log(unit.Name() + " can recover from fatigue.");
+        modLog::Log([&] { return unit.Name() + " can recover from fatigue."; });
         return true;
     }
-    modLog::Log(unit.Name() + " can not yet recover.");
+    modLog::Log([&] { return unit.Name() + " can not yet recover."; });
     return false;
 }
 

@@ -1,7 +1,9 @@
 // The program as a process: one copy at a time, and the messages and exit status of a start that
-// cannot open its game database. Each test runs the executable from a folder of its own (a copy
-// of the executable beside a copy of the game's files), so the shipped game.data is never
-// written, and keeps its lock file in a folder of its own.
+// cannot open its game database or set up its battle. Each test runs the executable from a
+// folder of its own (a copy of the executable beside a copy of the game's files), so the shipped
+// game.data is never written, and keeps its lock file in a folder of its own.
+#include "platform/Database.h"
+#include "support/BrokenGameData.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <functional>
 
 namespace {
 
@@ -37,6 +41,22 @@ public:
     }
 
     QString Path(const QString& name) const { return QDir(m_dir.path()).filePath(name); }
+    QByteArray DatabaseHash() const { return testsupport::FileHash(Path(QStringLiteral("game.data"))); }
+
+    // Breaks the copy of game.data, opened with the copy of game.key.
+    bool Break(const std::function<bool(Database&)>& breakage) const
+    {
+        QFile keyFile(Path(QStringLiteral("game.key")));
+        EXPECT_TRUE(keyFile.open(QIODevice::ReadOnly));
+        Database database;
+        if (!database.Connect(Path(QStringLiteral("game.data")), keyFile.readLine().trimmed().toStdString())) {
+            ADD_FAILURE() << database.ErrorMessage();
+            return false;
+        }
+        const bool broken = breakage(database);
+        EXPECT_TRUE(broken) << database.ErrorMessage();
+        return broken;
+    }
     QString LockFolder() const { return Path(QStringLiteral("lock")); }
     QString LockFile() const { return QDir(LockFolder()).filePath(QStringLiteral("DunsmarrowMutex.lock")); }
 
@@ -126,6 +146,42 @@ TEST(Program, AGameDatabaseThatCannotBeOpenedEndsTheStart)
         ASSERT_TRUE(next->waitForFinished(20000));
         EXPECT_FALSE(next->readAllStandardError().contains("already running"));
     }
+}
+
+TEST(Program, ABattleThatCannotBeSetUpEndsTheStartAndWritesNothing)
+{
+    for (const testsupport::UnplayableScenario& c : testsupport::UnplayableScenarios()) {
+        SCOPED_TRACE(c.name);
+        GameFolder folder;
+        ASSERT_TRUE(folder.Break(c.breakage));
+        const QByteArray before = folder.DatabaseHash();
+        auto game = folder.Start(folder.LockFolder());
+        ASSERT_TRUE(game->waitForFinished(20000));
+        EXPECT_EQ(game->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(game->exitCode(), kRefusedStatus);
+        const QByteArray said = game->readAllStandardError();
+        EXPECT_TRUE(said.contains(QByteArray("The battle could not be set up: ") + c.says)) << said.toStdString();
+        EXPECT_EQ(folder.DatabaseHash(), before) << "nothing is written";
+    }
+}
+
+TEST(Program, ARowThatCannotBeUsedIsReportedAndTheGameGoesOn)
+{
+    GameFolder folder;
+    ASSERT_TRUE(folder.Break(testsupport::Sql("UPDATE InitialUnits SET Men = -5000 WHERE ID = 1790;")));
+    auto game = folder.Start(folder.LockFolder());
+    QByteArray said;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 20000 && game->state() == QProcess::Running && !said.contains("Men is -5000")) {
+        game->waitForReadyRead(200);
+        said += game->readAllStandardError();
+    }
+    EXPECT_TRUE(said.contains("A row of the scenario cannot be used and is left out of the battle:\n"
+                              "InitialUnits, unit 1790 (Horse Artillery Brigade): Men is -5000; it must be 0 or more."))
+        << said.toStdString();
+    EXPECT_FALSE(game->waitForFinished(1000)) << "the game runs on";
+    Stop(*game);
 }
 
 TEST(Program, ALockFolderThatCannotBeWrittenIsNamedAndTheDatabaseIsLeftAlone)

@@ -303,6 +303,24 @@ TEST_F(BattlefieldStart, PicturesAreLoadedAtFullSizeAndTerrainAtTheDesignSize)
     ASSERT_NE(surface, nullptr);
     EXPECT_EQ(surface->Terrain.size(), QSize(kDesign, kDesign));
     EXPECT_EQ(surface->Green(kDesign - 1, kDesign - 1), 120);
+    // The loaded files are not kept twice.
+    EXPECT_EQ(map.MapPicture().constBits(), LoadPicture(Battlefield::MapPictureFile).constBits());
+    EXPECT_EQ(map.TopographicPicture().constBits(),
+              LoadPicture(Battlefield::TerrainPictureFile).constBits());
+}
+
+TEST_F(BattlefieldStart, ASmallerPictureStandsInTheCornerOfAFullSizeOne)
+{
+    QImage shown(1000, 800, QImage::Format_RGB32);
+    shown.fill(qRgb(230, 220, 190));
+    ASSERT_TRUE(shown.save(ResourcesFolder() + "/" + Battlefield::MapPictureFile));
+
+    Battlefield map;
+    map.Initialize();
+    ASSERT_EQ(map.MapPicture().size(), QSize(1488, 1488));
+    EXPECT_EQ(map.MapPicture().pixel(999, 799), qRgb(230, 220, 190));
+    EXPECT_EQ(map.MapPicture().pixel(1000, 100), qRgb(0, 0, 0));
+    EXPECT_EQ(map.MapPicture().pixel(100, 800), qRgb(0, 0, 0));
 }
 
 } // namespace

@@ -210,7 +210,7 @@ TEST_F(CommandsTest, RulesOfEngagementReachEverySelectedUnitAndMovingGunsUnlimbe
     EXPECT_EQ(guns->Posture(), 1);
     EXPECT_FALSE(guns->HasWaypoints());
     EXPECT_EQ(idle->ROE(), idleROE);
-    EXPECT_EQ(GameMessages::Drain(), std::vector<std::string>{"Sir, we are unlimbering " + guns->Name() + "'s artillery."});
+    EXPECT_EQ(Map().State().DrainGameMessages(), std::vector<std::string>{"Sir, we are unlimbering " + guns->Name() + "'s artillery."});
 }
 
 TEST_F(CommandsTest, DisengageTakesTheEngagedOutOfTheirFightAndReportsNoChange)

@@ -10,6 +10,7 @@
 #include "foundation/modDatabase.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/PictureCanvas.h"
+#include "mainwindow/UnitListModel.h"
 #include "mapview/MapCanvas.h"
 #include "platform/Pictures.h"
 
@@ -22,7 +23,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSlider>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -165,7 +166,7 @@ TEST_F(MainWindowTest, ANewGameOpensPausedWithItsCaptionsAndTheWelcomeLast)
     EXPECT_EQ(window->GameGroupBox()->title(), "Game Wednesday, 1 July 1863");
     EXPECT_EQ(window->GameTimeStaticText()->text(), "08:00");
     EXPECT_FALSE(window->GameWeatherStaticText()->text().isEmpty());
-    EXPECT_EQ(window->UnitListbox()->rowCount(), 0);
+    EXPECT_EQ(window->UnitListboxModel().rowCount(), 0);
 
     // The opening deployment's dispatches, then the welcome as the selected last row.
     const QListWidget* dispatches = window->GamePlayListbox();

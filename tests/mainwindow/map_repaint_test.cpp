@@ -3,9 +3,9 @@
 // direct one is erased and repainted.
 #include "CommandWindow.h"
 
-#include "foundation/ScreenRequests.h"
+#include "foundation/BattleState.h"
 
-#include <QTableWidget>
+#include <QTableView>
 #include <functional>
 
 namespace {
@@ -31,10 +31,10 @@ TEST_F(MapRepaintInWindow, EveryCallerAsksWhetherTheMapPaintsThroughItsBuffer)
         {"a command key", [&] { m_window->Event_KeyDown(QStringLiteral("1")); }},
         {"the clock's tick, a restore", [&] { m_window->Repaint(); }},
         {"the game thread",
-         [] {
+         [&] {
              ScreenRequest repaint;
              repaint.kind = ScreenRequest::Kind::Repaint;
-             ScreenRequests::Push(repaint);
+             m_window->Map().State().PushScreenRequest(repaint);
          }},
         {"a pick in the unit list",
          [&] {

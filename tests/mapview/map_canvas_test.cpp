@@ -3,6 +3,7 @@
 // screen and through its buffer, asked for on this thread or another.
 #include "foundation/Battlefield.h"
 #include "mapview/MapCanvas.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -117,7 +118,6 @@ TEST(MapCanvas, AnErrorInTheOwnersHandlerStaysInsideTheHandler)
 
 // --- Repaints ------------------------------------------------------------------------------------------
 
-const QColor kGround(40, 90, 40); // the map without its picture shows the window's background
 const QColor kRed(255, 0, 0);
 
 struct Repaint {
@@ -154,7 +154,7 @@ protected:
     void SetUp() override
     {
         QPalette colours = canvas.palette();
-        colours.setColor(QPalette::Window, kGround);
+        colours.setColor(QPalette::Window, testsupport::kMapGround);
         canvas.setPalette(colours);
         canvas.resize(200, 150);
         canvas.show();
@@ -250,14 +250,14 @@ TEST_F(MapRepaintTest, BufferedTheMapIsPaintedIntoANewBufferWhichThePaintEventCo
     const QImage buffer = canvas.BufferImage();
     EXPECT_EQ(buffer.size(), canvas.size());
     EXPECT_EQ(buffer.depth(), 32);
-    EXPECT_EQ(Shown(buffer, 100, 75), kGround);
+    EXPECT_EQ(Shown(buffer, 100, 75), testsupport::kMapGround);
 }
 
 TEST_F(MapRepaintTest, BufferedAPaintEventPaintsANewBufferOnlyWhenItHasNoneOfItsSize)
 {
     canvas.SetBuffered(true);
     const int32_t before = canvas.NumTimesDrawn;
-    EXPECT_EQ(Shown(canvas.grab().toImage(), 5, 5), kGround);
+    EXPECT_EQ(Shown(canvas.grab().toImage(), 5, 5), testsupport::kMapGround);
     EXPECT_EQ(canvas.NumTimesDrawn, before + 1) << "no buffer yet: one is made and painted";
     EXPECT_EQ(canvas.BufferImage().size(), QSize(200, 150));
 
@@ -268,7 +268,7 @@ TEST_F(MapRepaintTest, BufferedAPaintEventPaintsANewBufferOnlyWhenItHasNoneOfIts
     QImage shown = canvas.grab().toImage();
     EXPECT_EQ(canvas.NumTimesDrawn, before + 1);
     EXPECT_EQ(Shown(shown, 5, 5), kRed) << "the buffer is copied as it is";
-    EXPECT_EQ(Shown(shown, 100, 100), kGround);
+    EXPECT_EQ(Shown(shown, 100, 100), testsupport::kMapGround);
 
     // A buffer of another size than the control is painted anew before it is copied.
     canvas.SetBuffered(false);
@@ -278,8 +278,8 @@ TEST_F(MapRepaintTest, BufferedAPaintEventPaintsANewBufferOnlyWhenItHasNoneOfIts
     shown = canvas.grab().toImage();
     EXPECT_EQ(canvas.NumTimesDrawn, resized + 1);
     EXPECT_EQ(canvas.BufferImage().size(), QSize(240, 160));
-    EXPECT_EQ(Shown(shown, 5, 5), kGround);
-    EXPECT_EQ(Shown(shown, 235, 155), kGround);
+    EXPECT_EQ(Shown(shown, 5, 5), testsupport::kMapGround);
+    EXPECT_EQ(Shown(shown, 235, 155), testsupport::kMapGround);
 }
 
 TEST_F(MapRepaintTest, WithoutMemoryForABufferTheMapPaintsStraightOntoTheScreenFromThenOn)
@@ -303,7 +303,7 @@ TEST_F(MapRepaintTest, WithoutMemoryForABufferTheMapPaintsStraightOntoTheScreenF
         {"RefreshRect", [&] { canvas.RefreshRect(10, 20, 30, 40, false); }, 0},
         {"RefreshRect erasing", [&] { canvas.RefreshRect(10, 20, 30, 40, true); }, 0},
         {"Buffer", [&] { EXPECT_EQ(canvas.Buffer().Device(), &canvas); }, 0},
-        {"a paint event", [&] { EXPECT_EQ(Shown(canvas.grab().toImage(), 5, 5), kGround); }, 1},
+        {"a paint event", [&] { EXPECT_EQ(Shown(canvas.grab().toImage(), 5, 5), testsupport::kMapGround); }, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -337,7 +337,7 @@ TEST_F(MapRepaintTest, TheBuffersMaskHidesItWhereItIsWhite)
         QPainter(mask.Device()).fillRect(0, 0, 100, 150, Qt::white);
     }
     const QImage shown = canvas.grab().toImage();
-    EXPECT_EQ(Shown(shown, 50, 50), kGround) << "hidden: erased";
+    EXPECT_EQ(Shown(shown, 50, 50), testsupport::kMapGround) << "hidden: erased";
     EXPECT_EQ(Shown(shown, 150, 50), kRed);
 
     canvas.Refresh(false);

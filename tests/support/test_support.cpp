@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <QCryptographicHash>
+#include <QFile>
 
 namespace testsupport {
 
@@ -40,6 +42,15 @@ bool HasInk(const QImage& image, const QRect& area, const QColor& ink, double sh
         }
     }
     return false;
+}
+
+QByteArray FileHash(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
 }
 
 } // namespace testsupport

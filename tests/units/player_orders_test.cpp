@@ -47,10 +47,10 @@ TEST_F(PlayerOrdersTest, FiringAtWillUnlimbersMovingBatteriesOnly)
             u->PushWaypoint(Leg(fresh.map, PositionOf(*u), At(90, 1)));
         }
         const int32_t postureBefore = unit->Posture();
-        GameMessages::Clear();
+        fresh.TakeDispatches();
         EXPECT_TRUE(PlayerOrders::Apply(fresh.map, PlayerOrders::RulesOfEngagement{{7}, c.roe}).Given());
 
-        const std::vector<std::string> dispatches = GameMessages::Drain();
+        const std::vector<std::string> dispatches = fresh.TakeDispatches();
         EXPECT_EQ(unit->ROE(), c.roe);
         if (c.unlimbers) {
             EXPECT_EQ(dispatches, std::vector<std::string>{"Sir, we are unlimbering First Battery's artillery."});
@@ -71,9 +71,9 @@ TEST_F(PlayerOrdersTest, SeveralBatteriesUnlimberInTheOrderTheyAreNamed)
         auto battery = world.Add(SideCode::Union, Art, At(90, 0.05 * id), "Battery " + std::to_string(id), 100, id);
         battery->SetPosture(PostureCode::Moving);
     }
-    GameMessages::Clear();
+    world.TakeDispatches();
     Give(PlayerOrders::RulesOfEngagement{{23, 99, 21, 22}, ROECode::WeaponsFree});
-    EXPECT_EQ(GameMessages::Drain(), (std::vector<std::string>{"Sir, we are unlimbering Battery 23's artillery.",
+    EXPECT_EQ(world.TakeDispatches(), (std::vector<std::string>{"Sir, we are unlimbering Battery 23's artillery.",
                                                               "Sir, we are unlimbering Battery 21's artillery.",
                                                               "Sir, we are unlimbering Battery 22's artillery."}))
         << "an ID with no unit is passed over";
