@@ -81,8 +81,8 @@ public:
 
     std::mutex& BattleMutex() const { return m_battleMutex; }
 
-    // Start of the battle, once: gesture state idle, the two full-size pictures, the terrain at
-    // the design size, and the combat theater.
+    // Start of the battle, once: the two full-size pictures, the terrain at the design size, and
+    // the combat theater.
     void Initialize();
 
     // The map asks to be repainted; the battle flow clears it after its repaint. Atomic.
@@ -150,11 +150,6 @@ public:
     // terrain is rebuilt from it. A null picture gives open ground everywhere.
     void SetTopographicPicture(const QImage& picture);
 
-    // ==== Gesture state of the map =================================================================
-    // 0 idle, 1 rubber band, 2 units selected, 100/101 heading, 300/301/302 move, 500/501 aim.
-    int32_t GameMapState() const { return m_nGameMapState; }
-    void GameMapState(int32_t state) { m_nGameMapState = state; }
-
     // ==== Combat theater ===========================================================================
     // Creates the theater of the battle's combat situations (part of Initialize): a new, empty
     // theater numbered 1 in place of any earlier one. The battlefield is made with one already.
@@ -198,15 +193,11 @@ public:
     // The side the player commands: 1 Union, 2 Confederate (0 before the battle starts).
     int32_t SideToPlay() const { return m_nSideToPlay.load(); }
     void SideToPlay(int32_t side) { m_nSideToPlay.store(side); }
-    // Empties the roster, last unit first, and forgets the selection's base unit. The caller
-    // holds the roster lock.
+    // Empties the roster, last unit first. The caller holds the roster lock.
     void DeleteAllUnits();
     // Moves the unit to the end of the roster, under the roster lock, so that it is drawn on top;
     // a unit not in the roster changes nothing.
     void BringUnitToTop(const clsUnitObject* unit);
-    // The base unit of the map's selection, or nullptr.
-    std::shared_ptr<clsUnitObject> BaseUnit() const { return m_baseUnit; }
-    void SetBaseUnit(const std::shared_ptr<clsUnitObject>& unit) { m_baseUnit = unit; }
 
     // ==== Range and contact queries ================================================================
     // Distances are great-circle miles. The contact walks run from the end of the roster down, so
@@ -288,9 +279,6 @@ private:
     mutable std::mutex m_terrainMutex; // guards the pointer; the snapshot itself never changes
     std::shared_ptr<const TerrainSnapshot> m_terrain;
 
-    // ---- Gesture state ----
-    int32_t m_nGameMapState = 0;
-
     // ---- Combat theater ----
     static std::shared_ptr<clsTheater> NewTheater();
     std::shared_ptr<clsTheater> m_clsTheater = NewTheater();
@@ -299,5 +287,4 @@ private:
     std::vector<std::shared_ptr<clsUnitObject>> m_AllUnits;
     std::atomic<int32_t> m_nLockCount{0}; // for the log only
     std::atomic<int32_t> m_nSideToPlay{0};
-    std::shared_ptr<clsUnitObject> m_baseUnit;
 };

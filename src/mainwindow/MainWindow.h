@@ -112,7 +112,6 @@ public:
     void Cleanup();
 
     // --- What the battle asks of the screen ----------------------------------------------------
-    bool IsDrawingMove() const override;
     int SpeedSetting() const override;
     void Pause() override;
     void Resume() override;
