@@ -3,8 +3,6 @@
 // The complexity lines at the end of each family say how the cost of a tick grows with the
 // number of units.
 #include "foundation/Battlefield.h"
-#include "foundation/GameMessages.h"
-#include "foundation/ScreenRequests.h"
 #include "foundation/modGIS.h"
 #include "platform/Random.h"
 #include "units/UnitCodes.h"
@@ -118,8 +116,8 @@ void TickBench(benchmark::State& state)
         state.PauseTiming();
         auto map = std::make_unique<Battlefield>();
         Setup(*map, n);
-        GameMessages::Clear();
-        ScreenRequests::Clear();
+        map->State().DrainGameMessages();
+        map->State().DrainScreenRequests();
         state.ResumeTiming();
         OneTick(*map);
         state.PauseTiming();

@@ -1,5 +1,5 @@
 // The map frame's hot paths: the conversions the game thread runs for every moving unit, the
-// terrain rating of a leg, and the rebuild of the terrain at a resize.
+// terrain rating of a leg, and the making of the terrain from the topographic picture.
 #include "foundation/Battlefield.h"
 #include "foundation/clsMapObject.h"
 
@@ -26,7 +26,6 @@ QImage NoisyGround(int size)
 void BM_Conversions(benchmark::State& state)
 {
     Battlefield map;
-    map.Resized(850, 700);
     double longitude = -77.25;
     double latitude = 39.82;
     for (auto _ : state) {
@@ -43,7 +42,6 @@ BENCHMARK(BM_Conversions);
 void BM_MapObjectMove(benchmark::State& state)
 {
     Battlefield map;
-    map.Resized(850, 700);
     QImage picture(20, 20, QImage::Format_ARGB32);
     clsMapObject object(&map, picture, picture, -77.25, 39.82);
     double longitude = -77.25;
@@ -51,7 +49,7 @@ void BM_MapObjectMove(benchmark::State& state)
         longitude += 1e-7;
         object.SetLongitude(longitude);
         object.SetLatitude(39.82);
-        benchmark::DoNotOptimize(object.XZoomed());
+        benchmark::DoNotOptimize(object.X());
     }
 }
 BENCHMARK(BM_MapObjectMove);
@@ -59,10 +57,9 @@ BENCHMARK(BM_MapObjectMove);
 void BM_EvaluateWaypoint(benchmark::State& state)
 {
     Battlefield map;
-    map.Resized(850, 700);
     map.SetTopographicPicture(NoisyGround(Battlefield::PictureSize));
     const auto surface = map.TerrainSurface();
-    modGIS::Waypoint leg = map.CreateWaypoint(100, 120, 640, 510);
+    modGIS::Waypoint leg = map.CreateWaypoint(70, 100, 530, 420);
     for (auto _ : state) {
         map.EvaluateWaypoint(leg, surface);
         benchmark::DoNotOptimize(leg.TerrainFactor);
@@ -70,16 +67,15 @@ void BM_EvaluateWaypoint(benchmark::State& state)
 }
 BENCHMARK(BM_EvaluateWaypoint);
 
-void BM_ResizeTerrain(benchmark::State& state)
+void BM_NewTerrain(benchmark::State& state)
 {
     Battlefield map;
-    map.SetTopographicPicture(NoisyGround(Battlefield::PictureSize));
-    int step = 0;
+    const QImage ground = NoisyGround(Battlefield::PictureSize);
     for (auto _ : state) {
-        map.Resized(850 + (step++ % 2), 700);
+        map.SetTopographicPicture(ground);
         benchmark::DoNotOptimize(map.TerrainSurface());
     }
 }
-BENCHMARK(BM_ResizeTerrain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NewTerrain)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -39,7 +39,6 @@ void Populate(Battlefield& map, int count)
 void BM_LinearMoveFullRoster(benchmark::State& state)
 {
     Battlefield map;
-    map.Resized(Battlefield::DesignWidth, Battlefield::DesignHeight);
     Populate(map, static_cast<int>(state.range(0)));
     auto give = [&map](clsUnitObject& unit) {
         modGIS::Waypoint leg;
@@ -68,7 +67,6 @@ BENCHMARK(BM_LinearMoveFullRoster)->Arg(200)->Unit(benchmark::kMicrosecond);
 void BM_ContactQuery(benchmark::State& state)
 {
     Battlefield map;
-    map.Resized(Battlefield::DesignWidth, Battlefield::DesignHeight);
     Populate(map, static_cast<int>(state.range(0)));
     for (auto _ : state) {
         int contacts = 0;

@@ -41,3 +41,9 @@ CREATE TABLE SavedOrders (SaveID integer, ID integer, Date text, Echelon text, C
   Move1Latitude real, Move1Longitude real, Move2Latitude real, Move2Longitude real,
   Move3Latitude real, Move3Longitude real, Move4Latitude real, Move4Longitude real,
   Heading integer, Range real, Engage integer, Retreat integer);
+-- The restore reads a save's units, then each unit's legs, retreat plan and order.
+CREATE INDEX SavedUnitsBySave ON SavedUnits (SaveID);
+CREATE INDEX SavedWaypointsBySaveAndUnit ON SavedWaypoints (SaveID, ID);
+CREATE INDEX SavedRetreatPlansBySaveAndUnit ON SavedRetreatPlans (SaveID, ID);
+CREATE INDEX SavedRetreatPlanWaypointsBySaveAndUnit ON SavedRetreatPlanWaypoints (SaveID, ID);
+CREATE INDEX SavedOrdersBySaveAndUnit ON SavedOrders (SaveID, ID);

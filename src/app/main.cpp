@@ -34,12 +34,14 @@ int main(int argc, char** argv)
     if (!game.EventOpen()) {
         return Application::FailureStatus;
     }
-    int status = 0;
+    // A battle that cannot be set up ends the program as a database that cannot be opened does.
+    int status = Application::FailureStatus;
     {
         MainWindow window;
-        window.EventOpen();
-        window.show();
-        status = QApplication::exec();
+        if (window.EventOpen()) {
+            window.show();
+            status = QApplication::exec();
+        }
     }
     game.EventClose();
     return status;

@@ -1,9 +1,10 @@
 #include "battleflow/Battle.h"
 
+#include "battleflow/LoadChecks.h"
+
 #include "engine/clsGameThread.h"
+#include "foundation/BattleState.h"
 #include "foundation/Battlefield.h"
-#include "foundation/GameClock.h"
-#include "foundation/GameMessages.h"
 #include "foundation/modDatabase.h"
 #include "foundation/modDate.h"
 #include "foundation/modLog.h"
@@ -35,22 +36,28 @@ DateTime MorningMark(const DateTime& date)
 
 } // namespace
 
-Battle::Battle(Battlefield& map, BattleScreen& screen) : m_map(map), m_screen(screen)
+Battle::Battle(Battlefield& map, BattleScreen& screen)
+    : m_map(map), m_screen(screen), m_state(std::make_shared<BattleState>())
 {
+    {
+        std::lock_guard<std::mutex> lock(m_map.BattleMutex());
+        m_map.UseState(m_state);
+    }
+    // The log stamps its lines with this battle's clock while the battle lives.
+    m_logClock = modLog::RegisterClock([state = m_state] { return state->Clock(); });
     // Until Initialize runs, the battle stands at its opening moment, so that nothing later
     // finds a clock or a mark missing even when set-up stops part-way.
     m_date = modDate::GameDateOrigin();
     m_dateLastCheckedUnits = MorningMark(m_date);
     m_dateLastCheckedOrders = MorningMark(m_date);
     m_dateLastCheckedDayChange = m_date;
-    GameMessages::Clear();
 }
 
 Battle::~Battle()
 {
     Cleanup();
     m_clsGameThread.reset();
-    GameClock::Clear();
+    modLog::UnregisterClock(m_logClock);
 }
 
 void Battle::SetGameThreadSleeper(std::shared_ptr<Sleeper> sleeper)
@@ -65,15 +72,23 @@ void Battle::SetGameThreadFactory(GameThreadFactory factory)
 
 // --- Start-up and shut-down --------------------------------------------------------------------
 
-void Battle::Open()
+bool Battle::Open()
 {
     Initialize();
+    if (!m_strSetUpFailure.empty()) {
+        m_screen.ShowMessage(m_strSetUpFailure);
+    } else if (!m_leftOutRows.empty()) {
+        m_screen.ShowMessage(loadcheck::LeftOutMessage(m_leftOutRows));
+    }
     PushGameMessage("Sir, welcome to Dunsmarrow ...");
     UpdateGameMessages();
+    return m_strSetUpFailure.empty();
 }
 
 void Battle::Initialize()
 {
+    m_strSetUpFailure.clear();
+    m_leftOutRows.clear();
     try {
         // A battle set up again first stops the thread of the previous one, and lets go of it
         // and its semaphore: should this set-up stop part-way, no tick may be handed to a
@@ -81,6 +96,19 @@ void Battle::Initialize()
         Cleanup();
         m_clsGameThread.reset();
         m_controlSemaphore.reset();
+
+        // The scenario is read through before anything is set up or written. Its unusable
+        // rows are left out (and the player is told which); without a table or column it
+        // needs, or without a single unit, there is no battle to set up.
+        const std::shared_ptr<Database> database = modDatabase::GameDatabase();
+        if (!database) {
+            throw NilObjectError("the game database is not open");
+        }
+        loadcheck::ScenarioReport scenario = loadcheck::CheckScenario(*database);
+        m_leftOutRows = std::move(scenario.leftOut);
+        if (scenario.usableArrivals == 0) {
+            throw ScenarioError("the scenario has no units");
+        }
 
         modDatabase::ApplyNecessaryUpdates();
         LoadPreferences();
@@ -114,7 +142,7 @@ void Battle::Initialize()
         m_controlSemaphore = std::make_shared<Semaphore>(1);
         m_controlSemaphore->Acquire();
 
-        modGameThread::GameThreadRunning(false);
+        m_state->GameThreadRunning(false);
         if (m_gameThreadFactory) {
             m_clsGameThread = m_gameThreadFactory(m_controlSemaphore, m_map);
         } else {
@@ -124,8 +152,12 @@ void Battle::Initialize()
             m_clsGameThread->SetSleeper(m_gameThreadSleeper);
         }
         m_clsGameThread->Run();
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         modLog::Log("Exception, Initialize()");
+        m_strSetUpFailure = "The battle could not be set up: " + std::string(error.what()) + ".";
+        if (!m_leftOutRows.empty()) {
+            m_strSetUpFailure += "\n\n" + loadcheck::LeftOutMessage(m_leftOutRows);
+        }
     }
 }
 
@@ -150,7 +182,7 @@ void Battle::Cleanup()
     m_clsGameThread->Running(false);
     m_clsGameThread->Kill();
     // A tick released but never taken leaves the flag up: the next battle must not wait on it.
-    modGameThread::GameThreadRunning(false);
+    m_state->GameThreadRunning(false);
 }
 
 // --- The tick ----------------------------------------------------------------------------------
@@ -163,7 +195,7 @@ void Battle::RunGame()
         if (m_screen.IsDrawingMove()) {
             return;
         }
-        if (modGameThread::GameThreadRunning()) {
+        if (m_state->GameThreadRunning()) {
             return;
         }
 
@@ -183,11 +215,11 @@ void Battle::RunGame()
         // takes it down when the tick is done.
         m_clsGameThread->SetTimeLapse(lapse);
         const SteadyClock::time_point released = SteadyClock::now();
-        modGameThread::GameThreadRunning(true);
+        m_state->GameThreadRunning(true);
         try {
             m_controlSemaphore->Release();
         } catch (const std::system_error&) {
-            modGameThread::GameThreadRunning(false);
+            m_state->GameThreadRunning(false);
             modLog::Log("Busy! Locking exception.");
         }
 
@@ -257,16 +289,16 @@ void Battle::SetGameDate(const DateTime& date)
     PublishClock();
 }
 
-void Battle::PublishClock() { GameClock::Publish(m_date); }
+void Battle::PublishClock() { m_state->PublishClock(m_date); }
 
 // --- Dispatches --------------------------------------------------------------------------------
 
-void Battle::PushGameMessage(const std::string& text) { GameMessages::PushGameMessage(text); }
+void Battle::PushGameMessage(const std::string& text) { m_state->PushGameMessage(text); }
 
 std::string Battle::GetGameMessage()
 {
     if (m_pendingMessages.empty()) {
-        std::vector<std::string> queued = GameMessages::Drain();
+        std::vector<std::string> queued = m_state->DrainGameMessages();
         m_pendingMessages.insert(m_pendingMessages.end(), std::make_move_iterator(queued.begin()),
                                  std::make_move_iterator(queued.end()));
     }

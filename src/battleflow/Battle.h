@@ -10,6 +10,7 @@
 // without it), and Battle never holds the mutex while it calls the screen, so a screen that
 // reads the battlefield takes the mutex itself.
 
+#include "battleflow/TimelineDates.h"
 #include "platform/DateTime.h"
 
 #include <atomic>
@@ -17,13 +18,23 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
+class BattleState;
 class Battlefield;
 class clsGameThread;
 class RecordSet;
 class Semaphore;
 class Sleeper;
+
+// A saved game that cannot be read whole. Its message names the save and the part of it that
+// could not be read ("Saved game 3 could not be read: the route of First Brigade (unit 11): ...").
+class SavedGameError : public std::runtime_error {
+public:
+    explicit SavedGameError(const std::string& what) : std::runtime_error(what) {}
+};
 
 // What the battle asks of the screen. The main window implements it; HeadlessScreen stands in
 // for runs without a window. Battle calls it on the user-interface thread only, never while
@@ -71,8 +82,10 @@ public:
         double userInterfaceMs = 0;
     };
 
+    // Makes the battle's state (State) and hands it to the battlefield; the log stamps its lines
+    // with this battle's clock until the battle goes.
     Battle(Battlefield& map, BattleScreen& screen);
-    // Stops the game thread (Cleanup).
+    // Stops the game thread (Cleanup) and takes the clock back from the log.
     ~Battle();
 
     Battle(const Battle&) = delete;
@@ -89,10 +102,20 @@ public:
 
     // --- Start-up and shut-down --------------------------------------------------------------
     // The opening of the main window: Initialize, the welcome dispatch after the arrivals'
-    // dispatches, and the first drain of the dispatches.
-    void Open();
-    // Sets up a new, paused battle. Catches its own errors: a failing step ends it there.
+    // dispatches, and the first drain of the dispatches. A battle that could not be set up is
+    // explained to the player in a message (as are scenario rows left out of it); false then,
+    // and the program ends.
+    bool Open();
+    // Sets up a new, paused battle. Catches its own errors: a failing step ends it there, and
+    // SetUpFailure says why. The scenario is read through first: a missing table or column, or
+    // a scenario without a unit, ends it before anything is set up or written.
     void Initialize();
+    // Why the last Initialize could not set up the battle, as the player is told it; "" when it
+    // could.
+    const std::string& SetUpFailure() const { return m_strSetUpFailure; }
+    // The scenario rows that the last Initialize found unusable and left out of the battle, one
+    // text each (which row, and why).
+    const std::vector<std::string>& LeftOutRows() const { return m_leftOutRows; }
     // Reads the general preferences row.
     void LoadPreferences();
     // Stops the game thread cooperatively and waits for it. Safe to call more than once and
@@ -115,7 +138,7 @@ public:
     void ShowStatus();
     // The game clock.
     const DateTime& GameDate() const { return m_date; }
-    // Sets the clock and publishes it for the log and the scripted orders.
+    // Sets the clock and publishes it (State) for the log.
     void SetGameDate(const DateTime& date);
 
     // --- Dispatches --------------------------------------------------------------------------
@@ -152,12 +175,13 @@ public:
     // the screen shows the database's message. Waits for a running tick first. Returns the
     // save number, 0 when nothing was saved.
     int32_t SaveGame();
-    // Replaces the battle by saved game saveID: the clock and the three marks at the saved
-    // time, the side to play, and the saved units in place of the roster (the replaced game's
-    // combat situations end with it), each saved order issued again. Everything is read before
-    // anything changes, so a save that cannot be read whole leaves the battle as it was; a
-    // number without a saved game changes nothing. Waits for a running tick first. True when
-    // the game was restored.
+    // Replaces the battle by saved game saveID: the clock and the arrival and order marks at
+    // the saved time, the day mark at 08:00 of the saved day (the night falls at 20:00), the
+    // side to play, and the saved units in place of the roster (the replaced game's combat
+    // situations end with it), each saved order issued again. Everything is read before
+    // anything changes: a save that cannot be read whole throws SavedGameError, naming what
+    // could not be read, and leaves the battle as it was. A number without a saved game
+    // changes nothing. Waits for a running tick first. True when the game was restored.
     bool RestoreGame(int32_t saveID);
 
     // The timeline marks: arrivals and orders are loaded up to these times; the day mark is
@@ -171,6 +195,9 @@ public:
     int32_t PromptBeforeExit() const { return m_nPromptBeforeExit; }
     int32_t ShowSplashScreenAtStartup() const { return m_nShowSplashScreenAtStartup; }
     Battlefield& Map() { return m_map; }
+    // The battle's dispatches, requests for the screen, published clock, tick flag and random
+    // source, shared with its battlefield and game thread; made with the battle.
+    BattleState& State() { return *m_state; }
     BattleScreen& Screen() { return m_screen; }
     // nullptr until Initialize has started it.
     clsGameThread* GameThread() { return m_clsGameThread.get(); }
@@ -185,6 +212,8 @@ private:
 
     Battlefield& m_map;
     BattleScreen& m_screen;
+    std::shared_ptr<BattleState> m_state;
+    int32_t m_logClock = 0; // the registration of the clock that stamps the log's lines
 
     // Dispatches taken from the shared queue but not yet shown (user-interface thread only).
     std::deque<std::string> m_pendingMessages;
@@ -197,9 +226,14 @@ private:
     DateTime m_dateLastCheckedDayChange;
     int32_t m_nPromptBeforeExit = 0;
     int32_t m_nShowSplashScreenAtStartup = 0;
+    std::string m_strSetUpFailure;
+    std::vector<std::string> m_leftOutRows;
 
     bool m_bLockstep = false;
     std::shared_ptr<Sleeper> m_gameThreadSleeper;
     GameThreadFactory m_gameThreadFactory;
     TickTiming m_lastTiming;
+    // The dates of the arrival and order rows: a tick with nothing due asks the database nothing.
+    TimelineDates m_arrivalDates{"Appearance"};
+    TimelineDates m_orderDates{"Orders"};
 };

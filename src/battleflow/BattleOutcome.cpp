@@ -123,7 +123,7 @@ std::string StatusText(Verdict winner, int32_t day, bool threatened)
                 "'s army is winning a victory of tactics on the battlefield.";
         break;
     case Verdict::ConfederateVictory:
-        text += " of fighting, the Army of Northern Virgina is winning the battle.";
+        text += " of fighting, the Army of Northern Virginia is winning the battle.";
         text += std::string(" ") + ConfederateCommander +
                 (threatened ? "'s army is threatening Washington, DC causing a panic in the city."
                             : "'s army is winning a victory of tactics on the battlefield.");

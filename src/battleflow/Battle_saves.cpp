@@ -9,8 +9,11 @@
 
 #include "battleflow/Battle.h"
 
+#include "battleflow/LoadChecks.h"
+
 #include "foundation/Battlefield.h"
 #include "foundation/modDatabase.h"
+#include "foundation/modDate.h"
 #include "foundation/modLog.h"
 #include "platform/Database.h"
 #include "platform/NilObjectError.h"
@@ -21,8 +24,11 @@
 #include "units/modUnitObject.h"
 
 #include <exception>
+#include <limits>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <utility>
 #include <vector>
 
 void BattleScreen::ShowMessage(const std::string& text) { modLog::Log(text); }
@@ -40,7 +46,10 @@ std::shared_ptr<Database> RequireGameDatabase(const char* who)
     return database;
 }
 
-// The next free save number: one more than the largest, 1 for the first.
+// The next free save number: one more than the largest, 1 for the first. Read inside the save's
+// transaction, which holds the file's write lock: another copy of the game saving into the same
+// file at the same moment cannot take the same number. 0 when the largest number is the largest
+// the game can hold.
 int32_t NewSaveID(Database& database)
 {
     const std::unique_ptr<RecordSet> largest =
@@ -48,7 +57,16 @@ int32_t NewSaveID(Database& database)
     if (!modDatabase::IsValidRSwRecord(largest)) {
         return 1;
     }
-    return largest->IdxField(0).IntegerValue() + 1;
+    const int32_t last = largest->IdxField(0).IntegerValue();
+    return last == std::numeric_limits<int32_t>::max() ? 0 : last + 1;
+}
+
+// The start of the game day of the date: the hour at which the battle's first day began.
+DateTime StartOfGameDay(const DateTime& date)
+{
+    const DateTime firstMorning = modDate::GameDateOrigin();
+    return DateTime::FromFields(date.Year(), date.Month(), date.Day(), firstMorning.Hour(),
+                                firstMorning.Minute(), firstMorning.Second());
 }
 
 // The rows of one unit in one of the saved-game tables, in the order they were written.
@@ -66,6 +84,7 @@ std::vector<modGIS::Waypoint> ReadLegs(Database& database, const char* table, in
     std::vector<modGIS::Waypoint> legs;
     const std::unique_ptr<RecordSet> rows = UnitRows(database, table, saveID, id);
     while (modDatabase::IsValidRSwRecord(rows)) {
+        loadcheck::CheckLegRow(*rows);
         legs.push_back(clsUnitObject::RestoreLeg(*rows));
         rows->MoveNext();
         YieldToScheduler();
@@ -80,38 +99,82 @@ struct RestoredUnit {
     std::shared_ptr<clsOrders> order;
 };
 
+// Reads one part of a saved game; a part that cannot be read, or holds a value the game cannot
+// hold, is named in the error, so that the player learns what of the save is damaged.
+template <typename Read>
+auto ReadPart(const std::string& what, Read&& read) -> decltype(read())
+{
+    try {
+        return read();
+    } catch (const DatabaseError& error) {
+        throw SavedGameError(what + ": " + error.what());
+    } catch (const RowProblem& problem) {
+        throw SavedGameError(what + ": " + problem.what());
+    }
+}
+
+// "the row of First Brigade (unit 11)", or "a unit's row" when the row cannot name its unit.
+std::string UnitRowName(const RecordSet& row)
+{
+    try {
+        return "the row of " + row.Field("Name").StringValue() + " (unit " +
+               row.Field("ID").StringValue() + ")";
+    } catch (const DatabaseError&) {
+        return "a unit's row";
+    }
+}
+
+template <typename Read>
+auto ReadPart(const clsUnitObject& unit, const std::string& what, Read&& read) -> decltype(read())
+{
+    return ReadPart(what + " " + unit.Name() + " (unit " + std::to_string(unit.ID()) + ")",
+                    std::forward<Read>(read));
+}
+
 RestoredUnit ReadUnit(Battlefield& map, Database& database, int32_t saveID, const RecordSet& row)
 {
     RestoredUnit restored;
-    restored.unit = std::make_shared<clsUnitObject>(
-        &map, row.Field("GeoEntityID").IntegerValue(), row.Field("Type").IntegerValue(),
-        modUnitObject::EchelonAsInteger(row.Field("EchelonName").StringValue()),
-        row.Field("Longitude").DoubleValue(), row.Field("Latitude").DoubleValue());
+    restored.unit = ReadPart(UnitRowName(row), [&] {
+        loadcheck::CheckSavedUnitRow(row);
+        auto unit = std::make_shared<clsUnitObject>(
+            &map, row.Field("GeoEntityID").IntegerValue(), row.Field("Type").IntegerValue(),
+            modUnitObject::EchelonAsInteger(row.Field("EchelonName").StringValue()),
+            row.Field("Longitude").DoubleValue(), row.Field("Latitude").DoubleValue());
+        unit->Restore(row);
+        return unit;
+    });
     clsUnitObject& unit = *restored.unit;
-    unit.Restore(row);
     const int32_t id = unit.ID();
 
-    for (const modGIS::Waypoint& leg : ReadLegs(database, "SavedWaypoints", saveID, id)) {
+    const std::vector<modGIS::Waypoint> route =
+        ReadPart(unit, "the route of", [&] { return ReadLegs(database, "SavedWaypoints", saveID, id); });
+    for (const modGIS::Waypoint& leg : route) {
         unit.PushWaypoint(leg);
     }
 
     const std::unique_ptr<RecordSet> plan = UnitRows(database, "SavedRetreatPlans", saveID, id);
     if (modDatabase::IsValidRSwRecord(plan)) {
-        // A plan with no legs left to go back to is not restored.
-        const std::vector<modGIS::Waypoint> legs =
-            ReadLegs(database, "SavedRetreatPlanWaypoints", saveID, id);
-        if (!legs.empty()) {
-            unit.SetRetreatPlan(std::make_shared<clsRetreatPlan>(
+        // The plan's row holds its retreat point, reason and former posture; a plan that had
+        // no legs left comes back with none.
+        const std::vector<modGIS::Waypoint> legs = ReadPart(unit, "the retreat route of", [&] {
+            return ReadLegs(database, "SavedRetreatPlanWaypoints", saveID, id);
+        });
+        unit.SetRetreatPlan(ReadPart(unit, "the retreat plan of", [&] {
+            loadcheck::CheckRetreatPlanRow(*plan);
+            return std::make_shared<clsRetreatPlan>(
                 plan->Field("RetreatPointLatitude").DoubleValue(),
                 plan->Field("RetreatPointLongitude").DoubleValue(),
                 plan->Field("Movement").IntegerValue(), plan->Field("RetreatReason").IntegerValue(),
-                legs));
-        }
+                legs);
+        }));
     }
 
     const std::unique_ptr<RecordSet> order = UnitRows(database, "SavedOrders", saveID, id);
     if (modDatabase::IsValidRSwRecord(order)) {
-        restored.order = std::make_shared<clsOrders>(*order);
+        restored.order = ReadPart(unit, "the order of", [&] {
+            loadcheck::CheckOrderRow(*order);
+            return std::make_shared<clsOrders>(*order);
+        });
     }
     return restored;
 }
@@ -124,15 +187,21 @@ int32_t Battle::SaveGame()
     // The units are read as a finished tick left them.
     WaitForTickEnd();
 
-    std::string failure;
+    std::string failure;       // the database's own text, for the log
+    std::string playerFailure; // the same for the player
     int32_t saveID = 0;
+    bool saved = false;
     {
         // One transaction: a save that stops part-way leaves no half-written game behind.
         Database::Transaction save(*database);
         if (!save.Active()) {
             failure = database->ErrorMessage();
+            playerFailure = database->ErrorForPlayer();
+        } else if ((saveID = NewSaveID(*database)) == 0) {
+            failure = "no save number is left after the largest";
+            playerFailure = "No save number is left: delete the saved game with the largest "
+                            "number first.";
         } else {
-            saveID = NewSaveID(*database);
             DatabaseRecord gameRow;
             gameRow.Column("SaveID", saveID);
             gameRow.Column("Year", m_date.Year());
@@ -156,15 +225,19 @@ int32_t Battle::SaveGame()
             if (written) {
                 written = save.Commit();
             }
+            saved = written;
             if (!written) {
                 failure = database->ErrorMessage();
+                playerFailure = database->ErrorForPlayer();
                 save.Rollback();
             }
         }
     }
-    if (!failure.empty() || saveID == 0) {
+    if (!saved) {
         modLog::Log("Save failed: " + failure);
-        m_screen.ShowMessage(failure);
+        m_screen.ShowMessage("The game was not saved. " +
+                             (playerFailure.empty() ? "The game database could not be written."
+                                                    : playerFailure));
         return 0;
     }
     modLog::Log("Game saved as " + std::to_string(saveID));
@@ -185,25 +258,31 @@ bool Battle::RestoreGame(int32_t saveID)
             "SELECT * FROM SavedGames WHERE SaveID = ?1 ORDER BY rowid", {int64_t{saveID}});
         if (modDatabase::IsValidRSwRecord(game)) {
             // Read the whole save before anything changes: a save that cannot be read whole
-            // leaves the game in play as it was.
-            const DateTime date = DateTime::FromFields(
-                game->Field("Year").IntegerValue(), game->Field("Month").IntegerValue(),
-                game->Field("Day").IntegerValue(), game->Field("Hour").IntegerValue(),
-                game->Field("Minute").IntegerValue(), game->Field("Second").IntegerValue());
-            side = game->Field("SideToPlay").IntegerValue();
+            // leaves the game in play as it was, and the error names what could not be read.
+            DateTime date;
             std::vector<RestoredUnit> units;
-            const std::unique_ptr<RecordSet> rows = database->SQLSelect(
-                "SELECT * FROM SavedUnits WHERE SaveID = ?1 ORDER BY rowid", {int64_t{saveID}});
-            while (modDatabase::IsValidRSwRecord(rows)) {
-                units.push_back(ReadUnit(m_map, *database, saveID, *rows));
-                rows->MoveNext();
-                YieldToScheduler();
+            try {
+                date = ReadPart("the game's clock and side", [&] {
+                    side = loadcheck::ReadInteger(*game, "SideToPlay");
+                    return loadcheck::ReadClock(*game);
+                });
+                const std::unique_ptr<RecordSet> rows = database->SQLSelect(
+                    "SELECT * FROM SavedUnits WHERE SaveID = ?1 ORDER BY rowid", {int64_t{saveID}});
+                while (modDatabase::IsValidRSwRecord(rows)) {
+                    units.push_back(ReadUnit(m_map, *database, saveID, *rows));
+                    rows->MoveNext();
+                    YieldToScheduler();
+                }
+            } catch (const SavedGameError& error) {
+                throw SavedGameError("Saved game " + std::to_string(saveID) +
+                                     " could not be read: " + error.what());
             }
 
-            // The clock and the marks stand at the saved time: what was due up to it is part of
-            // the saved units and orders, and each night now falls twelve hours after it.
+            // The clock stands at the saved time, and so do the arrival and order marks: what
+            // was due up to it is part of the saved units and orders. The day began at 08:00 of
+            // the saved day, so the night falls at 20:00 as in a game played through.
             SetGameDate(date);
-            m_dateLastCheckedDayChange = date;
+            m_dateLastCheckedDayChange = StartOfGameDay(date);
             m_dateLastCheckedOrders = date;
             m_dateLastCheckedUnits = date;
             m_map.SideToPlay(side);

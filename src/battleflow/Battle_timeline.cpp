@@ -5,6 +5,7 @@
 #include "battleflow/Battle.h"
 
 #include "battleflow/BuiltInOrderOfBattle.h"
+#include "battleflow/LoadChecks.h"
 #include "foundation/Battlefield.h"
 #include "foundation/modDatabase.h"
 #include "foundation/modDate.h"
@@ -79,8 +80,10 @@ void Battle::CheckForNewUnitsHeld()
     if (!(m_date > m_dateLastCheckedUnits)) {
         return;
     }
-    modLog::Log("Checking for new units at " + Text(m_date) + " last limit " +
-                Text(m_dateLastCheckedUnits));
+    modLog::Log([&] {
+        return "Checking for new units at " + Text(m_date) + " last limit " +
+               Text(m_dateLastCheckedUnits);
+    });
     const DateTime clock = m_date;
     bool found = false;
     try {
@@ -100,9 +103,14 @@ void Battle::CheckForNewUnitsHeld()
 bool Battle::LoadUnits(const DateTime& from, const DateTime& to)
 {
     const std::shared_ptr<Database> database = RequireDatabase("LoadUnits");
+    const std::string fromText = Text(from);
+    const std::string toText = Text(to);
+    if (!m_arrivalDates.MayHoldRows(database, fromText, toText)) {
+        return false;
+    }
     const std::unique_ptr<RecordSet> arrivals = database->SQLSelect(
         "SELECT * FROM Appearance WHERE Date > ?1 AND Date <= ?2 ORDER BY rowid",
-        {Text(from), Text(to)});
+        {fromText, toText});
     if (!modDatabase::IsValidRSwRecord(arrivals)) {
         return false;
     }
@@ -113,12 +121,16 @@ bool Battle::LoadUnits(const DateTime& from, const DateTime& to)
                 modLog::Log("Arrival skipped: a row without a unit ID, dated " +
                             arrivals->Field("Date").StringValue());
             } else {
+                // A row whose values the game cannot hold (the player was told at the start)
+                // places no unit.
+                loadcheck::CheckArrivalRow(*arrivals);
                 const std::unique_ptr<RecordSet> unitRow = database->SQLSelect(
                     "SELECT * FROM InitialUnits WHERE ID = ?1 ORDER BY rowid",
                     {IdParameter(idText)});
                 if (!modDatabase::IsValidRSwRecord(unitRow)) {
                     modLog::Log("Arrival skipped: no unit " + idText);
                 } else {
+                    loadcheck::CheckUnitRow(*unitRow);
                     PlaceArrival(*arrivals, *unitRow);
                 }
             }
@@ -175,7 +187,12 @@ double Battle::LoadSpeed(int32_t id)
     const std::unique_ptr<RecordSet> brigade = database->SQLSelect(
         "SELECT * FROM InitialUnits WHERE ParentUnitID = ?1 AND Echelon = 2 ORDER BY rowid",
         {static_cast<int64_t>(id)});
-    if (modDatabase::IsValidRSwRecord(brigade)) {
+    for (; modDatabase::IsValidRSwRecord(brigade); brigade->MoveNext()) {
+        try {
+            loadcheck::CheckUnitRow(*brigade);
+        } catch (const RowProblem&) {
+            continue; // a row left out of the battle commands no pace
+        }
         return brigade->Field("Speed").DoubleValue();
     }
     return 5;
@@ -194,8 +211,10 @@ void Battle::CheckForNewOrdersHeld()
     if (!(m_date > m_dateLastCheckedOrders)) {
         return;
     }
-    modLog::Log("Checking for new orders at " + Text(m_date) + " last limit " +
-                Text(m_dateLastCheckedOrders));
+    modLog::Log([&] {
+        return "Checking for new orders at " + Text(m_date) + " last limit " +
+               Text(m_dateLastCheckedOrders);
+    });
     const DateTime clock = m_date;
     const bool found = LoadOrders(m_dateLastCheckedOrders, clock);
     if (found) {
@@ -209,16 +228,28 @@ bool Battle::LoadOrders(const DateTime& from, const DateTime& to)
     bool found = false;
     try {
         const std::shared_ptr<Database> database = RequireDatabase("LoadOrders");
+        const std::string fromText = Text(from);
+        const std::string toText = Text(to);
+        if (!m_orderDates.MayHoldRows(database, fromText, toText)) {
+            return false;
+        }
         const std::unique_ptr<RecordSet> rows = database->SQLSelect(
             "SELECT * FROM Orders WHERE Date > ?1 AND Date <= ?2 ORDER BY rowid",
-            {Text(from), Text(to)});
+            {fromText, toText});
         if (!modDatabase::IsValidRSwRecord(rows)) {
             return false;
         }
         found = true;
         while (!rows->AtEnd()) {
-            // An order for a unit that has not arrived is dropped.
-            const std::shared_ptr<clsUnitObject> target = m_map.FindUnit(rows->Field("ID").IntegerValue());
+            // An order for a unit that has not arrived is dropped, and so is one whose values
+            // the game cannot hold (the player was told at the start).
+            std::shared_ptr<clsUnitObject> target;
+            try {
+                loadcheck::CheckOrderRow(*rows);
+                target = m_map.FindUnit(rows->Field("ID").IntegerValue());
+            } catch (const RowProblem& problem) {
+                modLog::Log(std::string("Order skipped: ") + problem.what());
+            }
             if (target) {
                 const auto order = std::make_shared<clsOrders>(*rows);
                 target->IssueOrders(order);
@@ -266,7 +297,9 @@ bool Battle::LoadOrders(const DateTime& from, const DateTime& to)
 void Battle::CheckForDayChange()
 {
     const DateTime limit = modDate::AddTwelveHours(m_dateLastCheckedDayChange);
-    modLog::Log("Checking for day change at " + Text(m_date) + " this limit " + Text(limit));
+    modLog::Log([&] {
+        return "Checking for day change at " + Text(m_date) + " this limit " + Text(limit);
+    });
     if (!(m_date > limit)) {
         return;
     }

@@ -5,8 +5,9 @@
 #include "engine/clsGameThread.h"
 #include "engine/clsSituation.h"
 #include "engine/clsTheater.h"
+#include "foundation/BattleState.h"
 #include "foundation/Battlefield.h"
-#include "foundation/ScreenRequests.h"
+#include "foundation/ViewFrame.h"
 #include "foundation/modDatabase.h"
 #include "foundation/modDate.h"
 #include "platform/Files.h"
@@ -63,6 +64,8 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start)
         .count();
 }
 
+} // namespace
+
 TimingFigures Summarise(std::vector<double> samples)
 {
     TimingFigures figures;
@@ -81,6 +84,8 @@ TimingFigures Summarise(std::vector<double> samples)
     figures.max = samples.back();
     return figures;
 }
+
+namespace {
 
 void CountSides(Battlefield& map, DayFigures& day)
 {
@@ -330,16 +335,15 @@ HeadlessRunResult RunHeadlessBattle(const HeadlessRunOptions& options)
         result.failure = "cannot open the game database";
         return result;
     }
-    SetBattleRandom(std::make_shared<RandomSource>(options.seed));
-    SetEffectsRandom(std::make_shared<RandomSource>(options.seed + 1));
-    ScreenRequests::Clear();
 
     const auto started = std::chrono::steady_clock::now();
+    std::string setUpFailure;
     {
         Battlefield map;
         CountingScreen screen(options.speedSetting);
         screen.SetKeepDispatches(false);
         Battle battle(map, screen);
+        battle.State().SetRandomSource(std::make_shared<RandomSource>(options.seed));
         battle.SetLockstep(options.lockstep);
         battle.SetGameThreadSleeper(std::make_shared<ZeroSleeper>());
 
@@ -350,6 +354,10 @@ HeadlessRunResult RunHeadlessBattle(const HeadlessRunOptions& options)
             gameThread = thread.get();
             return std::unique_ptr<clsGameThread>(std::move(thread));
         });
+
+        // The map that shows the battle, at the size of the run's window.
+        ViewFrame view;
+        view.Resized(options.mapSize, options.mapSize);
 
         // What happens during the day that is being fought.
         DayFigures today;
@@ -372,7 +380,10 @@ HeadlessRunResult RunHeadlessBattle(const HeadlessRunOptions& options)
             dayEnded = true;
         });
 
-        battle.Open();
+        // A battle that cannot be set up is not fought: the run fails with the player's message.
+        const bool opened = battle.Open();
+        setUpFailure = battle.SetUpFailure();
+        result.messages = screen.Messages();
         {
             std::lock_guard<std::mutex> lock(map.BattleMutex());
             map.SideToPlay(options.sideToPlay);
@@ -382,9 +393,12 @@ HeadlessRunResult RunHeadlessBattle(const HeadlessRunOptions& options)
         // A day is 600 ticks at the top speed; the bound only guards against a clock that
         // stopped for good.
         const int64_t speed = std::clamp(options.speedSetting, 1, 60);
-        const int64_t tickLimit =
-            (static_cast<int64_t>(options.days) + 1) * 43200 * 10 / (12 * speed);
-        while (static_cast<int>(result.days.size()) < options.days && result.ticks < tickLimit) {
+        int64_t tickLimit = (static_cast<int64_t>(options.days) + 1) * 43200 * 10 / (12 * speed);
+        if (options.tickLimit > 0) {
+            tickLimit = std::min(tickLimit, options.tickLimit);
+        }
+        while (opened && static_cast<int>(result.days.size()) < options.days &&
+               result.ticks < tickLimit) {
             if (!battle.Running()) {
                 battle.RespondToGoStop(true);
             }
@@ -412,8 +426,10 @@ HeadlessRunResult RunHeadlessBattle(const HeadlessRunOptions& options)
                 }
                 today.situationsResolved += tick.situationsResolved;
             }
-            for (const ScreenRequest& request : ScreenRequests::Drain()) {
-                if (request.kind == ScreenRequest::Kind::Explosion) {
+            for (const ScreenRequest& request : battle.State().DrainScreenRequests()) {
+                // Shown as the window would show it, at its size.
+                const ScreenRequest shown = view.OnScreen(request);
+                if (shown.kind == ScreenRequest::Kind::Explosion) {
                     ++today.artilleryShots;
                 }
             }
@@ -455,13 +471,16 @@ HeadlessRunResult RunHeadlessBattle(const HeadlessRunOptions& options)
     }
     result.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    result.ok = static_cast<int>(result.days.size()) == options.days;
-    if (!result.ok) {
+    result.ok = setUpFailure.empty() &&
+                (static_cast<int>(result.days.size()) == options.days ||
+                 (options.tickLimit > 0 && result.ticks == options.tickLimit));
+    if (!setUpFailure.empty()) {
+        result.failure = setUpFailure;
+    } else if (!result.ok) {
         result.failure = "the clock stopped before the last evening";
     }
 
     modDatabase::CloseGameDatabase();
-    ScreenRequests::Clear();
     SetAppFolder(previousFolder);
     return result;
 }

@@ -21,6 +21,12 @@ struct HeadlessRunOptions {
     uint64_t seed = 1863;
     // Game days to fight: the run ends at the change of day after the last one.
     int days = 3;
+    // When above 0, the run ends after this many ticks if the last day has not ended before.
+    int64_t tickLimit = 0;
+    // The width and height in pixels of the map that shows the battle, as a window of that size
+    // would: the run keeps a view of the battlefield at that size and shows the battle's smoke
+    // and explosions through it. The battle itself is the same at every size.
+    int mapSize = 575;
     // Lockstep: each tick is computed before the screen's side of it, so the same options give
     // the same battle. Without it the two sides of a tick run at the same time, as in play.
     bool lockstep = true;
@@ -35,6 +41,9 @@ struct TimingFigures {
     double p99 = 0;
     double max = 0;
 };
+
+// The figures of a set of samples (the 99th percentile by nearest rank); zeros when empty.
+TimingFigures Summarise(std::vector<double> samples);
 
 struct SideFigures {
     int32_t units = 0;       // on the map
@@ -64,8 +73,9 @@ struct DayFigures {
 
 struct HeadlessRunResult {
     bool ok = false;
-    std::string failure;            // why the run could not start
-    std::vector<DayFigures> days;
+    std::string failure;            // why the run could not start (as the player is told it)
+    std::vector<std::string> messages; // the message boxes at the start (rows left out, ...)
+    std::vector<DayFigures> days;   // the days whose evening came
     int64_t ticks = 0;
     double seconds = 0;             // wall-clock time of the whole run
     uint64_t checksum = 0;

@@ -39,6 +39,8 @@ public:
         }
     }
     void Repaint() override { ++m_nRepaints; }
+    // The message boxes a window would have shown, kept in their order.
+    void ShowMessage(const std::string& text) override { m_messages.push_back(text); }
 
     void SetSpeedSetting(int speed) { m_nSpeed = speed; }
     void SetDrawingMove(bool drawing) { m_bDrawingMove = drawing; }
@@ -51,6 +53,7 @@ public:
     const DateTime& ShownClock() const { return m_shownClock; }
     const DateTime& WeatherClock() const { return m_weatherClock; }
     const std::vector<std::string>& Dispatches() const { return m_dispatches; }
+    const std::vector<std::string>& Messages() const { return m_messages; }
     long DispatchCount() const { return m_nDispatchCount; }
     long UnitListUpdates() const { return m_nUnitListUpdates; }
     long StatusReports() const { return m_nStatusReports; }
@@ -64,6 +67,7 @@ private:
     DateTime m_shownClock;
     DateTime m_weatherClock;
     std::vector<std::string> m_dispatches;
+    std::vector<std::string> m_messages;
     long m_nDispatchCount = 0;
     long m_nUnitListUpdates = 0;
     long m_nStatusReports = 0;

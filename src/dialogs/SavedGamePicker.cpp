@@ -5,6 +5,7 @@
 #include "dialogs/UnhandledException.h"
 #include "foundation/modDatabase.h"
 #include "foundation/modDate.h"
+#include "foundation/modLog.h"
 #include "platform/NilObjectError.h"
 #include "platform/Pictures.h"
 #include "platform/ToInt32.h"
@@ -16,6 +17,9 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <exception>
+#include <string>
 
 namespace {
 
@@ -105,9 +109,8 @@ int32_t RestoreWindow::ShowModal(Battle& battle, QWidget* parent)
 int32_t RestoreWindow::ShowModal(Restorer restore, QWidget* parent)
 {
     RestoreWindow window(std::move(restore), parent);
-    if (!CatchAndLog([&window] { window.Initialize(); })) {
-        return -1;
-    }
+    // A list that cannot be read ends the command here, before the picker shows.
+    window.Initialize();
     RunModal(window);
     return window.SaveID();
 }
@@ -161,9 +164,16 @@ void RestoreWindow::OpenPushButton_Action()
 {
     const int32_t saveID = SelectedSaveID();
     if (saveID != -1) {
-        // A restore that fails throws past the close: the picker stays open.
-        m_restore(saveID);
         m_nSaveID = saveID;
+        try {
+            m_restore(saveID);
+        } catch (const std::exception& error) {
+            // The battle in play is left as it was. The player learns what of the save could
+            // not be read, and the picker stays open to choose another game or delete this one.
+            modLog::Log(std::string("RestoreGame: ") + error.what());
+            ::ShowMessage(QString::fromStdString(error.what()), this);
+            return;
+        }
     }
     accept();
 }

@@ -5,9 +5,9 @@
 // close box close it without opening anything. The Open command pauses a running game around it
 // (the pause is the command's, not this window's).
 //
-// The handlers may throw (a database error): the window's own buttons run them through
-// CatchAndLog, so a failed restore leaves the picker open and a failed delete leaves the list as
-// it was.
+// A restore that fails (a save that cannot be read whole) is told to the player in a message box
+// and leaves the picker open. The other handlers may throw (a database error): the window's own
+// buttons run them through CatchAndLog, so a failed delete leaves the list as it was.
 
 #include "dialogs/GameDialog.h"
 
@@ -28,9 +28,9 @@ public:
     explicit RestoreWindow(Restorer restore, QWidget* parent = nullptr);
 
     // The Open command's picker, filled and shown modally through the dialog service; Open
-    // restores the chosen game into the battle. Returns the save number opened, -1 when none
-    // was (also when the saved games cannot be listed: the picker is not shown then). The
-    // caller must not hold the battle mutex.
+    // restores the chosen game into the battle. Returns SaveID once the picker has closed.
+    // When the saved games cannot be listed it throws, and the picker is not shown. The caller
+    // must not hold the battle mutex.
     static int32_t ShowModal(Battle& battle, QWidget* parent);
     static int32_t ShowModal(Restorer restore, QWidget* parent);
 
@@ -39,13 +39,16 @@ public:
     void Initialize();
     // Open and Delete are enabled while a row is selected.
     void SavesListbox_Change();
-    // With a row selected, restores that game; the picker closes whether or not one was.
+    // With a row selected, SaveID becomes its number and that game is restored; the picker
+    // then closes, as it does without a selection. A restore that fails shows its error in a
+    // message box and leaves the picker open.
     void OpenPushButton_Action();
     void CancelPushButton_Action();
     // With a row selected, deletes that game from every saved-game table and lists the games
     // again.
     void GameDeleteButton_Action();
-    // The save number of the game opened last; -1 until one was.
+    // The save number of the game chosen last with Open (also when its restore failed); -1
+    // until one was.
     int32_t SaveID() const { return m_nSaveID; }
 
     QTreeWidget* SavesListbox() const { return m_savesListbox; }

@@ -4,8 +4,6 @@
 #include "foundation/Battlefield.h"
 
 #include "engine/EngineText.h"
-#include "foundation/GameMessages.h"
-#include "foundation/ScreenRequests.h"
 #include "foundation/clsMapRectangle.h"
 #include "foundation/modGIS.h"
 #include "foundation/modLog.h"
@@ -44,12 +42,12 @@ std::vector<std::shared_ptr<clsUnitObject>> Battlefield::ArtilleryRange(int32_t 
 
 void Battlefield::SetRandomSource(std::shared_ptr<RandomSource> source)
 {
-    m_random = std::move(source);
+    State().SetRandomSource(std::move(source));
 }
 
 std::shared_ptr<RandomSource> Battlefield::Random() const
 {
-    return m_random ? m_random : BattleRandom();
+    return State().Random();
 }
 
 bool Battlefield::ArtilleryAttrition(clsUnitObject& gun, double dt)
@@ -98,8 +96,8 @@ bool Battlefield::ArtilleryAttrition(clsUnitObject& gun, double dt)
                 modLog::Log(target->Name() + " " + EngineText::WholeMen(shellHitsEach) +
                             " killed, wounded, missing.");
                 if (friendly) {
-                    GameMessages::PushGameMessage("Sir, " + name + " friendly fire on " +
-                                                  target->Name() + "!");
+                    State().PushGameMessage("Sir, " + name + " friendly fire on " +
+                                            target->Name() + "!");
                 } else {
                     enemyHit = true;
                 }
@@ -148,14 +146,14 @@ bool Battlefield::ArtilleryAttrition(clsUnitObject& gun, double dt)
         }
 
         gun.ArtillerySecondsInitialize();
-        modGraphics::StartGunsmokeThread(gun.XZoomed(), gun.YZoomed());
+        State().StartGunsmokeThread(gun.X(), gun.Y());
         const modGIS::PolarCoordinate burst = gun.AimPoint();
-        modGraphics::StartExplosionThread(ToInt32(LongitudeAsX(burst.Longitude)),
-                                          ToInt32(LatitudeAsY(burst.Latitude)));
+        State().StartExplosionThread(ToInt32(LongitudeAsX(burst.Longitude)),
+                                     ToInt32(LatitudeAsY(burst.Latitude)));
         gun.SetFatigue(0.0025 * dt);
 
         if (gun.ShouldRetreat()) {
-            GameMessages::PushGameMessage("Sir, " + name + " is exhausted, cease fire.");
+            State().PushGameMessage("Sir, " + name + " is exhausted, cease fire.");
             gun.SetPosture(PostureCode::Hold);
             gun.SetROE(ROECode::WeaponsTight);
         }
@@ -166,8 +164,8 @@ bool Battlefield::ArtilleryAttrition(clsUnitObject& gun, double dt)
             if (!target.IsDead() && target.ShouldRetreat()) {
                 modLog::Log(target.Name() + " should retreat.");
                 if (target.CanRetreat()) {
-                    GameMessages::PushGameMessage("Sir, " + target.Name() +
-                                                  " is shattered, retreating.");
+                    State().PushGameMessage("Sir, " + target.Name() +
+                                            " is shattered, retreating.");
                     target.SetROE(ROECode::WeaponsTight);
                     target.Retreat();
                 }

@@ -99,13 +99,10 @@ std::shared_ptr<clsUnitObject> LastWithin(const Roster& roster, const FixedRoste
     return nullptr;
 }
 
-// A fixed area of the map at its design size, scaled to the map's present size.
-bool InDesignArea(const Battlefield& map, double left, double top, double right, double bottom,
-                  int32_t x, int32_t y)
+// A fixed area of the map at its design size, the size of the battle's frame.
+bool InDesignArea(double left, double top, double right, double bottom, int32_t x, int32_t y)
 {
-    const double zx = map.ZoomXFactor();
-    const double zy = map.ZoomYFactor();
-    const clsMapRectangle area(left * zx, top * zy, right * zx, bottom * zy);
+    const clsMapRectangle area(left, top, right, bottom);
     return area.Contains(x, y);
 }
 
@@ -459,10 +456,10 @@ bool Battlefield::CalculateIsPathToHomeClear(const clsUnitObject* unit) const
 
 bool Battlefield::IsMarginalVictory(int32_t x, int32_t y) const
 {
-    return InDesignArea(*this, 231, 213, 574, 574, x, y);
+    return InDesignArea(231, 213, 574, 574, x, y);
 }
 
 bool Battlefield::IsMajorVictory(int32_t x, int32_t y) const
 {
-    return InDesignArea(*this, 297, 351, 574, 574, x, y);
+    return InDesignArea(297, 351, 574, 574, x, y);
 }

@@ -9,7 +9,6 @@
 #include "engine/EngineText.h"
 #include "engine/clsSituation.h"
 #include "engine/clsTheater.h"
-#include "foundation/GameMessages.h"
 #include "foundation/modLog.h"
 #include "platform/Ticks.h"
 #include "units/UnitCodes.h"
@@ -175,7 +174,7 @@ void Battlefield::Step4AfterAction(double lapse)
             unit->RetreatPlanEvaluate(*this);
         }
         if (!pathHomeClear) {
-            GameMessages::PushGameMessage("Sir, " + unit->Name() + " is cut off from supply!");
+            State().PushGameMessage("Sir, " + unit->Name() + " is cut off from supply!");
         }
     }
 
@@ -232,8 +231,8 @@ void Battlefield::Morning()
         unit->SetRetreatPlan(nullptr);
         unit->SetAimPointSet(false);
         unit->SetFatigue(-0.9);
-        unit->SetArtilleryRounds(80);
-        unit->SetInfantryCavalryRounds(40);
+        unit->SetArtilleryRounds(clsUnitObject::kFullArtilleryRounds);
+        unit->SetInfantryCavalryRounds(clsUnitObject::kFullInfantryCavalryRounds);
     }
     MapDirty(true);
 }

@@ -1,52 +1,14 @@
 #include "engine/clsGameThread.h"
 
 #include "engine/EngineText.h"
+#include "foundation/BattleState.h"
 #include "foundation/Battlefield.h"
-#include "foundation/ScreenRequests.h"
 #include "foundation/modLog.h"
 #include "platform/Ticks.h"
 #include "platform/Yield.h"
 
-#include <condition_variable>
 #include <exception>
 #include <mutex>
-
-namespace modGameThread {
-
-namespace {
-
-std::mutex g_mutex;
-std::condition_variable g_tickEnded;
-std::atomic<bool> g_bGameThreadRunning{false};
-
-} // namespace
-
-bool GameThreadRunning() { return g_bGameThreadRunning; }
-
-void GameThreadRunning(bool running)
-{
-    {
-        std::lock_guard<std::mutex> guard(g_mutex);
-        g_bGameThreadRunning = running;
-    }
-    if (!running) {
-        g_tickEnded.notify_all();
-    }
-}
-
-void WaitForTickEnd()
-{
-    std::unique_lock<std::mutex> lock(g_mutex);
-    g_tickEnded.wait(lock, [] { return !g_bGameThreadRunning; });
-}
-
-bool WaitForTickEnd(std::chrono::milliseconds timeout)
-{
-    std::unique_lock<std::mutex> lock(g_mutex);
-    return g_tickEnded.wait_for(lock, timeout, [] { return !g_bGameThreadRunning; });
-}
-
-} // namespace modGameThread
 
 namespace {
 
@@ -55,13 +17,14 @@ constexpr std::chrono::milliseconds kIdleWait(100);
 
 // Clears the tick-running flag however the tick ends.
 struct TickRunningGuard {
-    ~TickRunningGuard() { modGameThread::GameThreadRunning(false); }
+    BattleState& state;
+    ~TickRunningGuard() { state.GameThreadRunning(false); }
 };
 
 } // namespace
 
 clsGameThread::clsGameThread(std::shared_ptr<Semaphore> semaphore, Battlefield& map)
-    : m_controlSemaphore(std::move(semaphore)), m_MapCanvas(map)
+    : m_controlSemaphore(std::move(semaphore)), m_MapCanvas(map), m_state(map.SharedState())
 {
 }
 
@@ -90,14 +53,14 @@ void clsGameThread::Kill()
         while (m_controlSemaphore->TryAcquire()) {
         }
     }
-    modGameThread::GameThreadRunning(false);
+    m_state->GameThreadRunning(false);
 }
 
 void clsGameThread::WaitForTickEnd()
 {
     // The flag is cleared by the tick, and by the body when it ends, so the wait cannot outlive
     // the thread; the short slices only guard against a thread that was never started.
-    while (!modGameThread::WaitForTickEnd(kIdleWait)) {
+    while (!m_state->WaitForTickEnd(kIdleWait)) {
         if (!IsRunning()) {
             return;
         }
@@ -111,7 +74,8 @@ bool clsGameThread::Signal(std::chrono::milliseconds wait)
 
 void clsGameThread::Body()
 {
-    TickRunningGuard clearOnExit; // a tick released to a thread that stops is never computed
+    // A tick released to a thread that stops is never computed.
+    TickRunningGuard clearOnExit{*m_state};
     modLog::Log("Main game thread starts");
     while (m_bRunning && !m_bStopping && !StopRequested()) {
         // The idle pass: wait for a released tick, at most the idle pause.
@@ -131,7 +95,7 @@ void clsGameThread::Body()
 void clsGameThread::RunTick()
 {
     {
-        TickRunningGuard clearWhenDone;
+        TickRunningGuard clearWhenDone{*m_state};
         try {
             modLog::Log("Main game thread runs");
             const int64_t start = Ticks();
@@ -158,18 +122,18 @@ void clsGameThread::RunTick()
     if (m_MapCanvas.IsDirty()) {
         ScreenRequest repaint;
         repaint.kind = ScreenRequest::Kind::Repaint;
-        ScreenRequests::Push(repaint);
+        m_state->PushScreenRequest(repaint);
     }
 }
 
 void clsGameThread::StartPhaseSounds(bool first, int32_t firstKind, bool second, int32_t secondKind)
 {
     if (first) {
-        modSound::StartSoundThread(firstKind);
+        m_state->StartSoundThread(firstKind);
     }
     Sleep(5);
     if (second) {
-        modSound::StartSoundThread(secondKind);
+        m_state->StartSoundThread(secondKind);
     }
     Sleep(5);
 }

@@ -7,6 +7,9 @@
 // Each simulation step runs under the battle mutex; the pauses between the steps run without
 // it, so the user-interface thread can rebuild its lists, drain the dispatches and paint while a
 // tick is computed. Sounds and repaints leave the thread only as requests for the screen.
+//
+// The battle's state (BattleState), which the thread takes from the battlefield it is made with,
+// holds the flag of the tick being computed: the thread lowers it when a tick ends.
 
 #include "platform/Semaphore.h"
 #include "platform/Thread.h"
@@ -15,19 +18,8 @@
 #include <chrono>
 #include <memory>
 
+class BattleState;
 class Battlefield;
-
-namespace modGameThread {
-
-// True from the release of a tick until the game thread has finished computing it.
-bool GameThreadRunning();
-void GameThreadRunning(bool running);
-// Waits until no tick is being computed.
-void WaitForTickEnd();
-// The same with a limit; false when a tick is still being computed when the time is up.
-bool WaitForTickEnd(std::chrono::milliseconds timeout);
-
-} // namespace modGameThread
 
 class clsGameThread : public Thread {
 public:
@@ -69,6 +61,8 @@ private:
     std::shared_ptr<Semaphore> m_controlSemaphore;
     std::atomic<bool> m_bRunning{true};
     Battlefield& m_MapCanvas;
+    // The battle's state as the battlefield had it when the thread was made.
+    std::shared_ptr<BattleState> m_state;
     // Both belong to the game thread alone.
     bool m_bRunCombat = false;
     double m_dblTotalCombatTimeLapse = 0;

@@ -7,8 +7,6 @@
 #include "engine/CombatFactors.h"
 #include "engine/EngineText.h"
 #include "foundation/Battlefield.h"
-#include "foundation/GameMessages.h"
-#include "foundation/ScreenRequests.h"
 #include "foundation/modGIS.h"
 #include "foundation/modLog.h"
 #include "platform/NamedLock.h"
@@ -55,18 +53,18 @@ bool clsSituation::Resolve(double dt)
     const std::string number = std::to_string(m_nSituationNumber);
     try {
         if (m_clsUnitObjects.empty()) {
-            modLog::Log("Situation #" + number + " has no units!");
+            modLog::Log([&] { return "Situation #" + number + " has no units!"; });
             return false;
         }
         if (!HasCombatants()) {
-            modLog::Log("Situation #" + number + " has no combatants!");
+            modLog::Log([&] { return "Situation #" + number + " has no combatants!"; });
             return false;
         }
         const double seconds = dt * 60.0;
         m_dblSeconds += seconds;
         m_dblSecondsSinceLastFire += seconds;
         if (m_dblSecondsSinceLastFire < kSecondsBetweenVolleys) {
-            modLog::Log("Situation " + number + " accruing time.");
+            modLog::Log([&] { return "Situation " + number + " accruing time."; });
             return false;
         }
         // Seconds beyond the volley are dropped; the volley itself weighs this call's lapse.
@@ -91,7 +89,7 @@ bool clsSituation::Resolve(double dt)
             if (m->Supply() != 0) {
                 side.men += m->Present();
             } else {
-                GameMessages::PushGameMessage("Sir, " + name + " is out of ammo!");
+                m_MapCanvas->State().PushGameMessage("Sir, " + name + " is out of ammo!");
                 side.men += 1;
             }
             m->InfantryCavalryFireRound();
@@ -100,28 +98,31 @@ bool clsSituation::Resolve(double dt)
             if (const std::shared_ptr<clsUnitObject> flanker = IsFlanked(*m)) {
                 side.flank += 0.6;
                 m->SetSupply(0.6);
-                GameMessages::PushGameMessage("Sir, " + name + " is being flanked by " +
-                                              flanker->Name() + "!");
+                m_MapCanvas->State().PushGameMessage("Sir, " + name + " is being flanked by " +
+                                                     flanker->Name() + "!");
             } else {
                 side.flank += 1.0;
             }
 
             if (m->IsDefensive()) {
-                modLog::Log(name + " is in defensive position.");
+                modLog::Log([&] { return name + " is in defensive position."; });
                 side.posture += 1.1;
             } else if (m->IsOffensive()) {
-                modLog::Log(name + (isFriend ? " is in offensive position." : " is offensive position."));
+                modLog::Log([&] {
+                    return name + (isFriend ? " is in offensive position."
+                                            : " is offensive position.");
+                });
                 side.posture += 0.9;
             } else {
-                modLog::Log(name + " is in neutral position.");
+                modLog::Log([&] { return name + " is in neutral position."; });
                 side.posture += 1.0;
             }
 
             if (IsCommanded(*m)) {
-                modLog::Log(name + " is under direct command.");
+                modLog::Log([&] { return name + " is under direct command."; });
                 side.command += m->CCC() * 1.1;
             } else {
-                modLog::Log(name + " is not under direct command.");
+                modLog::Log([&] { return name + " is not under direct command."; });
                 side.command += m->CCC() * 0.9;
             }
 
@@ -130,18 +131,19 @@ bool clsSituation::Resolve(double dt)
             if (m->Type() == UnitType::Cavalry) {
                 if (isFriend) {
                     if (m->ArtilleryPieces() >= 1) {
-                        modLog::Log(name + " is supported by cavalry artillery.");
+                        modLog::Log([&] { return name + " is supported by cavalry artillery."; });
                         side.cavalryArtillery += 1.1;
                     } else {
-                        modLog::Log(name + "'s artillery is decimated.");
+                        modLog::Log([&] { return name + "'s artillery is decimated."; });
                         side.cavalryArtillery += 1.0;
                     }
                 } else if (m->ArtilleryPieces() >= 1 && m->ArtilleryRounds() > 0) {
                     side.cavalryArtillery += 1.1;
                     m->ArtilleryFireRound();
-                    modLog::Log(name + " is supported by cavalry artillery.");
+                    modLog::Log([&] { return name + " is supported by cavalry artillery."; });
                 } else {
-                    modLog::Log(name + "'s artillery is out of ammo, or decimated.");
+                    modLog::Log(
+                        [&] { return name + "'s artillery is out of ammo, or decimated."; });
                     side.cavalryArtillery += 1.0;
                 }
             } else {
@@ -151,7 +153,7 @@ bool clsSituation::Resolve(double dt)
             const CombatFactors::Cover cover =
                 CombatFactors::CoverAt(m_MapCanvas->EvaluateTerrain(*m));
             side.terrain += CombatFactors::CoverFactor(cover);
-            modLog::Log(name + CombatFactors::CoverText(cover));
+            modLog::Log([&] { return name + CombatFactors::CoverText(cover); });
             YieldToScheduler();
         }
 
@@ -161,8 +163,8 @@ bool clsSituation::Resolve(double dt)
                                         opfor.Average(), dt);
         const double pF = volley.pF;
         const double pO = volley.pO;
-        modLog::Log("Base attrition percent " + EngineText::Number(pF));
-        modLog::Log("Opfor attrition percent " + EngineText::Number(pO));
+        modLog::Log([&] { return "Base attrition percent " + EngineText::Number(pF); });
+        modLog::Log([&] { return "Opfor attrition percent " + EngineText::Number(pO); });
 
         // Application.
         for (size_t i = 0; i < members.size(); ++i) {
@@ -171,11 +173,13 @@ bool clsSituation::Resolve(double dt)
             const double enemyRatio = onFriendSide[i] ? volley.rO : volley.rF;
             const double casualties = m.Present() * p;
             m.SetAttrition(casualties);
-            modLog::Log(m.Name() + " " + EngineText::WholeMen(casualties) +
-                        " killed, wounded, missing.");
+            modLog::Log([&] {
+                return m.Name() + " " + EngineText::WholeMen(casualties) +
+                       " killed, wounded, missing.";
+            });
             m.SetFatigue(enemyRatio * (dt * 0.005));
             result = true;
-            modGraphics::StartGunsmokeThread(m.XZoomed(), m.YZoomed());
+            m_MapCanvas->State().StartGunsmokeThread(m.X(), m.Y());
             YieldToScheduler();
         }
     } catch (const std::exception& e) {
@@ -214,8 +218,8 @@ bool clsSituation::IsCommanded(const clsUnitObject& unit) const
         return false;
     }
     if (commander->IsDead()) {
-        GameMessages::PushGameMessage("Sir, " + unit.Name() + " is not in contact with " +
-                                      commander->Name() + "!");
+        m_MapCanvas->State().PushGameMessage("Sir, " + unit.Name() + " is not in contact with " +
+                                             commander->Name() + "!");
         return false;
     }
     return true;
@@ -227,5 +231,5 @@ int32_t Battlefield::EvaluateTerrain(const clsUnitObject& unit) const
     if (surface == nullptr) {
         return 0; // no terrain yet: open ground
     }
-    return surface->Green(unit.XZoomed(), unit.YZoomed());
+    return surface->Green(unit.X(), unit.Y());
 }

@@ -1,5 +1,5 @@
-// The battlefield's map frame, zoom and terrain: where a point of the ground lies on the map at
-// its present size, and how hard the ground is to cross along a leg of a route.
+// The battlefield's map frame and terrain: where a point of the ground lies on the map at its
+// design size, and how hard the ground is to cross along a leg of a route.
 #include "foundation/Battlefield.h"
 
 #include "engine/UnitGrid.h"
@@ -62,9 +62,9 @@ int TerrainSnapshot::Green(int32_t x, int32_t y) const
 
 Battlefield::Battlefield()
 {
-    // The frame is usable from the start, at the design size; the terrain comes with the first
-    // resize.
-    GeoCode(DesignWidth, DesignHeight);
+    // The frame is usable from the start and never changes; the terrain comes with the
+    // topographic picture.
+    GeoCode();
 }
 
 Battlefield::~Battlefield() = default;
@@ -76,27 +76,9 @@ void Battlefield::Initialize()
     CreateCombatTheater();
 }
 
-void Battlefield::GeoCode(int32_t width, int32_t height)
+void Battlefield::GeoCode()
 {
-    m_frame = MapFrame::ForSize(width, height);
-}
-
-void Battlefield::SetOriginalSize(int32_t width, int32_t height)
-{
-    if (width > 0 && height > 0) {
-        m_nOriginalWidth = width;
-        m_nOriginalHeight = height;
-    }
-}
-
-double Battlefield::ZoomXFactor() const
-{
-    return static_cast<double>(m_frame.Width) / m_nOriginalWidth;
-}
-
-double Battlefield::ZoomYFactor() const
-{
-    return static_cast<double>(m_frame.Height) / m_nOriginalHeight;
+    m_frame = MapFrame::ForSize(DesignWidth, DesignHeight);
 }
 
 namespace {
@@ -109,6 +91,12 @@ QImage FullSizePicture(const char* fileName)
     if (file.isNull()) {
         modLog::Log(std::string("Missing picture ") + fileName);
         return {};
+    }
+    if (file.size() == QSize(Battlefield::PictureSize, Battlefield::PictureSize) &&
+        file.format() == QImage::Format_RGB32) {
+        // Already what the drawing would make: the map shares the loaded picture's pixels
+        // instead of keeping a second 9 MB of them.
+        return file;
     }
     QImage picture(Battlefield::PictureSize, Battlefield::PictureSize, QImage::Format_RGB32);
     if (picture.isNull()) {
@@ -127,20 +115,12 @@ void Battlefield::CreateMapCanvasPicture()
 {
     m_picMapPicture = FullSizePicture(MapPictureFile);
     m_picTerrain = FullSizePicture(TerrainPictureFile);
-    Resized(m_frame.Width, m_frame.Height);
+    NewTerrain();
 }
 
 void Battlefield::SetTopographicPicture(const QImage& picture)
 {
     m_picTerrain = picture.convertToFormat(QImage::Format_RGB32);
-    Resized(m_frame.Width, m_frame.Height);
-}
-
-void Battlefield::Resized(int32_t width, int32_t height)
-{
-    if (width <= 0 || height <= 0)
-        return; // a map of no size shows nothing; keep the last frame rather than divide by 0
-    GeoCode(width, height);
     NewTerrain();
 }
 

@@ -5,12 +5,17 @@
 // This header gathers the battlefield's parts in marked sections; each part has its own source
 // file (Battlefield.cpp holds the map frame and terrain).
 //
+// The battle is the same whatever the size of the window that shows it: the battlefield's frame
+// and terrain are fixed at the map's design size, and every pixel here is a pixel of that frame.
+// A view of the map converts between its own pixels and latitude/longitude (ViewFrame).
+//
 // Threads: the battle mutex (BattleMutex) guards everything here: the roster and its units, the
 // combat theater, the map frame and the terrain. The game thread holds it for each simulation
-// step; the user-interface thread takes it in short scopes at its entry points (paint, resize,
+// step; the user-interface thread takes it in short scopes at its entry points (paint,
 // commands). Every method assumes the caller holds it, except the dirty flag (an atomic) and
 // TerrainSurface, whose snapshot stays readable after the lock is let go.
 
+#include "foundation/BattleState.h"
 #include "foundation/modGIS.h"
 #include "platform/NamedLock.h"
 
@@ -29,8 +34,8 @@ class clsTheater;
 class clsUnitObject;
 
 // The map's geographic frame at one size of the map: degrees per pixel on each axis, and the four
-// conversions between latitude/longitude and current pixels (origin at the upper-left corner, x
-// east, y south).
+// conversions between latitude/longitude and pixels of that size (origin at the upper-left
+// corner, x east, y south). The battle's frame has the design size; a view has its own.
 struct MapFrame {
     // The battlefield's fixed bounds, in degrees: north is up, west is left.
     static constexpr double UpperLeftLatitude = 39.85875947854826;
@@ -38,10 +43,10 @@ struct MapFrame {
     static constexpr double LowerRightLatitude = 39.78532331459258;
     static constexpr double LowerRightLongitude = -77.17964172363281;
 
-    int32_t Width = 0;  // current pixels
+    int32_t Width = 0;  // pixels
     int32_t Height = 0;
-    double GISWidthFactor = 0;  // degrees of longitude per current pixel
-    double GISHeightFactor = 0; // degrees of latitude per current pixel
+    double GISWidthFactor = 0;  // degrees of longitude per pixel
+    double GISHeightFactor = 0; // degrees of latitude per pixel
 
     // The frame of a map of that size.
     static MapFrame ForSize(int32_t width, int32_t height);
@@ -54,15 +59,15 @@ struct MapFrame {
     double YAsLatitude(double y) const;
 };
 
-// The frame and the terrain picture at one size of the map, made whole at each resize and never
-// changed afterwards: the game thread reads terrain from it while the map may be resized, and a
-// reader keeps its copy as long as it holds the pointer.
+// The frame and the terrain picture at the design size, made whole when the topographic picture
+// is loaded and never changed afterwards: a reader keeps its copy as long as it holds the
+// pointer, also when another picture replaces it meanwhile.
 struct TerrainSnapshot {
     MapFrame Frame;
     // The topographic picture scaled to the frame's size (RGB32); null without a picture.
     QImage Terrain;
 
-    // The terrain measure (the green channel, 0 to 255) of a current pixel. A pixel off the
+    // The terrain measure (the green channel, 0 to 255) of a pixel of the frame. A pixel off the
     // surface (a leg that runs off the frame) reads the nearest edge pixel; without a terrain
     // picture every pixel reads 0, open ground.
     int Green(int32_t x, int32_t y) const;
@@ -78,7 +83,7 @@ public:
     std::mutex& BattleMutex() const { return m_battleMutex; }
 
     // Start of the battle, once: gesture state idle, the two full-size pictures, the terrain at
-    // the map's size, and the combat theater.
+    // the design size, and the combat theater.
     void Initialize();
 
     // The map asks to be repainted; the battle flow clears it after its repaint. Atomic.
@@ -87,12 +92,21 @@ public:
     bool MapDirty() const { return m_bMapDirty.load(); }
     bool IsDirty() const { return m_bMapDirty.load(); }
 
+    // The state of the battle this battlefield belongs to: its dispatches, its requests for the
+    // screen, its clock, its tick flag and its random source. Usable from any thread. A
+    // battlefield has one of its own until its battle hands it the battle's (UseState, under the
+    // battle mutex, before the battle's game thread exists).
+    BattleState& State() const { return *m_state; }
+    const std::shared_ptr<BattleState>& SharedState() const { return m_state; }
+    void UseState(std::shared_ptr<BattleState> state) { m_state = std::move(state); }
+
     // ==== Map frame and terrain ====================================================================
     static constexpr double UpperLeftLatitude = MapFrame::UpperLeftLatitude;
     static constexpr double UpperLeftLongitude = MapFrame::UpperLeftLongitude;
     static constexpr double LowerRightLatitude = MapFrame::LowerRightLatitude;
     static constexpr double LowerRightLongitude = MapFrame::LowerRightLongitude;
-    // The map's opening size, from which zoom is measured (design pixels).
+    // The map's design size: the size of the battle's own frame, from which a view's zoom is
+    // measured.
     static constexpr int32_t DesignWidth = 575;
     static constexpr int32_t DesignHeight = 575;
     // Both full-size pictures are this many pixels square.
@@ -100,27 +114,18 @@ public:
     static constexpr const char* MapPictureFile = "dunsmarrow_1488x1488.bmp";
     static constexpr const char* TerrainPictureFile = "dunsmarrow_topo_1488x1488.bmp";
 
-    // The map widget's new size in pixels: recomputes the frame and rebuilds the terrain at that
-    // size. A size of no pixels on either axis is ignored (the frame keeps its last size).
-    void Resized(int32_t width, int32_t height);
-    // The map's current size; the design size until the first resize.
+    // The battle's frame: always the design size.
     int32_t Width() const { return m_frame.Width; }
     int32_t Height() const { return m_frame.Height; }
-    // The size from which zoom is measured; the design size unless the widget opened at another.
-    int32_t OriginalWidth() const { return m_nOriginalWidth; }
-    int32_t OriginalHeight() const { return m_nOriginalHeight; }
-    void SetOriginalSize(int32_t width, int32_t height);
 
     const MapFrame& Frame() const { return m_frame; }
     double LongitudeAsX(double longitude) const { return m_frame.LongitudeAsX(longitude); }
     double LatitudeAsY(double latitude) const { return m_frame.LatitudeAsY(latitude); }
     double XAsLongitude(double x) const { return m_frame.XAsLongitude(x); }
     double YAsLatitude(double y) const { return m_frame.YAsLatitude(y); }
-    // Current size over opening size; design pixels times zoom are current pixels.
-    double ZoomXFactor() const;
-    double ZoomYFactor() const;
 
-    // The terrain at the current size; nullptr before the first resize. Safe from any thread.
+    // The terrain at the design size; nullptr until the topographic picture is loaded (Initialize)
+    // or set. Safe from any thread.
     std::shared_ptr<const TerrainSnapshot> TerrainSurface() const;
     // Rates a leg for terrain from ten samples along it (the origin, never the destination): a
     // mean green of 10 or less gives 0.9, 80 or more 0.2, and 1 - mean/100 between. Throws
@@ -131,8 +136,8 @@ public:
     {
         EvaluateWaypoint(waypoint, surface.get());
     }
-    // A leg, not yet rated, from one current pixel to another, or from a point (longitude first)
-    // to a current pixel.
+    // A leg, not yet rated, from one pixel of the frame to another, or from a point (longitude
+    // first) to a pixel of the frame.
     modGIS::Waypoint CreateWaypoint(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const;
     modGIS::Waypoint CreateWaypoint(double longitude, double latitude, int32_t x, int32_t y) const;
 
@@ -143,7 +148,7 @@ public:
     // Loads both pictures from the resources and rebuilds the terrain (part of Initialize).
     void CreateMapCanvasPicture();
     // A topographic picture of the caller's own in place of the file's (tests, tools); the
-    // terrain is rebuilt from it at the current size.
+    // terrain is rebuilt from it. A null picture gives open ground everywhere.
     void SetTopographicPicture(const QImage& picture);
 
     // ==== Gesture state of the map =================================================================
@@ -252,7 +257,7 @@ public:
     // No living enemy in the unit's home direction (east for the Union, west for the
     // Confederacy) has it within its own weapon range.
     bool CalculateIsPathToHomeClear(const clsUnitObject* unit) const;
-    // The point (current pixels) lies in the marginal or the major victory area.
+    // The point (pixels of the frame) lies in the marginal or the major victory area.
     bool IsMarginalVictory(int32_t x, int32_t y) const;
     bool IsMajorVictory(int32_t x, int32_t y) const;
 
@@ -279,17 +284,17 @@ public:
     int32_t EvaluateTerrain(const clsUnitObject& unit) const;
     // One unit's artillery fire in one combat step of dt game minutes; true when it fired.
     bool ArtilleryAttrition(clsUnitObject& unit, double dt);
-    // Every unit whose square holds the point (current pixels), the one drawn on top first.
+    // Every unit whose square (Left, Top, Width) holds the point (pixels of the frame), the one
+    // drawn on top first.
     std::vector<std::shared_ptr<clsUnitObject>> ArtilleryRange(int32_t x, int32_t y) const;
-    // The battle's random source (the guns' draws, game thread only); the program's battle
-    // source (BattleRandom) until one is set.
+    // The battle's random source (the guns' draws, game thread only), kept in the battle's state.
     void SetRandomSource(std::shared_ptr<RandomSource> source);
     std::shared_ptr<RandomSource> Random() const;
 
 private:
-    // Stores the frame for the current size.
-    void GeoCode(int32_t width, int32_t height);
-    // Makes the terrain snapshot at the current size from the topographic picture.
+    // Stores the frame at the design size.
+    void GeoCode();
+    // Makes the terrain snapshot at the design size from the topographic picture.
     void NewTerrain();
     // The grids of the fixed positions, when they are fixed and suit grids; else nullptr.
     const FixedRoster* FixedGrids() const;
@@ -298,10 +303,9 @@ private:
 
     mutable std::mutex m_battleMutex;
     std::atomic<bool> m_bMapDirty{false};
+    std::shared_ptr<BattleState> m_state = std::make_shared<BattleState>();
 
     // ---- Map frame and terrain ----
-    int32_t m_nOriginalWidth = DesignWidth;
-    int32_t m_nOriginalHeight = DesignHeight;
     MapFrame m_frame;
     QImage m_picMapPicture;
     QImage m_picTerrain;
@@ -320,9 +324,6 @@ private:
     std::atomic<int32_t> m_nLockCount{0}; // for the log only
     std::atomic<int32_t> m_nSideToPlay{0};
     std::shared_ptr<clsUnitObject> m_baseUnit;
-
-    // ---- Simulation steps ----
-    std::shared_ptr<RandomSource> m_random;
 
     // ---- Range and contact queries ----
     // The roster's positions while they are fixed (FixedPositions: m_nFixedPositions above 0);

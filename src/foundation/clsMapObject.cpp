@@ -61,48 +61,38 @@ int32_t clsMapObject::Height() const
 
 int32_t clsMapObject::Left() const
 {
-    return XZoomed() - Radius();
+    return X() - Radius();
 }
 
 int32_t clsMapObject::Top() const
 {
-    return YZoomed() - Radius();
+    return Y() - Radius();
 }
 
 void clsMapObject::SetLongitude(double longitude)
 {
     m_PolarCoordinate.Longitude = longitude;
     const Battlefield& map = RequireMap();
-    m_X = ToInt32(map.LongitudeAsX(longitude) / map.ZoomXFactor());
+    m_X = ToInt32(map.LongitudeAsX(longitude));
 }
 
 void clsMapObject::SetLatitude(double latitude)
 {
     m_PolarCoordinate.Latitude = latitude;
     const Battlefield& map = RequireMap();
-    m_Y = ToInt32(map.LatitudeAsY(latitude) / map.ZoomYFactor());
+    m_Y = ToInt32(map.LatitudeAsY(latitude));
 }
 
 void clsMapObject::SetX(int32_t x)
 {
     m_X = x;
     const Battlefield& map = RequireMap();
-    m_PolarCoordinate.Longitude = map.XAsLongitude(X() * map.ZoomXFactor());
+    m_PolarCoordinate.Longitude = map.XAsLongitude(X());
 }
 
 void clsMapObject::SetY(int32_t y)
 {
     m_Y = y;
     const Battlefield& map = RequireMap();
-    m_PolarCoordinate.Latitude = map.YAsLatitude(Y() * map.ZoomYFactor());
-}
-
-int32_t clsMapObject::XZoomed() const
-{
-    return ToInt32(m_X * RequireMap().ZoomXFactor());
-}
-
-int32_t clsMapObject::YZoomed() const
-{
-    return ToInt32(m_Y * RequireMap().ZoomYFactor());
+    m_PolarCoordinate.Latitude = map.YAsLatitude(Y());
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Anything placed on the battlefield map: a position kept both as a geographic point and as
-// design pixels (pixels of the map at its opening size, which do not change when the window is
-// resized), its normal and selected pictures, the selection flag, and the map it lies on.
+// design pixels (pixels of the battle's frame, at the map's design size, which do not change
+// when the window is resized), its normal and selected pictures, the selection flag, and the map
+// it lies on. Where a view shows it, at the view's own size, is the view's matter (ViewFrame).
 //
 // The position setters keep the two forms in step: setting the latitude or longitude recomputes
 // the design pixel, setting a design pixel recomputes the latitude or longitude. SetPolarCoordinate
@@ -35,7 +36,7 @@ public:
 
     // The selected picture while selected, else the normal one.
     virtual const QImage& Picture() const;
-    // Upper-left corner of the object's square in current pixels.
+    // Upper-left corner of the object's square in design pixels: the position less the radius.
     virtual int32_t Top() const;
     virtual int32_t Left() const;
     virtual void SetSelected(bool selected) { m_bSelected = selected; }
@@ -54,9 +55,6 @@ public:
     virtual double Longitude() const { return m_PolarCoordinate.Longitude; }
     virtual void SetLatitude(double latitude);
     virtual double Latitude() const { return m_PolarCoordinate.Latitude; }
-    // The position in current pixels: where the object is drawn and hit-tested.
-    virtual int32_t XZoomed() const;
-    virtual int32_t YZoomed() const;
     virtual void SetPolarCoordinate(const modGIS::PolarCoordinate& point) { m_PolarCoordinate = point; }
     virtual modGIS::PolarCoordinate PolarCoordinate() const { return m_PolarCoordinate; }
 

@@ -1,5 +1,5 @@
 #pragma once
-// An axis-aligned rectangle of the map's current pixels for hit tests and the rubber band.
+// An axis-aligned rectangle of map pixels for hit tests and the rubber band.
 // Every change of an edge goes through its setter, which raises the dirty flag when the value
 // changes.
 

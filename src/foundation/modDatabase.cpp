@@ -37,6 +37,26 @@ const char* const kSavedGameTables[] = {"SavedGames",        "SavedUnits",
                                         "SavedWaypoints",    "SavedRetreatPlans",
                                         "SavedRetreatPlanWaypoints", "SavedOrders"};
 
+// The indexes the restore reads by: a save's units in the order they were written, then each
+// unit's legs, retreat plan and order. Rows in an index follow their rowid within equal keys,
+// so the reads in rowid order need no sorting. The shipped file has them from the start
+// (data/scenario/schema.sql); the layout update adds them to an older file.
+const char* const kSavedGameIndexes[] = {
+    "CREATE INDEX IF NOT EXISTS SavedUnitsBySave ON SavedUnits (SaveID)",
+    "CREATE INDEX IF NOT EXISTS SavedWaypointsBySaveAndUnit ON SavedWaypoints (SaveID, ID)",
+    "CREATE INDEX IF NOT EXISTS SavedRetreatPlansBySaveAndUnit ON SavedRetreatPlans (SaveID, ID)",
+    "CREATE INDEX IF NOT EXISTS SavedRetreatPlanWaypointsBySaveAndUnit "
+    "ON SavedRetreatPlanWaypoints (SaveID, ID)",
+    "CREATE INDEX IF NOT EXISTS SavedOrdersBySaveAndUnit ON SavedOrders (SaveID, ID)"};
+
+// Adds the missing indexes; a table that is missing, or that refuses its index, is read
+// without one.
+void AddSavedGameIndexes(Database& database)
+{
+    for (const char* statement : kSavedGameIndexes)
+        database.SQLExecute(statement);
+}
+
 } // namespace
 
 std::string DatabaseKey()
@@ -189,8 +209,13 @@ bool ApplyNecessaryUpdates()
         Database::Transaction update(*database);
         if (!update.Active())
             return false;
-        if (!database->SQLExecute("ALTER TABLE SavedGames ADD Year integer"))
-            return true; // the table has Year already, or there is none: nothing to do
+        const bool oldLayout = database->SQLExecute("ALTER TABLE SavedGames ADD Year integer");
+        AddSavedGameIndexes(*database);
+        if (!oldLayout) {
+            // The table has Year already, or there is none: nothing more to do.
+            update.Commit();
+            return true;
+        }
         std::vector<int32_t> saves;
         {
             auto records = database->SQLSelect("SELECT * FROM SavedGames");

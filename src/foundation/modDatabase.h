@@ -67,7 +67,8 @@ void SetSize(WindowGeometry& window);
 void SavePreferences(int32_t promptBeforeExit, int32_t showSplashScreen);
 
 // Brings SavedGames to its current layout (with Year): an old-layout table loses every saved
-// game and is made anew, all in one transaction. True when the table is current, was updated,
+// game and is made anew, all in one transaction, which also gives the saved-game tables the
+// indexes a restore reads by when they lack them. True when the table is current, was updated,
 // or is missing; false when the update failed (nothing is changed then) or there is no
 // connection.
 bool ApplyNecessaryUpdates();

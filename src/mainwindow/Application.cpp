@@ -7,6 +7,20 @@
 #include "foundation/modDatabase.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+
+QString Application::LockRefusal(const SingleInstanceLock& lock)
+{
+    if (lock.LastFailure() == SingleInstanceLock::Failure::FolderNotWritable) {
+        return QStringLiteral("Dunsmarrow cannot start: it keeps a small lock file in the folder "
+                              "\"%1\", and that folder cannot be written (%2). Check that the "
+                              "folder exists and that you may write in it.")
+            .arg(QDir::toNativeSeparators(QFileInfo(lock.FilePath()).absolutePath()),
+                 lock.FailureDetail());
+    }
+    return QStringLiteral("Error, another copy of Dunsmarrow is already running!");
+}
 
 Application::~Application()
 {
@@ -18,8 +32,9 @@ bool Application::EventOpen()
     m_appMutex = std::make_unique<SingleInstanceLock>(QStringLiteral("DunsmarrowMutex"));
     if (!m_appMutex->TryEnter()) {
         // The copy that holds the lock is left alone; this one only says why it stops.
+        const QString message = LockRefusal(*m_appMutex);
         m_appMutex.reset();
-        ShowMessage(QStringLiteral("Error, another copy of Dunsmarrow is already running!"));
+        ShowMessage(message);
         return false;
     }
     return Initialize();

@@ -4,6 +4,8 @@
 
 #include "mainwindow/SingleInstanceLock.h"
 
+#include <QString>
+
 #include <memory>
 
 class Application {
@@ -22,6 +24,10 @@ public:
     bool Initialize();
     // The closing of the program: releases the lock and closes the game database.
     void EventClose();
+
+    // What the player is told when the lock could not be taken: another copy runs, or the
+    // lock's folder cannot be written (named, with the system's reason).
+    static QString LockRefusal(const SingleInstanceLock& lock);
 
     // The status a refused start quits with.
     static constexpr int FailureStatus = -1;

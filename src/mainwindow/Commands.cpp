@@ -93,6 +93,30 @@ QString KeyText(const QKeyEvent& event)
     return text.size() == 1 ? text : QString();
 }
 
+bool IsCommandKey(const QString& key)
+{
+    if (key.size() != 1) {
+        return false;
+    }
+    switch (key.at(0).unicode()) {
+    case Go:
+    case Stop:
+    case LayWaypoint:
+    case Escape:
+    case LeftArrow:
+    case RightArrow:
+        return true;
+    default:
+        return Match(key) != nullptr;
+    }
+}
+
+bool ArmsGesture(const QString& key)
+{
+    const Row* row = key.size() == 1 ? Match(key) : nullptr;
+    return row && row->gesture != Unchanged;
+}
+
 bool KeepsGestureOnRelease(const QString& key)
 {
     for (const char kept : {'d', 'm', 'h', 'a'}) {

@@ -94,6 +94,15 @@ constexpr char16_t DownArrow = 31;
 // to the menu bar's shortcuts.
 QString KeyText(const QKeyEvent& event);
 
+// Whether the key names a command: a row's key, "g", "s", "x", Escape or the left and right
+// arrows. These keys belong to the window whichever of its controls has the focus.
+bool IsCommandKey(const QString& key);
+
+// Whether the key arms an order that waits for the pointer (move, attack, heading, aim): the
+// platform's repeats of such a key, held through the drag that completes the order, must not
+// arm it afresh.
+bool ArmsGesture(const QString& key);
+
 // Whether releasing the key leaves an armed gesture armed: "d", "m", "h" and "a", in either
 // case. The release of any other key returns the map to idle.
 bool KeepsGestureOnRelease(const QString& key);

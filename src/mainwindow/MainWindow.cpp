@@ -3,12 +3,13 @@
 #include "dialogs/DialogService.h"
 #include "dialogs/StatusWindow.h"
 #include "dialogs/UnhandledException.h"
+#include "foundation/BattleState.h"
 #include "foundation/Battlefield.h"
-#include "foundation/ScreenRequests.h"
 #include "foundation/modDate.h"
 #include "foundation/modLog.h"
 #include "mainwindow/AnchorLayout.h"
 #include "mainwindow/PictureCanvas.h"
+#include "mainwindow/UnitListModel.h"
 #include "mapview/BattleEffects.h"
 #include "mapview/MapCanvas.h"
 #include "platform/Pictures.h"
@@ -22,9 +23,14 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QSlider>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
+
+#include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -92,6 +98,29 @@ void ListBoxLook(View* view)
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
 
+// The window as the stored place and size reach it: like a window manager, it keeps the size
+// within the largest that fits (a stored row may hold any size at all).
+class StoredGeometryOnScreen : public modDatabase::WindowGeometry {
+public:
+    // largest answers the largest client size where the window stands now.
+    StoredGeometryOnScreen(MainWindow& window, std::function<QSize()> largest)
+        : m_window(window), m_largest(std::move(largest))
+    {
+    }
+    int32_t Left() const override { return m_window.Left(); }
+    int32_t Top() const override { return m_window.Top(); }
+    int32_t Width() const override { return m_window.Width(); }
+    int32_t Height() const override { return m_window.Height(); }
+    void SetLeft(int32_t left) override { m_window.SetLeft(left); }
+    void SetTop(int32_t top) override { m_window.SetTop(top); }
+    void SetWidth(int32_t width) override { m_window.SetWidth(std::min(width, m_largest().width())); }
+    void SetHeight(int32_t height) override { m_window.SetHeight(std::min(height, m_largest().height())); }
+
+private:
+    MainWindow& m_window;
+    std::function<QSize()> m_largest;
+};
+
 } // namespace
 
 MainWindow::MainWindow(QWidget* parent)
@@ -111,6 +140,7 @@ MainWindow::MainWindow(QWidget* parent)
     m_gameMap->BindGestures({[this] { return DoContextualClick(); }, [this] { UpdateUnits(); },
                              [this] { return DisplayOption(); }});
     BindUnitList();
+    RouteCommandKeys();
     m_effects = std::make_unique<BattleEffects>(*m_gameMap);
     m_clientArea->resize(DesignSize);
     m_layout->Apply(); // the controls stand at their places before the window first shows
@@ -159,7 +189,9 @@ void MainWindow::CreateControls()
     place(m_orderOfBattleGroupBox, window, 585, 186, 243, 495, AnchorTop | AnchorRight | AnchorBottom);
 
     // Four columns: two hidden ones of data, the 40-pixel portrait column and the unit's text.
-    m_unitListbox = new QTableWidget(0, 4, m_orderOfBattleGroupBox);
+    m_unitListbox = new QTableView(m_orderOfBattleGroupBox);
+    m_unitListboxModel = new UnitListModel(m_unitListbox);
+    m_unitListbox->setModel(m_unitListboxModel);
     ListBoxLook(m_unitListbox);
     m_unitListbox->horizontalHeader()->hide();
     m_unitListbox->verticalHeader()->hide();
@@ -268,15 +300,22 @@ void MainWindow::CreateControls()
     place(m_gameWeatherStaticText, game, 708, 32, 111, 20, LT);
 }
 
-void MainWindow::EventOpen()
+bool MainWindow::EventOpen()
 {
-    m_battle->Open();
+    if (!m_battle->Open()) {
+        return false;
+    }
     m_gameMap->setFocus();
-    CatchAndLog([this] { modDatabase::SetSize(*this); });
+    CatchAndLog([this] {
+        // The place comes first: the size is then kept on the screen the window stands on.
+        StoredGeometryOnScreen onScreen(*this, [this] { return LargestClientSize(); });
+        modDatabase::SetSize(onScreen);
+    });
     // From here on a change of size is the player's and is stored.
     m_storedClientSize = QSize(Width(), Height());
     m_bSizeRestored = true;
     m_screenRequestTimer->start();
+    return true;
 }
 
 // --- Game controls ------------------------------------------------------------------------------
@@ -337,7 +376,6 @@ void MainWindow::Cleanup()
     m_screenRequestTimer->stop();
     m_battle->Cleanup();
     m_effects->StopSounds();
-    ScreenRequests::Clear();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -414,22 +452,23 @@ void MainWindow::ShowStatus()
 
 void MainWindow::Repaint()
 {
-    m_gameMap->Refresh(true);
+    m_gameMap->RepaintMap();
 }
 
 void MainWindow::DrainScreenRequests()
 {
     bool repaint = false;
-    for (const ScreenRequest& request : ScreenRequests::Drain()) {
-        // Sounds, smoke and explosions are played by the effects; repaints are gathered into one.
+    for (const ScreenRequest& request : m_battle->State().DrainScreenRequests()) {
+        // Sounds, smoke and explosions are played by the effects, at the map's present size;
+        // repaints are gathered into one.
         if (request.kind == ScreenRequest::Kind::Repaint) {
             repaint = true;
         } else {
-            m_effects->Handle(request);
+            m_effects->Handle(m_gameMap->View().OnScreen(request));
         }
     }
     if (repaint) {
-        m_gameMap->Refresh(true);
+        m_gameMap->RepaintMap();
     }
 }
 
@@ -474,6 +513,31 @@ void MainWindow::SetTop(int32_t top)
     QRect frame = geometry();
     frame.moveTop(top);
     setGeometry(frame);
+}
+
+QSize MainWindow::LargestClientSize() const
+{
+    QSize largest = MaximumSize;
+    QRect area;
+    if (m_screenArea) {
+        area = m_screenArea();
+    } else {
+        const QScreen* standsOn = QGuiApplication::screenAt(geometry().topLeft());
+        if (standsOn == nullptr) {
+            standsOn = screen();
+        }
+        if (standsOn != nullptr) {
+            area = standsOn->availableGeometry();
+        }
+    }
+    if (area.isValid()) {
+        // The window's frame and its menu bar take their share of the screen.
+        const QSize frame = frameGeometry().size() - geometry().size();
+        const QSize menu = size() - QSize(Width(), Height());
+        largest = largest.boundedTo(area.size() - frame - menu);
+    }
+    // A screen smaller than the design size still gets the whole game screen.
+    return largest.expandedTo(DesignSize);
 }
 
 void MainWindow::SetWidth(int32_t width)

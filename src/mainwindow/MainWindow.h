@@ -27,7 +27,7 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QSlider;
-class QTableWidget;
+class QTableView;
 class QTimer;
 namespace modUnitListbox {
 struct CellGraphics;
@@ -37,6 +37,7 @@ class QAction;
 class QKeyEvent;
 class QMenu;
 class QUrl;
+class UnitListModel;
 
 class MainWindow : public QMainWindow, public BattleScreen, public modDatabase::WindowGeometry {
 public:
@@ -51,8 +52,9 @@ public:
 
     // The opening of the window, before it is shown: sets up the battle (paused), posts the
     // welcome dispatch after the arrivals' dispatches, gives the map the keyboard focus and
-    // restores the stored place and size.
-    void EventOpen();
+    // restores the stored place and size. False when the battle could not be set up: the
+    // player has been told why, and the program ends without showing the window.
+    bool EventOpen();
 
     Battle& GameBattle() { return *m_battle; }
     Battlefield& Map() { return *m_battlefield; }
@@ -63,7 +65,9 @@ public:
     QGroupBox* GamePlayGroupBox() const { return m_gamePlayGroupBox; }
     QListWidget* GamePlayListbox() const { return m_gamePlayListbox; }
     QGroupBox* OrderOfBattleGroupBox() const { return m_orderOfBattleGroupBox; }
-    QTableWidget* UnitListbox() const { return m_unitListbox; }
+    QTableView* UnitListbox() const { return m_unitListbox; }
+    // The rows the unit list shows.
+    const UnitListModel& UnitListboxModel() const { return *m_unitListboxModel; }
     QComboBox* GeoSelectionPopupMenu() const { return m_geoSelectionPopupMenu; }
     QGroupBox* GameGroupBox() const { return m_gameGroupBox; }
     QPushButton* GoStopBevelButton() const { return m_goStopBevelButton; }
@@ -128,6 +132,11 @@ public:
     void SetTop(int32_t top) override;
     void SetWidth(int32_t width) override;
     void SetHeight(int32_t height) override;
+    // The part of the screen that windows may cover (without its panels and docks). The stored
+    // size is applied within it and within MaximumSize, never below the design size, as a
+    // window manager would. By default the window's screen; tests give one.
+    using ScreenArea = std::function<QRect()>;
+    void SetScreenArea(ScreenArea area) { m_screenArea = std::move(area); }
 
     // Takes what the battle queued for the screen (repaints now; sounds and animations later).
     void DrainScreenRequests();
@@ -177,15 +186,23 @@ public:
     void ShowSideToPlay(int32_t side) override;
     // A message box for the battle (a save the database refused).
     void ShowMessage(const std::string& text) override;
-    // Hands a document to the system's viewer (the Help command's guide); tests look instead.
+    // Hands a document to the system's viewer (the Help command's guide) and answers whether a
+    // viewer took it; tests look instead.
     using DocumentViewer = std::function<bool(const QUrl& document)>;
     void SetDocumentViewer(DocumentViewer viewer) { m_documentViewer = std::move(viewer); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    // Takes the command keys from whichever control has the focus (text fields keep theirs).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The controls hand their command keys to the window (construction).
+    void RouteCommandKeys();
+    // A key event carried out as the window's key down or up; false for a key that types nothing.
+    bool TakeKeyPress(const QKeyEvent& event);
+    bool TakeKeyRelease(const QKeyEvent& event);
     void InstallMenuBar();
     // The quit item's own action: the ordinary shut-down, through the window's closing.
     void QuitApplication();
@@ -205,6 +222,8 @@ private:
     // The window has been resized: the stored size follows, once the window shows its own size.
     void EventResized();
     QSize ClientSizeFor(QSize windowSize) const;
+    // The largest client size that keeps the window on the screen area and within MaximumSize.
+    QSize LargestClientSize() const;
 
     std::unique_ptr<Battlefield> m_battlefield;
     std::unique_ptr<Battle> m_battle;
@@ -216,7 +235,8 @@ private:
     QGroupBox* m_gamePlayGroupBox = nullptr;
     QListWidget* m_gamePlayListbox = nullptr;
     QGroupBox* m_orderOfBattleGroupBox = nullptr;
-    QTableWidget* m_unitListbox = nullptr;
+    QTableView* m_unitListbox = nullptr;
+    UnitListModel* m_unitListboxModel = nullptr;
     QComboBox* m_geoSelectionPopupMenu = nullptr;
     QGroupBox* m_gameGroupBox = nullptr;
     QPushButton* m_goStopBevelButton = nullptr;
@@ -245,12 +265,13 @@ private:
     // for the sizes Qt passes through while the window is built and first shown.
     bool m_bSizeRestored = false;
     QSize m_storedClientSize;
+    ScreenArea m_screenArea;
     bool m_bCleanedUp = false;
 
     // ==== Order-of-battle list and unit selection filter (MainWindow_unitlist.cpp) =============
 public:
     // UpdateUnits (above) takes the battle mutex itself: call it without holding it. This one
-    // rebuilds the list and the side summaries for a caller that holds the mutex.
+    // refreshes the list and the side summaries for a caller that holds the mutex.
     void UpdateUnitsLocked();
     // The unit selection filter (0 to 6): which units the list shows; at 2 and 5 (the echelon
     // values) a single unit picked brings its whole command into the selection.
@@ -273,7 +294,13 @@ public:
 private:
     // Installs the lists' painters and binds the list's and the filter's events (construction).
     void BindUnitList();
-    QString UnitListboxCell(int32_t row, int32_t column) const;
+    // The rows of the listed units and the side summaries, as the roster stands now (the caller
+    // holds the battle mutex); then shown.
+    struct ListedUnits;
+    ListedUnits ReadListedUnits();
+    void ShowListedUnits(ListedUnits listed);
+    // The ID of the unit in that row of the list; 0 past the last row.
+    int32_t UnitListboxID(int32_t row) const;
     int32_t m_nDisplayOption = 0;
     bool m_bSelectionOptionsUsed = false;
 };

@@ -10,10 +10,15 @@
 #include "mapview/MapCanvas.h"
 #include "platform/Pictures.h"
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPixmap>
 #include <QSlider>
+#include <QTextEdit>
 
 #include <mutex>
 
@@ -102,6 +107,20 @@ void CarryOut(MapCanvas& map, const Row& row)
     }
 }
 
+// A control where the player types text keeps every key, and so does a popup of a control (the
+// filter's list of rows, which Escape closes).
+bool KeepsItsKeys(const QObject* control, const QWidget* window)
+{
+    if (const auto* widget = qobject_cast<const QWidget*>(control); !widget || widget->window() != window) {
+        return true;
+    }
+    if (const auto* combo = qobject_cast<const QComboBox*>(control)) {
+        return combo->isEditable();
+    }
+    return qobject_cast<const QLineEdit*>(control) || qobject_cast<const QTextEdit*>(control) ||
+           qobject_cast<const QPlainTextEdit*>(control) || qobject_cast<const QAbstractSpinBox*>(control);
+}
+
 } // namespace
 
 bool MainWindow::ProcessCommand(const QString& command)
@@ -170,8 +189,7 @@ bool MainWindow::Event_KeyDown(const QString& key)
 {
     if (ProcessCommand(key)) {
         UpdateUnits();
-        // The map never draws through a buffer of its own, so the repaint erases the background.
-        m_gameMap->Refresh(true);
+        m_gameMap->RepaintMap();
     }
     // No key is reported as consumed.
     return false;
@@ -194,23 +212,66 @@ QPoint MainWindow::MapMousePosition() const
 
 void MainWindow::keyPressEvent(QKeyEvent* event)
 {
-    const QString key = Commands::KeyText(*event);
-    if (key.isEmpty()) {
+    if (!TakeKeyPress(*event)) {
         QMainWindow::keyPressEvent(event);
-        return;
     }
-    // A key held down repeats its command, as the platform repeats the key.
-    CatchAndLog([&] { Event_KeyDown(key); });
 }
 
 void MainWindow::keyReleaseEvent(QKeyEvent* event)
 {
-    const QString key = Commands::KeyText(*event);
+    if (!TakeKeyRelease(*event)) {
+        QMainWindow::keyReleaseEvent(event);
+    }
+}
+
+bool MainWindow::TakeKeyPress(const QKeyEvent& event)
+{
+    const QString key = Commands::KeyText(event);
+    if (key.isEmpty()) {
+        return false;
+    }
+    // A key held down repeats its command as the platform repeats the key: the arrows go on
+    // changing the speed and "x" goes on laying legs to the pointer. An order that waits for the
+    // pointer is armed once: held through the drag that completes it, its repeats would arm it
+    // afresh and the release would give nothing.
+    if (!(event.isAutoRepeat() && Commands::ArmsGesture(key))) {
+        CatchAndLog([&] { Event_KeyDown(key); });
+    }
+    return true;
+}
+
+bool MainWindow::TakeKeyRelease(const QKeyEvent& event)
+{
+    const QString key = Commands::KeyText(event);
+    if (key.isEmpty()) {
+        return false;
+    }
     // A key held down is released once, when the player lets go of it: the releases that the
     // platform interleaves with the repeats are not the player's.
-    if (key.isEmpty() || event->isAutoRepeat()) {
-        QMainWindow::keyReleaseEvent(event);
-        return;
+    if (!event.isAutoRepeat()) {
+        CatchAndLog([&] { Event_KeyUp(key); });
     }
-    CatchAndLog([&] { Event_KeyUp(key); });
+    return true;
+}
+
+void MainWindow::RouteCommandKeys()
+{
+    for (QWidget* control : m_clientArea->findChildren<QWidget*>()) {
+        control->installEventFilter(this);
+    }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // The dispatches list would take a letter to search its rows and the slider an arrow: the
+    // command keys are the player's orders wherever the focus is. Other keys (Tab, the up and
+    // down arrows, Enter) stay with the control.
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && !KeepsItsKeys(watched, this)) {
+        const auto& keyEvent = static_cast<const QKeyEvent&>(*event);
+        if (Commands::IsCommandKey(Commands::KeyText(keyEvent))) {
+            return type == QEvent::KeyPress ? TakeKeyPress(keyEvent) : TakeKeyRelease(keyEvent);
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }

@@ -176,7 +176,8 @@ bool MainWindow::_SaveMenuItem_Action()
 bool MainWindow::_OpenMenuItem_Action()
 {
     // The picker's Open button restores the chosen game; the game then resumes if it had been
-    // running, whichever battle it now is.
+    // running, whichever battle it now is. When the saved games cannot be listed, the command
+    // ends there and the game stays paused.
     PauseAround(*this, [this] { RestoreWindow::ShowModal(*m_battle, this); });
     return true;
 }
@@ -186,10 +187,13 @@ bool MainWindow::_HelpMenuItem_Action()
     const QString path = QDir(AppFolder()).filePath(HelpFile);
     if (FileExists(path)) {
         const QUrl document = QUrl::fromLocalFile(path);
-        if (m_documentViewer) {
-            m_documentViewer(document);
-        } else {
-            QDesktopServices::openUrl(document);
+        const bool opened =
+            m_documentViewer ? m_documentViewer(document) : QDesktopServices::openUrl(document);
+        if (!opened) {
+            // No viewer for PDF documents on this machine: tell the player where the guide is.
+            ::ShowMessage(QStringLiteral("No program could open the help file \"%1\".")
+                              .arg(QDir::toNativeSeparators(path)),
+                          this);
         }
     } else {
         ::ShowMessage(QStringLiteral("Help file not found."), this);

@@ -1,26 +1,26 @@
-// The order-of-battle list of the main window: its rows and the side summaries rebuilt from the
+// The order-of-battle list of the main window: its rows and the side summaries refreshed from the
 // roster, the unit selection filter above it, the click on a row that picks that unit on the map,
 // and the painting of both lists' cells.
 #include "mainwindow/MainWindow.h"
 
 #include "dialogs/UnhandledException.h"
 #include "foundation/Battlefield.h"
+#include "mainwindow/UnitListModel.h"
 #include "mainwindow/UnitRowPainter.h"
 #include "mapview/MapCanvas.h"
-#include "platform/ToInt32.h"
 #include "units/UnitCodes.h"
 #include "units/clsUnitObject.h"
 
 #include <QComboBox>
 #include <QEvent>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalBlocker>
-#include <QTableWidget>
+#include <QTableView>
 
-#include <algorithm>
 #include <mutex>
 #include <vector>
 
@@ -97,10 +97,10 @@ void MainWindow::BindUnitList()
     m_unitListbox->setFocusPolicy(Qt::NoFocus);
     m_geoSelectionPopupMenu->setFocusPolicy(Qt::NoFocus);
 
-    // A click on a row rebuilds the list it was made in: the rebuild waits until the list has
+    // A click on a row refreshes the list it was made in: the refresh waits until the list has
     // finished with the click.
     connect(
-        m_unitListbox, &QTableWidget::itemSelectionChanged, this,
+        m_unitListbox->selectionModel(), &QItemSelectionModel::selectionChanged, this,
         [this] { CatchAndLog([this] { UnitListbox_Change(); }); }, Qt::QueuedConnection);
     connect(m_geoSelectionPopupMenu, &QComboBox::currentIndexChanged, this,
             [this] { CatchAndLog([this] { GeoSelectionPopupMenu_Change(); }); });
@@ -111,37 +111,38 @@ void MainWindow::BindUnitList()
 
 // --- The list and the side summaries ------------------------------------------------------------------
 
-void MainWindow::UpdateUnits()
-{
-    std::lock_guard guard(m_battlefield->BattleMutex());
-    UpdateUnitsLocked();
-}
-
-void MainWindow::UpdateUnitsLocked()
-{
-    struct Row {
-        QString id;
-        QString side;
-        QString commander;
-        QString record;
-    };
+struct MainWindow::ListedUnits {
+    std::vector<modUnitListbox::UnitRow> rows;
     // Men present, casualties and guns of the listed units, Union then Confederate.
     struct Sums {
         int32_t present = 0;
         int32_t casualties = 0;
         int32_t guns = 0;
-    };
+    } sums[2];
+};
+
+void MainWindow::UpdateUnits()
+{
+    ListedUnits listed;
+    {
+        std::lock_guard guard(m_battlefield->BattleMutex());
+        listed = ReadListedUnits();
+    }
+    ShowListedUnits(std::move(listed));
+}
+
+void MainWindow::UpdateUnitsLocked()
+{
+    ShowListedUnits(ReadListedUnits());
+}
+
+MainWindow::ListedUnits MainWindow::ReadListedUnits()
+{
     // 32-bit sums that wrap rather than overflow.
     const auto add = [](int32_t& sum, int32_t value) {
         sum = static_cast<int32_t>(static_cast<uint32_t>(sum) + static_cast<uint32_t>(value));
     };
-
-    // No row stays selected, and the emptied list raises no change of its own.
-    const QSignalBlocker blocker(m_unitListbox);
-    m_unitListbox->setRowCount(0);
-
-    Sums sums[2];
-    std::vector<Row> rows;
+    ListedUnits listed;
     const Battlefield& map = *m_battlefield;
     for (int32_t i = 0; i <= map.UnitObjectCount(); ++i) {
         const std::shared_ptr<clsUnitObject> unit = map.UnitObject(i);
@@ -153,36 +154,35 @@ void MainWindow::UpdateUnitsLocked()
         if (side == 0) {
             continue;
         }
-        Sums& sum = sums[side - 1];
-        add(sum.present, unit->Present());
-        add(sum.casualties, unit->Casualties());
-        add(sum.guns, unit->ArtilleryPieces());
-        rows.push_back({QString::number(unit->ID()), QString::number(unit->GeoEntityID()),
-                        QString::fromStdString(unit->CommanderName()), modUnitListbox::UnitRecord(*unit)});
+        listed.rows.push_back(modUnitListbox::RowOf(*unit));
+        const modUnitListbox::UnitRow& row = listed.rows.back();
+        ListedUnits::Sums& sum = listed.sums[side - 1];
+        add(sum.present, row.Present);
+        add(sum.casualties, row.Casualties);
+        add(sum.guns, row.Guns);
     }
-
-    // Sorted on the ID as text: 105 comes before 12, and 12 before 7.
-    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.id < b.id; });
-    m_unitListbox->setRowCount(static_cast<int>(rows.size()));
-    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
-        m_unitListbox->setItem(r, 0, new QTableWidgetItem(rows[r].id));
-        m_unitListbox->setItem(r, 1, new QTableWidgetItem(rows[r].side));
-        m_unitListbox->setItem(r, 2, new QTableWidgetItem(rows[r].commander));
-        m_unitListbox->setItem(r, 3, new QTableWidgetItem(rows[r].record));
-    }
-
-    m_unionSummaryActiveStaticText->setText(QString::number(sums[0].present));
-    m_unionSummaryCasualtiesStaticText->setText(QString::number(sums[0].casualties));
-    m_unionSummaryArtilleryStaticText->setText(QString::number(sums[0].guns));
-    m_confederateSummaryActiveStaticText->setText(QString::number(sums[1].present));
-    m_confederateSummaryCasulatiesStaticText->setText(QString::number(sums[1].casualties));
-    m_confederateSummaryArtilleryStaticText->setText(QString::number(sums[1].guns));
+    return listed;
 }
 
-QString MainWindow::UnitListboxCell(int32_t row, int32_t column) const
+void MainWindow::ShowListedUnits(ListedUnits listed)
 {
-    const QTableWidgetItem* item = m_unitListbox->item(row, column);
-    return item ? item->text() : QString();
+    m_unitListboxModel->Refresh(std::move(listed.rows));
+    // After a refresh no row is selected (a change the list's change handler passes over).
+    m_unitListbox->selectionModel()->clear();
+
+    const auto show = [](QLabel* label, int32_t sum) { label->setText(QString::number(sum)); };
+    show(m_unionSummaryActiveStaticText, listed.sums[0].present);
+    show(m_unionSummaryCasualtiesStaticText, listed.sums[0].casualties);
+    show(m_unionSummaryArtilleryStaticText, listed.sums[0].guns);
+    show(m_confederateSummaryActiveStaticText, listed.sums[1].present);
+    show(m_confederateSummaryCasulatiesStaticText, listed.sums[1].casualties);
+    show(m_confederateSummaryArtilleryStaticText, listed.sums[1].guns);
+}
+
+int32_t MainWindow::UnitListboxID(int32_t row) const
+{
+    const modUnitListbox::UnitRow* shown = m_unitListboxModel->Row(row);
+    return shown ? shown->ID : 0;
 }
 
 bool MainWindow::UnitListbox_CellBackgroundPaint(CellGraphics& g, int32_t row, int32_t /*column*/)
@@ -193,24 +193,27 @@ bool MainWindow::UnitListbox_CellBackgroundPaint(CellGraphics& g, int32_t row, i
 
 bool MainWindow::GamePlayListbox_CellBackgroundPaint(CellGraphics& g, int32_t row, int32_t /*column*/)
 {
-    const QListWidgetItem* item = m_gamePlayListbox->item(row);
-    return PaintBand(g, row, item != nullptr && item->isSelected(), *m_gamePlayListbox);
+    const bool selected = m_gamePlayListbox->selectionModel()->isRowSelected(row, QModelIndex());
+    return PaintBand(g, row, selected, *m_gamePlayListbox);
 }
 
 bool MainWindow::UnitListbox_CellTextPaint(CellGraphics& g, int32_t row, int32_t column, int32_t x, int32_t y)
 {
+    const modUnitListbox::UnitRow* shown = m_unitListboxModel->Row(row);
     switch (column) {
     case 0:
         return false; // the ID: the list's own text, in a column of no width
     case 1:
         return true; // the side: nothing to show
     case 2:
-        modUnitListbox::DrawSummary(g, x, y, ToInt32(modUnitListbox::RecordNumber(UnitListboxCell(row, 0))),
-                                    ToInt32(modUnitListbox::RecordNumber(UnitListboxCell(row, 1))),
-                                    UnitListboxCell(row, 3), UnitListboxCell(row, 2));
+        if (shown != nullptr) {
+            modUnitListbox::DrawSummary(g, x, y, *shown);
+        }
         return true;
     case 3:
-        modUnitListbox::DrawDetail(g, x, y, UnitListboxCell(row, 3), UnitListboxCell(row, 2));
+        if (shown != nullptr) {
+            modUnitListbox::DrawDetail(g, x, y, *shown);
+        }
         return true;
     default:
         return false;
@@ -247,14 +250,14 @@ void MainWindow::ProcessDisplayOption(int32_t option)
     }
     m_nDisplayOption = option;
     // A single unit listed under an echelon value brings its whole command with it.
-    if (m_unitListbox->rowCount() == 1 && IsEchelonOption(option)) {
-        const int32_t id = ToInt32(modUnitListbox::RecordNumber(UnitListboxCell(0, 0)));
+    if (m_unitListboxModel->rowCount() == 1 && IsEchelonOption(option)) {
+        const int32_t id = UnitListboxID(0);
         {
             std::lock_guard guard(m_battlefield->BattleMutex());
             m_gameMap->SelectAllUnitsCommandedBy(id);
             m_gameMap->BringUnitToTop(m_gameMap->FirstSelectedUnit());
         }
-        m_gameMap->Refresh(true);
+        m_gameMap->RepaintMap();
     }
     UpdateUnits();
 }
@@ -265,16 +268,13 @@ void MainWindow::UnitListbox_Change()
     if (selected.isEmpty()) {
         return;
     }
-    const int32_t id = ToInt32(modUnitListbox::RecordNumber(UnitListboxCell(selected.first().row(), 0)));
+    const int32_t id = UnitListboxID(selected.first().row());
     {
         std::lock_guard guard(m_battlefield->BattleMutex());
         m_gameMap->DeselectAllUnits();
-        {
-            const QSignalBlocker blocker(m_unitListbox);
-            m_unitListbox->setRowCount(0);
-        }
-        // A unit that has left the roster since the list was built leaves nothing selected, and
-        // the list empty until its next rebuild.
+        m_unitListboxModel->Clear();
+        // A unit that has left the roster since the list was refreshed leaves nothing selected,
+        // and the list empty until its next refresh.
         if (const std::shared_ptr<clsUnitObject> unit = m_gameMap->SelectUnit(id)) {
             m_gameMap->GameMapState(MapCanvas::Gesture::UnitsSelected);
             if (unit->Type() == UnitType::Headquarters && IsEchelonOption(m_nDisplayOption)) {
@@ -285,5 +285,5 @@ void MainWindow::UnitListbox_Change()
         }
     }
     // Either way the map no longer shows the old selection.
-    m_gameMap->Refresh(true);
+    m_gameMap->RepaintMap();
 }

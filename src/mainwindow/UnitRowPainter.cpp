@@ -10,12 +10,13 @@
 
 #include <QApplication>
 #include <QFontMetrics>
-#include <QLocale>
 #include <QPainter>
 #include <QStyle>
 #include <QTextLayout>
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
 #include <mutex>
 #include <utility>
 
@@ -28,33 +29,7 @@ const QColor Brown(165, 42, 42);
 const QColor Green(0, 255, 0);
 const QColor Red(255, 0, 0);
 
-// The record's values by position.
-enum Field {
-    Guns = 0,
-    Type = 1,
-    UnitName = 3,
-    Present = 4,
-    Casualties = 5,
-    ActiveShare = 6,
-    Strength = 7,
-    Fatigue = 8,
-    Supply = 9,
-    Morale = 10,
-    Posture = 11,
-    ROE = 12,
-};
-
 QString Number(int32_t value) { return QString::number(value); }
-// The shortest text that reads back to the very same double.
-QString Number(double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); }
-
-// The field at that position; an empty text past the record's end.
-QString FieldAt(const QStringList& fields, int index)
-{
-    return index < fields.size() ? fields[index] : QString();
-}
-
-int32_t CodeAt(const QStringList& fields, int index) { return ToInt32(RecordNumber(FieldAt(fields, index))); }
 
 // The list's own font family at a size (one point a pixel, as the rest of the window), bold or not.
 void SetFont(QPainter& g, int size, bool bold)
@@ -136,60 +111,58 @@ int32_t ListedSide(int32_t displayOption, int32_t side, bool selected, bool dead
     return 0;
 }
 
-QString UnitRecord(clsUnitObject& unit)
+UnitRow RowOf(clsUnitObject& unit)
 {
-    const QChar separator = QLatin1Char(RecordSeparator);
-    QString record;
-    record.reserve(160);
-    record += Number(unit.ArtilleryPieces());
-    record += separator + Number(unit.Type());
-    record += separator + Number(unit.CCC());
-    record += separator + QString::fromStdString(unit.Name());
-    record += separator + Number(unit.Present());
-    record += separator + Number(unit.Casualties());
-    record += separator + Number(unit.Active());
-    record += separator + Number(unit.CombatStrength());
-    record += separator + Number(unit.Fatigue());
-    record += separator + Number(unit.Supply());
-    record += separator + Number(unit.Morale());
-    record += separator + Number(unit.Posture());
-    record += separator + Number(unit.ROE());
-    return record;
+    UnitRow row;
+    row.ID = unit.ID();
+    row.Side = unit.GeoEntityID();
+    row.CommanderName = QString::fromStdString(unit.CommanderName());
+    row.Name = QString::fromStdString(unit.Name());
+    row.Type = unit.Type();
+    row.Guns = unit.ArtilleryPieces();
+    row.Present = unit.Present();
+    row.Casualties = unit.Casualties();
+    row.Active = unit.Active();
+    row.CombatStrength = unit.CombatStrength();
+    row.Fatigue = unit.Fatigue();
+    row.Supply = unit.Supply();
+    row.Morale = unit.Morale();
+    row.Posture = unit.Posture();
+    row.ROE = unit.ROE();
+    return row;
 }
 
-QStringList SplitRecord(const QString& record)
+bool ListedBefore(const UnitRow& a, const UnitRow& b)
 {
-    return record.split(QLatin1Char(RecordSeparator));
+    // The IDs' decimal texts compared as texts, without making strings.
+    char textA[12];
+    char textB[12];
+    const char* endA = std::to_chars(std::begin(textA), std::end(textA), a.ID).ptr;
+    const char* endB = std::to_chars(std::begin(textB), std::end(textB), b.ID).ptr;
+    return std::lexicographical_compare(static_cast<const char*>(textA), endA, static_cast<const char*>(textB), endB);
 }
 
-double RecordNumber(const QString& text)
-{
-    return FieldValue(SqlValue(text.toStdString())).DoubleValue();
-}
-
-void DrawSummary(CellGraphics& cell, int32_t x, int32_t /*y*/, int32_t /*id*/, int32_t side, const QString& record,
-                 const QString& commander)
+void DrawSummary(CellGraphics& cell, int32_t x, int32_t /*y*/, const UnitRow& row)
 {
     QPainter& g = cell.g;
     // The portrait, cropped by 20 columns on the left and 10 rows top and bottom, fills 50 x 60;
     // what passes the cell's right edge does not show.
-    const QImage portrait = CommanderAsPicture(commander);
+    const QImage portrait = CommanderAsPicture(row.CommanderName);
     if (!portrait.isNull()) {
         g.drawImage(QRect(0, 0, 50, 60), portrait, QRect(20, 10, portrait.width() - 20, portrait.height() - 20));
     }
     // The flag over the portrait's lower edge.
-    if (side == 1) {
+    if (row.Side == 1) {
         g.drawImage(QPoint(5, 50),
                     Picture("army-potomac-battleflag_32x20.bmp", "army-potomac-battleflag_32x20_mask.bmp"));
-    } else if (side == 2) {
+    } else if (row.Side == 2) {
         g.drawImage(QPoint(5, 50), Picture("army-northernvirginia-battleflag_32x20.bmp",
                                            "army-northernvirginia-battleflag_32x20_mask.bmp"));
     }
 
     g.setPen(Brown);
     SetFont(g, 14, true);
-    const QStringList fields = SplitRecord(record);
-    const double type = RecordNumber(FieldAt(fields, Type));
+    const int32_t type = row.Type;
     const int32_t width = cell.Width - x;
     if (type == UnitType::Infantry) {
         g.drawImage(QPoint(17, 73), Picture("infantry_icon.jpg", "infantry_icon_mask.jpg"));
@@ -197,40 +170,39 @@ void DrawSummary(CellGraphics& cell, int32_t x, int32_t /*y*/, int32_t /*id*/, i
         // Horse artillery rides with the cavalry: both icons and the guns.
         g.drawImage(QPoint(5, 68), Picture("cavalry_icon.jpg", "cavalry_icon_mask.jpg"));
         g.drawImage(QPoint(5, 105), Picture("artillery_icon.jpg", "artillery_icon_mask.jpg"));
-        DrawShortened(g, 5, 133, width, FieldAt(fields, Guns));
+        DrawShortened(g, 5, 133, width, Number(row.Guns));
     } else if (type == UnitType::Headquarters) {
         g.drawImage(QPoint(5, 70), Picture("hq_icon.jpg", "hq_icon_mask.jpg"));
     } else if (type == UnitType::Artillery) {
         g.drawImage(QPoint(5, 73), Picture("artillery_icon.jpg", "artillery_icon_mask.jpg"));
-        DrawShortened(g, 5, 101, width, FieldAt(fields, Guns));
+        DrawShortened(g, 5, 101, width, Number(row.Guns));
     }
 }
 
-void DrawDetail(CellGraphics& cell, int32_t x, int32_t /*y*/, const QString& record, const QString& commander)
+void DrawDetail(CellGraphics& cell, int32_t x, int32_t /*y*/, const UnitRow& row)
 {
     QPainter& g = cell.g;
     const int32_t W = cell.Width;
     const int32_t width = W - x;
     g.setPen(Black);
-    const QStringList fields = SplitRecord(record);
 
     SetFont(g, 12, true);
-    DrawShortened(g, x, 16, width, commander);
+    DrawShortened(g, x, 16, width, row.CommanderName);
     SetFont(g, 10, false);
-    DrawWrapped(g, x, 30, width, FieldAt(fields, UnitName));
+    DrawWrapped(g, x, 30, width, row.Name);
     DrawWrapped(g, x, 42, width,
-                QStringLiteral("Active: ") + FieldAt(fields, Present) + QStringLiteral(", Casualties: ") +
-                    FieldAt(fields, Casualties));
+                QStringLiteral("Active: ") + Number(row.Present) + QStringLiteral(", Casualties: ") +
+                    Number(row.Casualties));
 
     // Five bars, each its value's share of 100 pixels: green up to the value, red beyond it.
     const int32_t start = ToInt32(W / 2.0 - 32);
     const int32_t end = start + 100;
     const std::pair<const char*, double> bars[] = {
-        {"Active %:", RecordNumber(FieldAt(fields, ActiveShare))},
-        {"Strength:", RecordNumber(FieldAt(fields, Strength))},
-        {"Fatigue:", 1 - RecordNumber(FieldAt(fields, Fatigue))}, // freshness in green
-        {"Supply:", RecordNumber(FieldAt(fields, Supply))},
-        {"Morale:", RecordNumber(FieldAt(fields, Morale))},
+        {"Active %:", row.Active},
+        {"Strength:", row.CombatStrength},
+        {"Fatigue:", 1 - row.Fatigue}, // freshness in green
+        {"Supply:", row.Supply},
+        {"Morale:", row.Morale},
     };
     for (int i = 0; i < 5; ++i) {
         const int32_t line = 46 + 12 * i;
@@ -243,9 +215,9 @@ void DrawDetail(CellGraphics& cell, int32_t x, int32_t /*y*/, const QString& rec
     // The value texts begin at the bars' start but hold to the labels' width.
     g.setPen(Black);
     DrawWrapped(g, x, 114, width, QStringLiteral("Posture: "));
-    DrawWrapped(g, start, 114, width, QString::fromStdString(modUnitObject::PostureAsString(CodeAt(fields, Posture))));
+    DrawWrapped(g, start, 114, width, QString::fromStdString(modUnitObject::PostureAsString(row.Posture)));
     DrawWrapped(g, x, 126, width, QStringLiteral("ROE: "));
-    DrawWrapped(g, start, 126, width, QString::fromStdString(modUnitObject::ROEAsString(CodeAt(fields, ROE))));
+    DrawWrapped(g, start, 126, width, QString::fromStdString(modUnitObject::ROEAsString(row.ROE)));
 }
 
 QString PortraitFileFor(const std::vector<PortraitEntry>& table, const QString& name)

@@ -1,13 +1,11 @@
 #pragma once
-// The rows of the order-of-battle list: which units a filter lists, the record of a unit that a
-// row keeps as text, and the painting of a row's two visible cells from those texts.
+// The rows of the order-of-battle list: which units a filter lists, the values of a unit that a
+// row keeps, and the painting of a row's two visible cells from those values.
 //
-// A row is four texts: the unit's ID, its side, its commander's name and the unit-row record,
-// thirteen values joined by RecordSeparator:
-//   0 guns present, 1 type, 2 command quality, 3 name, 4 men present, 5 casualties,
-//   6 active share, 7 combat strength, 8 fatigue, 9 supply, 10 morale, 11 posture, 12 ROE.
-// The painters read the texts only, never the unit, so a row shows the unit as it stood when
-// the list was last rebuilt.
+// A row keeps the unit's ID, its side, its commander's name and the values the cells show, each
+// as a field of its own (a name may hold any character at all without moving another value).
+// The painters read the row only, never the unit, so a row shows the unit as it stood when the
+// list was last refreshed.
 //
 // The summary cell (40 pixels wide) shows the commander's portrait, the side's flag, the icon of
 // the unit's type and, for artillery and cavalry, the guns. The detail cell shows the names, men
@@ -18,7 +16,6 @@
 
 #include <QImage>
 #include <QString>
-#include <QStringList>
 #include <QStyledItemDelegate>
 
 #include <cstdint>
@@ -31,23 +28,39 @@ class QPainter;
 
 namespace modUnitListbox {
 
-// The separator of the record's values: the platform's end of line.
-inline constexpr char RecordSeparator = '\n';
-inline constexpr int32_t RecordFieldCount = 13;
-
 // The side whose list a unit joins under the filter value (0 to 6): 1 Union, 2 Confederate, 0
 // not listed. Values 0, 1, 2, 4 and 5 list selected live units (0 both sides, 1 and 2 the
 // Union, 4 and 5 the Confederacy); 3 and 6 every dead unit of the Union or the Confederacy,
 // selected or not. Any other value, or a side other than 1 and 2, lists nothing.
 int32_t ListedSide(int32_t displayOption, int32_t side, bool selected, bool dead);
 
-// The unit's record as it stands now. The caller holds the battle mutex; the unit's supply ratio
-// is recomputed as it is read.
-QString UnitRecord(clsUnitObject& unit);
-// The record's values by position.
-QStringList SplitRecord(const QString& record);
-// A text read as a number the lenient way: its leading decimal number, 0 when it begins with none.
-double RecordNumber(const QString& text);
+// One unit as its row shows it.
+struct UnitRow {
+    int32_t ID = 0;
+    int32_t Side = 0; // GeoEntityID: 1 Union, 2 Confederate
+    QString CommanderName;
+    QString Name;
+    int32_t Type = 0;
+    int32_t Guns = 0; // guns present
+    int32_t Present = 0;
+    int32_t Casualties = 0;
+    double Active = 0; // share of the men still present
+    double CombatStrength = 0;
+    double Fatigue = 0;
+    double Supply = 0;
+    double Morale = 0;
+    int32_t Posture = 0;
+    int32_t ROE = 0;
+
+    bool operator==(const UnitRow&) const = default;
+};
+
+// The unit's row as it stands now. The caller holds the battle mutex; the unit's supply ratio is
+// recomputed as it is read.
+UnitRow RowOf(clsUnitObject& unit);
+// Whether a row comes before another in the list: the rows are sorted on the ID as text, so 105
+// comes before 12, and 12 before 7.
+bool ListedBefore(const UnitRow& a, const UnitRow& b);
 
 // A cell's graphics: the painter with its origin at the cell's top-left corner, and the cell's
 // size. The painters set every pen, colour and font they draw with.
@@ -58,12 +71,11 @@ struct CellGraphics {
 };
 
 // The summary cell. x is where the list would begin the cell's text (it sets the width of the
-// gun count, Width - x); y and id have no effect. side 1 shows the Union flag, 2 the
+// gun count, Width - x); y has no effect. The row's side 1 shows the Union flag, 2 the
 // Confederate flag, any other none.
-void DrawSummary(CellGraphics& g, int32_t x, int32_t y, int32_t id, int32_t side, const QString& record,
-                 const QString& commander);
+void DrawSummary(CellGraphics& g, int32_t x, int32_t y, const UnitRow& row);
 // The detail cell. Texts begin at x and hold to the width Width - x; y has no effect.
-void DrawDetail(CellGraphics& g, int32_t x, int32_t y, const QString& record, const QString& commander);
+void DrawDetail(CellGraphics& g, int32_t x, int32_t y, const UnitRow& row);
 
 // The portrait table: commanders' display names with their portrait files, in the table's order.
 struct PortraitEntry {

@@ -22,8 +22,16 @@ QImage Frame(AnimationKind kind, int frame)
 
 } // namespace
 
-Animations::Animations(RepaintHandler repaint, MillisecondClock clock)
-    : m_repaint(std::move(repaint)), m_clock(std::move(clock))
+Animations::Animations(RepaintHandler repaint, MillisecondClock clock,
+                       std::shared_ptr<RandomSource> random)
+    : Animations(repaint, repaint, std::move(clock), std::move(random))
+{
+}
+
+Animations::Animations(RepaintHandler repaint, RepaintHandler ended, MillisecondClock clock,
+                       std::shared_ptr<RandomSource> random)
+    : m_repaint(std::move(repaint)), m_ended(std::move(ended)), m_clock(std::move(clock)),
+      m_random(random ? std::move(random) : std::make_shared<RandomSource>(EffectsSeed))
 {
     m_timer.setSingleShot(true);
     QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { Advance(); });
@@ -43,8 +51,8 @@ bool Animations::Start(AnimationKind kind, int32_t x, int32_t y)
     // Centred on the point; an odd size leaves the half pixel to the truncation.
     const int32_t left = ToInt32(x - first.width() / 2.0);
     const int32_t top = ToInt32(y - first.height() / 2.0);
-    const int32_t dx = EffectsRandom()->Range(-MaxShake, MaxShake);
-    const int32_t dy = EffectsRandom()->Range(-MaxShake, MaxShake);
+    const int32_t dx = m_random->Range(-MaxShake, MaxShake);
+    const int32_t dy = m_random->Range(-MaxShake, MaxShake);
     animation.corner = QPoint(left + dx, top + dy);
     animation.framesShown = 1;
     animation.started = m_clock();
@@ -59,6 +67,7 @@ void Animations::Advance()
 {
     const int64_t now = m_clock();
     std::vector<QRect> areas;
+    std::vector<QRect> ended;
     for (auto it = m_running.begin(); it != m_running.end();) {
         const int64_t elapsed = now - it->started;
         const int due = static_cast<int>(std::min<int64_t>(elapsed / FramePeriodMs + 1, FrameCount));
@@ -71,8 +80,8 @@ void Animations::Advance()
             }
         }
         if (elapsed >= FramePeriodMs * FrameCount) {
-            // Over: the ground under the first frame's rectangle is painted again.
-            areas.emplace_back(it->corner, it->size);
+            // Over: the ground under the first frame's rectangle is shown again.
+            ended.emplace_back(it->corner, it->size);
             it = m_running.erase(it);
         } else {
             ++it;
@@ -80,6 +89,9 @@ void Animations::Advance()
     }
     for (const QRect& area : areas) {
         m_repaint(area);
+    }
+    for (const QRect& area : ended) {
+        m_ended(area);
     }
     ArmTimer();
 }

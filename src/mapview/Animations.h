@@ -5,7 +5,8 @@
 // is repainted. Any number may run at once, each on its own.
 //
 // The animations are an overlay: whoever paints the map calls Paint after it. They are advanced
-// by a timer of the user-interface thread and ask for the repaint of the rectangle they change.
+// by a timer of the user-interface thread and ask for the repaint of the rectangle they change;
+// an ending animation asks through its own handler for the map under its first frame.
 // User-interface thread only.
 
 #include "mapview/EffectsClock.h"
@@ -17,9 +18,11 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QPainter;
+class RandomSource;
 
 enum class AnimationKind { Explosion, Gunsmoke };
 
@@ -31,7 +34,13 @@ public:
     static constexpr int64_t FramePeriodMs = 100;
     static constexpr int FrameCount = 3;
 
-    explicit Animations(RepaintHandler repaint, MillisecondClock clock = SteadyMilliseconds);
+    // repaint: a frame was shown or taken away; ended: an animation is over, the map is to be
+    // shown again under its first frame's rectangle (repaint when not given); random: the shake,
+    // a source of the effects' own seed when not given.
+    explicit Animations(RepaintHandler repaint, MillisecondClock clock = SteadyMilliseconds,
+                        std::shared_ptr<RandomSource> random = nullptr);
+    Animations(RepaintHandler repaint, RepaintHandler ended, MillisecondClock clock,
+               std::shared_ptr<RandomSource> random = nullptr);
 
     // Starts an animation whose first frame is centred on (x, y) in pixels of the map; the corner
     // is then moved by a random -5 to 5 pixels on each axis. Answers false, and starts nothing,
@@ -62,7 +71,9 @@ private:
     void ArmTimer();
 
     RepaintHandler m_repaint;
+    RepaintHandler m_ended;
     MillisecondClock m_clock;
+    std::shared_ptr<RandomSource> m_random;
     std::vector<Animation> m_running;
     QTimer m_timer;
 };

@@ -1,5 +1,8 @@
 #include "mapview/BattleEffects.h"
 
+#include "mapview/MapCanvas.h"
+#include "platform/Random.h"
+
 #include <QEvent>
 #include <QPainter>
 
@@ -42,16 +45,23 @@ private:
 
 } // namespace
 
-BattleEffects::BattleEffects(QWidget& map, std::shared_ptr<SoundOutput> output, MillisecondClock clock)
-    : m_sounds(std::move(output), clock),
+BattleEffects::BattleEffects(MapCanvas& map, std::shared_ptr<SoundOutput> output, MillisecondClock clock,
+                             std::shared_ptr<RandomSource> random)
+    : m_random(random ? std::move(random) : std::make_shared<RandomSource>(EffectsSeed)),
+      m_sounds(std::move(output), clock, m_random),
       m_animations(
           [map = QPointer<QWidget>(&map)](const QRect& area) {
-              // The map paints the ground again, and the layer over it what still runs.
+              // The map shows its ground again, and the layer over it what still runs.
               if (map) {
                   map->update(area);
               }
           },
-          clock)
+          [map = QPointer<MapCanvas>(&map)](const QRect& area) {
+              if (map) {
+                  map->BufferToScreenRect(area.x(), area.y(), area.width(), area.height());
+              }
+          },
+          clock, m_random)
 {
     m_layer = new EffectsLayer(map, *this);
 }

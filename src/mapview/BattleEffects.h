@@ -1,13 +1,14 @@
 #pragma once
 // The effects of the battle on the screen: the sounds, and the explosions and puffs of gun smoke
-// over the map. The window hands it what the battle queued (ScreenRequests) on the
+// over the map. The window hands it what the battle queued (BattleState) on the
 // user-interface thread; the animations are drawn by a see-through layer laid over the map,
-// which follows the map's size and lets the mouse through to it.
+// which follows the map's size and lets the mouse through to it. An animation that ends has the
+// map copy its buffer over the rectangle of its first frame (BufferToScreenRect).
 //
 //     effects.Handle(request);   // for each queued request; repaints are left to the caller
 //     effects.StopSounds();      // when the window closes
 
-#include "foundation/ScreenRequests.h"
+#include "foundation/BattleState.h"
 #include "mapview/Animations.h"
 #include "mapview/BattleSounds.h"
 
@@ -15,12 +16,16 @@
 #include <QWidget>
 #include <memory>
 
+class MapCanvas;
 class QPainter;
 
 class BattleEffects {
 public:
-    explicit BattleEffects(QWidget& map, std::shared_ptr<SoundOutput> output = GameSoundOutput(),
-                           MillisecondClock clock = SteadyMilliseconds);
+    // random: the effects' one source, shared by the sounds and the animations (user-interface
+    // thread only); a source of the effects' own seed when not given.
+    explicit BattleEffects(MapCanvas& map, std::shared_ptr<SoundOutput> output = GameSoundOutput(),
+                           MillisecondClock clock = SteadyMilliseconds,
+                           std::shared_ptr<RandomSource> random = nullptr);
     ~BattleEffects();
     BattleEffects(const BattleEffects&) = delete;
     BattleEffects& operator=(const BattleEffects&) = delete;
@@ -39,6 +44,8 @@ public:
     QWidget* Layer() const { return m_layer.data(); }
 
 private:
+    // Made before the sounds and the animations, which draw from it.
+    std::shared_ptr<RandomSource> m_random;
     BattleSounds m_sounds;
     Animations m_animations;
     QPointer<QWidget> m_layer;

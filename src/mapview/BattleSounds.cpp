@@ -16,8 +16,10 @@ constexpr int32_t KillOrder[] = {Cannons, CavalryMarching, Cheers, InfantryMarch
 
 } // namespace
 
-BattleSounds::BattleSounds(std::shared_ptr<SoundOutput> output, MillisecondClock clock)
-    : m_output(std::move(output)), m_clock(std::move(clock))
+BattleSounds::BattleSounds(std::shared_ptr<SoundOutput> output, MillisecondClock clock,
+                           std::shared_ptr<RandomSource> random)
+    : m_output(std::move(output)), m_clock(std::move(clock)),
+      m_random(random ? std::move(random) : std::make_shared<RandomSource>(EffectsSeed))
 {
 }
 
@@ -28,7 +30,7 @@ void BattleSounds::StartSoundThread(int32_t kind)
     }
     std::unique_ptr<clsSound>& thread = m_threads[static_cast<size_t>(kind - 1)];
     if (!thread) {
-        thread = std::make_unique<clsSound>(m_output, m_clock);
+        thread = std::make_unique<clsSound>(m_output, m_clock, m_random);
         thread->SetType(kind);
         thread->Run();
         return;
@@ -43,7 +45,7 @@ void BattleSounds::StartSoundThread(int32_t kind)
         return;
     }
     // Musketry and marching: a sound just begun is left to play.
-    const int32_t draw = EffectsRandom()->Range(100, 150);
+    const int32_t draw = m_random->Range(100, 150);
     if (draw < thread->TimeInMSPlaying()) {
         thread->Kill();
         thread->Run();

@@ -14,8 +14,10 @@
 
 class BattleSounds {
 public:
+    // random: the players' draws; a source of the effects' own seed when not given.
     explicit BattleSounds(std::shared_ptr<SoundOutput> output = GameSoundOutput(),
-                          MillisecondClock clock = SteadyMilliseconds);
+                          MillisecondClock clock = SteadyMilliseconds,
+                          std::shared_ptr<RandomSource> random = nullptr);
 
     // Starts, or starts again, the sound of a kind from 1 to 5; any other kind does nothing.
     void StartSoundThread(int32_t kind);
@@ -28,6 +30,7 @@ public:
 private:
     std::shared_ptr<SoundOutput> m_output;
     MillisecondClock m_clock;
+    std::shared_ptr<RandomSource> m_random;
     // The players of kinds 1 to 5 (musketry, cheering, artillery, infantry, cavalry).
     std::array<std::unique_ptr<clsSound>, 5> m_threads;
 };

@@ -13,8 +13,10 @@
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QThread>
 #include <mutex>
+#include <stdexcept>
 
 namespace {
 
@@ -42,7 +44,11 @@ void DrawOval(QPainter& g, int32_t x, int32_t y, int32_t width, int32_t height)
 
 } // namespace
 
-MapCanvas::MapCanvas(Battlefield& battlefield, QWidget* parent) : QWidget(parent), m_map(battlefield)
+MapCanvas::MapCanvas(Battlefield& battlefield, QWidget* parent)
+    : QWidget(parent),
+      m_bufferSize(size()),
+      m_makePicture([](QSize size, QImage::Format format) { return QImage(size, format); }),
+      m_map(battlefield)
 {
     // The map paints every pixel itself: no background erased beforehand, no focus by clicking
     // or tabbing (the window gives it the keyboard focus once).
@@ -51,25 +57,196 @@ MapCanvas::MapCanvas(Battlefield& battlefield, QWidget* parent) : QWidget(parent
     setFocusPolicy(Qt::NoFocus);
 }
 
+const ViewFrame& MapCanvas::View() const
+{
+    if (m_view.Width() != width() || m_view.Height() != height()) {
+        m_view.Resized(width(), height());
+    }
+    return m_view;
+}
+
 // --- Repaint ------------------------------------------------------------------------------------------
 
-void MapCanvas::Refresh(bool /*eraseBackground*/)
+bool MapCanvas::RunsElsewhere(std::function<void()> call)
 {
     if (QThread::currentThread() == thread()) {
-        update();
+        return false;
+    }
+    // Queued to the map itself: a map gone before the call is run drops it.
+    QMetaObject::invokeMethod(this, [call = std::move(call)] { CatchAndLog(call); }, Qt::QueuedConnection);
+    return true;
+}
+
+void MapCanvas::PlatformRepaint(const QRect& area, bool eraseBackground)
+{
+    if (eraseBackground) {
+        m_eraseRegion += area;
+    }
+    if (RepaintRequested) {
+        RepaintRequested(area, eraseBackground);
+    }
+    update(area);
+}
+
+void MapCanvas::Refresh(bool eraseBackground)
+{
+    if (RunsElsewhere([this, eraseBackground] { Refresh(eraseBackground); })) {
+        return;
+    }
+    if (!RequiresBuffering()) {
+        PlatformRepaint(rect(), eraseBackground);
+        return;
+    }
+    if (!PaintNewBuffer()) {
+        return;
+    }
+    if (eraseBackground) {
+        PlatformRepaint(rect(), true);
     } else {
-        QMetaObject::invokeMethod(this, [this] { update(); }, Qt::QueuedConnection);
+        BufferToScreen();
     }
 }
 
-void MapCanvas::RefreshRect(int32_t x, int32_t y, int32_t width, int32_t height, bool /*eraseBackground*/)
+void MapCanvas::RefreshRect(int32_t x, int32_t y, int32_t width, int32_t height, bool eraseBackground)
 {
-    const QRect area(x, y, width, height);
-    if (QThread::currentThread() == thread()) {
-        update(area);
-    } else {
-        QMetaObject::invokeMethod(this, [this, area] { update(area); }, Qt::QueuedConnection);
+    if (RunsElsewhere([=, this] { RefreshRect(x, y, width, height, eraseBackground); })) {
+        return;
     }
+    const QRect area(x, y, width, height);
+    if (RequiresBuffering() && !PaintNewBuffer()) {
+        return;
+    }
+    // Without erasing, a buffered map's paint event copies the buffer over the rectangle.
+    PlatformRepaint(area, eraseBackground);
+}
+
+void MapCanvas::RepaintMap()
+{
+    Refresh(!RequiresBuffering());
+}
+
+void MapCanvas::BufferToScreen()
+{
+    if (RunsElsewhere([this] { BufferToScreen(); })) {
+        return;
+    }
+    QSize buffer;
+    {
+        std::lock_guard lock(m_bufferMutex);
+        buffer = mBuffer.size();
+    }
+    if (buffer.isEmpty()) {
+        Refresh(true);
+    } else {
+        PlatformRepaint(QRect(QPoint(0, 0), buffer), false);
+    }
+}
+
+void MapCanvas::BufferToScreenRect(int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    if (RunsElsewhere([=, this] { BufferToScreenRect(x, y, width, height); })) {
+        return;
+    }
+    bool buffered = false;
+    {
+        std::lock_guard lock(m_bufferMutex);
+        buffered = !mBuffer.isNull();
+    }
+    if (buffered) {
+        PlatformRepaint(QRect(x, y, width, height), false);
+    } else {
+        RefreshRect(x, y, width, height, true);
+    }
+}
+
+MapCanvas::Surface MapCanvas::Buffer()
+{
+    if (RequiresBuffering()) {
+        std::unique_lock lock(m_bufferMutex);
+        if (mBuffer.isNull()) {
+            NewBuffer();
+        }
+        if (!mBuffer.isNull()) {
+            return Surface(&mBuffer, std::move(lock));
+        }
+    }
+    return Surface(this, {});
+}
+
+MapCanvas::Surface MapCanvas::Mask()
+{
+    if (!RequiresBuffering()) {
+        return {};
+    }
+    std::unique_lock lock(m_bufferMutex);
+    if (mBuffer.isNull()) {
+        return {};
+    }
+    if (mMask.isNull()) {
+        mMask = m_makePicture(mBuffer.size(), QImage::Format_RGB32);
+        if (mMask.isNull()) {
+            return {};
+        }
+        mMask.fill(Qt::black);
+    }
+    return Surface(&mMask, std::move(lock));
+}
+
+void MapCanvas::SetPictureMaker(PictureMaker maker)
+{
+    std::lock_guard lock(m_bufferMutex);
+    m_makePicture = std::move(maker);
+}
+
+QImage MapCanvas::BufferImage() const
+{
+    std::lock_guard lock(m_bufferMutex);
+    return mBuffer.copy();
+}
+
+void MapCanvas::NewBuffer()
+{
+    // The size as the user-interface thread knows it, also for a buffer made on another one.
+    if (QThread::currentThread() == thread()) {
+        m_bufferSize = size();
+    }
+    mMask = QImage();
+    if (m_bufferSize.isEmpty()) {
+        // A control without an area has nothing to buffer, nor to show.
+        mBuffer = QImage();
+        return;
+    }
+    bool made = false;
+    try {
+        mBuffer = m_makePicture(m_bufferSize, QImage::Format_RGB32);
+        if (mBuffer.isNull()) {
+            mBuffer = m_makePicture(m_bufferSize, QImage::Format_RGB16);
+        }
+        if (mBuffer.isNull()) {
+            throw std::runtime_error("Not enough memory for double buffer!");
+        }
+        mBuffer.fill(Qt::black);
+        made = true;
+    } catch (...) {
+        // Out of memory the map goes on painting straight onto the screen, unannounced.
+    }
+    if (!made) {
+        mBuffer = QImage();
+        isBuffered = false;
+        Refresh(true);
+    }
+}
+
+bool MapCanvas::PaintNewBuffer()
+{
+    std::lock_guard lock(m_bufferMutex);
+    NewBuffer();
+    if (mBuffer.isNull()) {
+        return false;
+    }
+    QPainter g(&mBuffer);
+    Paint(g);
+    return true;
 }
 
 // --- State ----------------------------------------------------------------------------------------------
@@ -144,12 +321,12 @@ void MapCanvas::DrawAllUnits(QPainter& g)
         if (!unit || !unit->IsVisible()) {
             continue;
         }
-        g.drawImage(QPoint(unit->Left(), unit->Top()), unit->GamePicture());
+        g.drawImage(Corner(View(), *unit), unit->GamePicture());
         if (DisplayUnitnames()) {
             DrawUnitname(g, *unit);
         }
         if (unit->Present() == 0 && !death.isNull()) {
-            g.drawImage(QPoint(unit->Left() + 1, unit->Top() + 1), death);
+            g.drawImage(Corner(View(), *unit) + QPoint(1, 1), death);
         }
     }
 }
@@ -165,10 +342,11 @@ void MapCanvas::DrawUnitname(QPainter& g, const clsUnitObject& unit)
     g.setFont(font);
     const QString name = QString::fromStdString(unit.CommanderName());
     const int halfWidth = QFontMetrics(font).horizontalAdvance(name) / 2;
+    const QPoint at(View().XZoomed(unit) - halfWidth, View().Top(unit));
     SetPen(g, White);
-    g.drawText(QPoint(unit.XZoomed() - halfWidth, unit.Top()), name);
+    g.drawText(at, name);
     SetPen(g, Black);
-    g.drawText(QPoint(unit.XZoomed() - 1 - halfWidth, unit.Top() - 1), name);
+    g.drawText(at - QPoint(1, 1), name);
 }
 
 void MapCanvas::DrawAllUnitsWaypoints(QPainter& g)
@@ -183,14 +361,14 @@ void MapCanvas::DrawAllUnitsWaypoints(QPainter& g)
         }
         for (int32_t j = 0; j <= unit->WaypointCount(); ++j) {
             const modGIS::Waypoint leg = unit->Waypoint(j);
-            const QPoint destination = ToPixel(m_map, leg.Destination);
+            const QPoint destination = View().ToPixel(leg.Destination);
             if (j == 0) {
                 // The first leg runs from where the unit stands now.
                 SetPen(g, Orange);
-                g.drawLine(Centre(*unit), destination);
+                g.drawLine(Centre(View(), *unit), destination);
             } else {
                 SetPen(g, Yellow);
-                g.drawLine(ToPixel(m_map, leg.Origin), destination);
+                g.drawLine(View().ToPixel(leg.Origin), destination);
             }
         }
     }
@@ -206,11 +384,11 @@ void MapCanvas::DrawAllUnitsAimpoints(QPainter& g)
         if (!unit || !unit->IsVisible() || !unit->AimPointSet()) {
             continue;
         }
-        const QPoint aim = ToPixel(m_map, unit->AimPoint());
+        const QPoint aim = View().ToPixel(unit->AimPoint());
         SetPen(g, Green, 2);
-        DrawOval(g, unit->Left(), unit->Top(), CircleSize, CircleSize);
+        DrawOval(g, View().Left(*unit), View().Top(*unit), CircleSize, CircleSize);
         SetPen(g, Yellow);
-        g.drawLine(Centre(*unit), aim);
+        g.drawLine(Centre(View(), *unit), aim);
         SetPen(g, Green);
         DrawOval(g, aim.x() - CircleSize / 2, aim.y() - CircleSize / 2, CircleSize, CircleSize);
     }
@@ -232,7 +410,7 @@ void MapCanvas::DrawAllUnitsSubordinates(QPainter& g)
             const std::shared_ptr<clsUnitObject> unit = m_map.UnitObject(j);
             if (unit && unit->ParentUnitID() == headquarters->ID()) {
                 SetPen(g, Green, 2);
-                DrawOval(g, unit->Left(), unit->Top(), CircleSize, CircleSize);
+                DrawOval(g, View().Left(*unit), View().Top(*unit), CircleSize, CircleSize);
             }
         }
     }
@@ -252,24 +430,51 @@ void MapCanvas::DrawMessage(QPainter& g, const QString& text)
 
 // --- Events ---------------------------------------------------------------------------------------------
 
-void MapCanvas::paintEvent(QPaintEvent*)
+void MapCanvas::paintEvent(QPaintEvent* event)
 {
     QPainter g(this);
-    CatchAndLog([&] { Paint(g); });
+    const QRegion erase = m_eraseRegion.intersected(event->region());
+    m_eraseRegion -= event->region();
+    CatchAndLog([&] {
+        if (!RequiresBuffering() || !PaintThroughBuffer(g, erase)) {
+            Paint(g);
+        }
+    });
+}
+
+bool MapCanvas::PaintThroughBuffer(QPainter& g, const QRegion& erase)
+{
+    std::lock_guard lock(m_bufferMutex);
+    if (mBuffer.size() != size()) {
+        NewBuffer();
+        if (mBuffer.isNull()) {
+            // Buffering has just gone off: this paint too goes straight onto the screen.
+            return false;
+        }
+        QPainter into(&mBuffer);
+        Paint(into);
+    }
+    if (mMask.isNull()) {
+        g.drawImage(QPoint(0, 0), mBuffer);
+        return true;
+    }
+    // Where the mask hides the buffer the screen stays as it was, or cleared where asked.
+    for (const QRect& area : erase) {
+        g.fillRect(area, palette().window());
+    }
+    g.drawImage(QPoint(0, 0), ApplyMask(mBuffer, mMask));
+    return true;
 }
 
 void MapCanvas::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    CatchAndLog([this] {
-        {
-            // The game thread reads the frame and the terrain during a tick: a resize waits for
-            // the step in progress.
-            std::lock_guard battle(m_map.BattleMutex());
-            m_map.Resized(width(), height());
-        }
-        Refresh(true);
-    });
+    {
+        std::lock_guard lock(m_bufferMutex);
+        m_bufferSize = event->size();
+    }
+    // Only the view follows the control's size (View); the battle keeps its own frame.
+    CatchAndLog([this] { RepaintMap(); });
 }
 
 void MapCanvas::mousePressEvent(QMouseEvent* event)

@@ -3,18 +3,29 @@
 // given, keeps the map view's own state (the stake of the latest press, the previous drag
 // position, the four display options, the paint counter) and hands the mouse to its owner.
 //
-// Threads: the widget lives on the user-interface thread. Refresh and RefreshRect may be called
-// from any thread: the repaint is queued to the user-interface thread. Painting takes the battle
+// The battle keeps its own frame at the map's design size; the map shows it at the control's
+// size and converts between the control's pixels and latitude/longitude through its view frame
+// (View). Every point in the operations below is a pixel of the control.
+//
+// Threads: the widget lives on the user-interface thread. The repaint operations may be called
+// from any thread: they are then queued to the user-interface thread. Painting takes the battle
 // mutex while it reads the battle, and only then.
 //
-// Qt's backing store already double-buffers every paint, so the map paints straight onto its
-// surface and keeps no buffer of its own.
+// The map paints in one of two ways. Direct (the game's way, since Qt's backing store already
+// double-buffers every paint): the paint event paints the map onto the screen. Buffered: the map
+// is painted into a picture of the control's size, the buffer, and the paint event copies the
+// buffer to the screen, painting it anew only when it is missing or of another size.
+
+#include "foundation/ViewFrame.h"
 
 #include <QImage>
+#include <QRegion>
 #include <QWidget>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -34,11 +45,67 @@ public:
     explicit MapCanvas(Battlefield& battlefield, QWidget* parent = nullptr);
 
     Battlefield& Map() const { return m_map; }
+    // The battlefield at the control's present size: its zoom from the design size and the
+    // conversions between the control's pixels, latitude/longitude and the battle's pixels.
+    const ViewFrame& View() const;
 
     // --- Repaint, from any thread ------------------------------------------------------------------
-    // Repaints the whole map. The map paints every pixel, so erasing first changes nothing.
+    // Call these without the battle mutex: painting into the buffer takes it. A repaint asks Qt to
+    // repaint an area of the control through its paint event; eraseBackground asks for the area to
+    // be cleared first. The map covers every pixel it paints, so a clearing can only be seen where
+    // a masked buffer leaves the screen showing, and only there does the paint event clear.
+    //
+    // Whether the map paints through its buffer; off unless SetBuffered switched it on, and off
+    // for good once no buffer can be made.
+    bool RequiresBuffering() const { return isBuffered; }
+    // Buffered: a new buffer with the whole map painted into it, then the whole control repainted
+    // (erasing) or the new buffer copied to it (BufferToScreen). When no buffer can be made,
+    // buffering goes off and the whole control is repainted, erasing; nothing is reported.
+    // Direct: the whole control repainted.
     void Refresh(bool eraseBackground);
+    // The same, with only the rectangle repainted or copied; the buffer still gets the whole map.
     void RefreshRect(int32_t x, int32_t y, int32_t width, int32_t height, bool eraseBackground);
+    // The map redrawn after a change, as the window and the gestures ask for it: a buffered map
+    // copies its new buffer without erasing, a direct one is erased and repainted.
+    void RepaintMap();
+    // With a buffer (buffering on or not): the whole buffer, or its rectangle, copied to the same
+    // place of the control, the map not painted again. Without one: Refresh(true), or
+    // RefreshRect of the rectangle with erasing.
+    void BufferToScreen();
+    void BufferToScreenRect(int32_t x, int32_t y, int32_t width, int32_t height);
+
+    // A drawing surface lent by Buffer or Mask, on any thread. While a buffer's surface is held,
+    // the buffer is locked: the paint event and a new buffer wait for it, so paint on it, let the
+    // QPainter go, then the surface; never hold one while holding the battle mutex or waiting for
+    // the user-interface thread. The control's own surface can be painted only in its paint event.
+    class Surface {
+    public:
+        Surface() = default;
+        QPaintDevice* Device() const { return m_device; }
+        explicit operator bool() const { return m_device != nullptr; }
+
+    private:
+        friend class MapCanvas;
+        Surface(QPaintDevice* device, std::unique_lock<std::mutex> lock) : m_device(device), m_lock(std::move(lock)) {}
+        QPaintDevice* m_device = nullptr;
+        std::unique_lock<std::mutex> m_lock;
+    };
+    // Buffered: the buffer's surface, made first when there is none (black until painted). Direct,
+    // or when no buffer can be made: the control itself.
+    Surface Buffer();
+    // Buffered, with a buffer: the surface of the buffer's mask, made on demand. As with every
+    // picture's mask in the game, black lets the buffer show and white leaves the screen as it
+    // was; a new mask is black, and a new buffer has none. Otherwise no surface.
+    Surface Mask();
+
+    // For tests (the game never calls these): switches painting through the buffer on or off;
+    // replaces how a picture is made, a null image standing for no memory; a copy of the buffer,
+    // null when there is none; and an observer of each repaint asked of Qt.
+    using PictureMaker = std::function<QImage(QSize size, QImage::Format format)>;
+    void SetBuffered(bool on) { isBuffered = on; }
+    void SetPictureMaker(PictureMaker maker);
+    QImage BufferImage() const;
+    std::function<void(const QRect& area, bool eraseBackground)> RepaintRequested;
 
     // --- The map view's state (user-interface thread) ---------------------------------------------
     void SetStake(int32_t x, int32_t y);
@@ -213,7 +280,33 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    // The repaint operations called on another thread: queued to the user-interface thread.
+    bool RunsElsewhere(std::function<void()> call);
+    // Qt's repaint of an area, remembering whether it is to be cleared first.
+    void PlatformRepaint(const QRect& area, bool eraseBackground);
+    // A new buffer of the control's size at 32 bits, else 16; when neither can be made, buffering
+    // goes off and the whole control is repainted. The buffer lock is held.
+    void NewBuffer();
+    // A new buffer with the map painted into it; false when none could be made.
+    bool PaintNewBuffer();
+    // The paint event of a buffered map; false when buffering went off for lack of a buffer.
+    bool PaintThroughBuffer(QPainter& g, const QRegion& erase);
+
+    // The buffer, its mask and the control's size for a buffer made on another thread, guarded by
+    // the buffer lock; the switch is read from any thread.
+    QImage mBuffer;
+    std::atomic<bool> isBuffered{false};
+    QImage mMask;
+    QSize m_bufferSize;
+    PictureMaker m_makePicture;
+    mutable std::mutex m_bufferMutex;
+    // What the repaints asked for clearing and the paint event has not yet cleared (user-interface
+    // thread).
+    QRegion m_eraseRegion;
+
     Battlefield& m_map;
+    // Follows the control's size, also while a hidden control's resize event waits for its show.
+    mutable ViewFrame m_view;
 
     int32_t m_nStakeX = 0;
     int32_t m_nStakeY = 0;
@@ -235,7 +328,6 @@ private:
     void SelectCommandOfSinglePick();
     void CommandedBy(int32_t id, std::vector<int32_t>& expanded);
     QImage& FeedbackSurface();
-    void RepaintMap();
     GestureOwner m_gestureOwner;
     QImage m_feedback;             // the see-through feedback layer, the control's size
     bool m_bFeedbackShown = false; // the layer holds something to lay over the map

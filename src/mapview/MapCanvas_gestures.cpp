@@ -75,16 +75,16 @@ void ReadOut(QPainter& g, int32_t x, int32_t y, const QString& text)
 }
 
 // A unit's offset from the base unit for moves: measured in design pixels and brought to the
-// current size, so that the formation scales with the map.
-QPoint MoveOffset(const Battlefield& map, const clsUnitObject& base, const clsUnitObject& unit)
+// control's size, so that the formation scales with the map.
+QPoint MoveOffset(const ViewFrame& view, const clsUnitObject& base, const clsUnitObject& unit)
 {
-    return QPoint(ToInt32((base.X() - unit.X()) * map.ZoomXFactor()), ToInt32((base.Y() - unit.Y()) * map.ZoomYFactor()));
+    return QPoint(ToInt32((base.X() - unit.X()) * view.ZoomXFactor()), ToInt32((base.Y() - unit.Y()) * view.ZoomYFactor()));
 }
 
 // For aims: measured between the units' places on the control.
-QPoint AimOffset(const clsUnitObject& base, const clsUnitObject& unit)
+QPoint AimOffset(const ViewFrame& view, const clsUnitObject& base, const clsUnitObject& unit)
 {
-    return QPoint(base.XZoomed() - unit.XZoomed(), base.YZoomed() - unit.YZoomed());
+    return Centre(view, base) - Centre(view, unit);
 }
 
 // From a unit's start to its target: the base unit's line is red and ends at the pointer, the
@@ -138,11 +138,6 @@ void MapCanvas::ClearFeedback()
     }
 }
 
-void MapCanvas::RepaintMap()
-{
-    Refresh(true);
-}
-
 // --- Feedback drawing ------------------------------------------------------------------------------------
 
 void MapCanvas::DrawRectangle(int32_t x, int32_t y, const QColor& colour)
@@ -164,8 +159,8 @@ void MapCanvas::DrawLine(int32_t x, int32_t y, const QColor& colour)
 void MapCanvas::DrawLine(const clsUnitObject& unit, int32_t x, int32_t y, const QColor& colour)
 {
     QPainter g(&FeedbackSurface());
-    Circle(g, unit.Left(), unit.Top());
-    Line(g, colour, Centre(unit), QPoint(x, y));
+    Circle(g, View().Left(unit), View().Top(unit));
+    Line(g, colour, Centre(View(), unit), QPoint(x, y));
     Circle(g, x - CircleSize / 2, y - CircleSize / 2);
 }
 
@@ -187,7 +182,8 @@ void MapCanvas::DrawLineFromSelectedUnits(int32_t x, int32_t y, const QColor& co
     }
     QPainter g(&FeedbackSurface());
     DrawEach(m_map, IsSelectedAndLiving, [&](const std::shared_ptr<clsUnitObject>& unit) {
-        LineToTarget(g, *unit, unit == base, Centre(*unit), QPoint(x, y), MoveOffset(m_map, *base, *unit), colour);
+        LineToTarget(g, *unit, unit == base, Centre(View(), *unit), QPoint(x, y), MoveOffset(View(), *base, *unit),
+                     colour);
         return true;
     });
 }
@@ -195,18 +191,19 @@ void MapCanvas::DrawLineFromSelectedUnits(int32_t x, int32_t y, const QColor& co
 void MapCanvas::DrawLineFromSelectedUnitsLastWaypoint(int32_t x, int32_t y, const QColor& colour)
 {
     const std::shared_ptr<clsUnitObject> base = m_map.BaseUnit();
-    if (!base) {
-        return;
-    }
     QPainter g(&FeedbackSurface());
     DrawEach(m_map, IsSelectedAndLiving, [&](const std::shared_ptr<clsUnitObject>& unit) {
         if (!unit->HasWaypoints()) {
-            // A chain needs a route to go on from: without one the gesture ends here.
+            // A chain needs a route to go on from: without one the gesture ends here, with a
+            // leader or without.
             m_map.GameMapState(Gesture::Idle);
             return false;
         }
-        const QPoint last = ToPixel(m_map, unit->Waypoint(unit->WaypointCount()).Destination);
-        LineToTarget(g, *unit, unit == base, last, QPoint(x, y), MoveOffset(m_map, *base, *unit), colour);
+        if (!base) {
+            return true;
+        }
+        const QPoint last = View().ToPixel(unit->Waypoint(unit->WaypointCount()).Destination);
+        LineToTarget(g, *unit, unit == base, last, QPoint(x, y), MoveOffset(View(), *base, *unit), colour);
         return true;
     });
 }
@@ -221,8 +218,8 @@ void MapCanvas::DrawSelectedUnitsWaypoints()
         // Every leg from its own stored origin, the first one too.
         for (int32_t j = 0; j <= unit->WaypointCount(); ++j) {
             const modGIS::Waypoint leg = unit->Waypoint(j);
-            const QPoint origin = ToPixel(m_map, leg.Origin);
-            const QPoint destination = ToPixel(m_map, leg.Destination);
+            const QPoint origin = View().ToPixel(leg.Origin);
+            const QPoint destination = View().ToPixel(leg.Destination);
             CircleAt(g, *unit, origin);
             Line(g, colour, origin, destination);
             CircleAt(g, *unit, destination);
@@ -243,7 +240,8 @@ void MapCanvas::DrawAimPointFromSelectedUnits(int32_t x, int32_t y, const QColor
         return unit.Selected() && unit.Type() == UnitType::Artillery;
     };
     DrawEach(m_map, selectedBattery, [&](const std::shared_ptr<clsUnitObject>& unit) {
-        LineToTarget(g, *unit, unit == base, Centre(*unit), QPoint(x, y), AimOffset(*base, *unit), colour);
+        LineToTarget(g, *unit, unit == base, Centre(View(), *unit), QPoint(x, y), AimOffset(View(), *base, *unit),
+                     colour);
         return true;
     });
 }
@@ -255,7 +253,7 @@ void MapCanvas::DrawHeadingFromSelectedUnits(int32_t x, int32_t y)
         return;
     }
     const int32_t heading =
-        modGIS::CalculateHeading(base->Latitude(), base->Longitude(), m_map.YAsLatitude(y), m_map.XAsLongitude(x));
+        modGIS::CalculateHeading(base->Latitude(), base->Longitude(), View().YAsLatitude(y), View().XAsLongitude(x));
     QPainter g(&FeedbackSurface());
     ReadOut(g, x, y, QString::number(heading) + QChar(0x00B0));
 }
@@ -267,7 +265,7 @@ void MapCanvas::DrawRangeFromSelectedUnits(int32_t x, int32_t y)
         return;
     }
     const double miles =
-        modGIS::CalculateDistance(base->Latitude(), base->Longitude(), m_map.YAsLatitude(y), m_map.XAsLongitude(x), 1);
+        modGIS::CalculateDistance(base->Latitude(), base->Longitude(), View().YAsLatitude(y), View().XAsLongitude(x), 1);
     QPainter g(&FeedbackSurface());
     ReadOut(g, x, y, QString::number(miles, 'f', 2) + QLatin1Char('m'));
 }
@@ -406,7 +404,7 @@ void MapCanvas::GameMap_MouseUp(int32_t x, int32_t y)
         if (m_map.GameMapState() == Gesture::HeadingDragged) {
             if (const std::shared_ptr<clsUnitObject> base = m_map.BaseUnit()) {
                 SetHeadingAllSelectedUnits(modGIS::CalculateHeading(base->Latitude(), base->Longitude(),
-                                                                    m_map.YAsLatitude(y), m_map.XAsLongitude(x)));
+                                                                    View().YAsLatitude(y), View().XAsLongitude(x)));
                 DeselectAllUnits();
             }
             m_map.GameMapState(Gesture::Idle);
@@ -414,8 +412,8 @@ void MapCanvas::GameMap_MouseUp(int32_t x, int32_t y)
         }
         if (m_map.GameMapState() == Gesture::AimDragged) {
             if (const std::shared_ptr<clsUnitObject> base = m_map.BaseUnit()) {
-                const double latitude = m_map.YAsLatitude(y);
-                const double longitude = m_map.XAsLongitude(x);
+                const double latitude = View().YAsLatitude(y);
+                const double longitude = View().XAsLongitude(x);
                 const double miles = modGIS::CalculateDistance(base->Latitude(), base->Longitude(), latitude, longitude, 1);
                 if (miles > AimRange) {
                     refusal = QStringLiteral("Sir, the target is out of range at ") + QString::number(miles, 'f', 2) +

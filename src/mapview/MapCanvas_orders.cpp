@@ -4,7 +4,6 @@
 #include "mapview/MapCanvas.h"
 
 #include "foundation/Battlefield.h"
-#include "foundation/GameMessages.h"
 #include "platform/ToInt32.h"
 #include "units/UnitCodes.h"
 #include "units/clsUnitObject.h"
@@ -46,24 +45,26 @@ bool IsArtillery(const clsUnitObject& unit)
     return unit.Type() == UnitType::Artillery;
 }
 
-// The vector from the base unit to the follower, in current pixels, negated: the follower's
-// point is the base unit's point less this offset.
-QPoint Offset(const clsUnitObject& base, const clsUnitObject& follower)
+// The vector from the base unit to the follower, in pixels of the control, negated: the
+// follower's point is the base unit's point less this offset.
+QPoint Offset(const ViewFrame& view, const clsUnitObject& base, const clsUnitObject& follower)
 {
-    return QPoint(base.XZoomed() - follower.XZoomed(), base.YZoomed() - follower.YZoomed());
+    return QPoint(view.XZoomed(base) - view.XZoomed(follower), view.YZoomed(base) - view.YZoomed(follower));
 }
 
-modGIS::PolarCoordinate PointAt(const Battlefield& map, int32_t x, int32_t y)
+// The pixel of the control, fraction dropped, where the unit's route ends.
+QPoint LastDestination(const ViewFrame& view, const clsUnitObject& unit)
 {
-    return {map.YAsLatitude(y), map.XAsLongitude(x)};
+    return view.ToPixel(unit.Waypoint(unit.WaypointCount()).Destination);
 }
 
-// The pixel, fraction dropped, where the unit's route ends.
-QPoint LastDestination(const Battlefield& map, const clsUnitObject& unit)
+// A leg, not yet rated, from a point of the ground to the point at a pixel of the control.
+modGIS::Waypoint LegTo(const ViewFrame& view, const modGIS::PolarCoordinate& from, int32_t x, int32_t y)
 {
-    const modGIS::Waypoint last = unit.Waypoint(unit.WaypointCount());
-    return QPoint(ToInt32(map.LongitudeAsX(last.Destination.Longitude)),
-                  ToInt32(map.LatitudeAsY(last.Destination.Latitude)));
+    modGIS::Waypoint leg;
+    leg.Origin = from;
+    leg.Destination = view.PointAt(x, y);
+    return leg;
 }
 
 } // namespace
@@ -91,11 +92,11 @@ void MapCanvas::FortifyAllSelectedUnits()
 
 void MapCanvas::SetROE(int32_t roe)
 {
-    ForSelected(m_map, Walk::FromTop, AnyUnit, [roe](clsUnitObject& unit) {
+    ForSelected(m_map, Walk::FromTop, AnyUnit, [this, roe](clsUnitObject& unit) {
         // Guns on the move cannot fire: told to fire at will, the battery halts where it is and
         // unlimbers.
         if (IsArtillery(unit) && roe == ROECode::WeaponsFree && modUnitObject::IsMoving(unit)) {
-            GameMessages::PushGameMessage("Sir, we are unlimbering " + unit.Name() + "'s artillery.");
+            m_map.State().PushGameMessage("Sir, we are unlimbering " + unit.Name() + "'s artillery.");
             unit.SetPosture(PostureCode::Hold);
             unit.ClearAllWaypoints();
         }
@@ -115,12 +116,12 @@ void MapCanvas::SetAimPoint(int32_t x, int32_t y)
         return;
     }
     // The base unit marks the target whatever its type; the batteries with it aim in formation.
-    base->SetAimPoint(PointAt(m_map, x, y));
+    base->SetAimPoint(View().PointAt(x, y));
     base->SetAimPointSet(true);
     ForSelected(m_map, Walk::FromTop, [&base](const clsUnitObject& unit) { return IsArtillery(unit) && &unit != base.get(); },
                 [&](clsUnitObject& unit) {
-                    const QPoint offset = Offset(*base, unit);
-                    unit.SetAimPoint(PointAt(m_map, x - offset.x(), y - offset.y()));
+                    const QPoint offset = Offset(View(), *base, unit);
+                    unit.SetAimPoint(View().PointAt(x - offset.x(), y - offset.y()));
                     unit.SetAimPointSet(true);
                 });
 }
@@ -155,26 +156,27 @@ void MapCanvas::AddUnitWaypoint(int32_t x, int32_t y, const std::shared_ptr<cons
         unit.PushWaypoint(leg);
     };
 
-    // The base unit's leg runs on from the end of its route, or from where it stands.
+    // The base unit's leg runs on from the end of its route, or from where it stands. Pixels of
+    // the control become points of the ground here: the legs are the same at any size of the map.
+    const ViewFrame& view = View();
     const bool baseHasRoute = base->HasWaypoints();
-    const QPoint last = baseHasRoute ? LastDestination(m_map, *base) : QPoint();
-    push(*base, baseHasRoute ? m_map.CreateWaypoint(last.x(), last.y(), x, y)
-                             : m_map.CreateWaypoint(base->Longitude(), base->Latitude(), x, y));
+    const QPoint last = baseHasRoute ? LastDestination(view, *base) : QPoint();
+    push(*base, LegTo(view, baseHasRoute ? view.PointAt(last.x(), last.y()) : base->PolarCoordinate(), x, y));
 
     // Each follower's leg is the base unit's moved by the follower's offset. A follower with a
     // route behind a base unit without one goes on from the end of its own route.
     ForSelected(m_map, Walk::FromBottom, [&base](const clsUnitObject& unit) { return &unit != base.get(); },
                 [&](clsUnitObject& unit) {
-                    const QPoint offset = Offset(*base, unit);
+                    const QPoint offset = Offset(view, *base, unit);
                     const int32_t toX = x - offset.x();
                     const int32_t toY = y - offset.y();
                     if (!unit.HasWaypoints()) {
-                        push(unit, m_map.CreateWaypoint(unit.Longitude(), unit.Latitude(), toX, toY));
+                        push(unit, LegTo(view, unit.PolarCoordinate(), toX, toY));
                     } else if (baseHasRoute) {
-                        push(unit, m_map.CreateWaypoint(last.x() - offset.x(), last.y() - offset.y(), toX, toY));
+                        push(unit, LegTo(view, view.PointAt(last.x() - offset.x(), last.y() - offset.y()), toX, toY));
                     } else {
-                        const QPoint own = LastDestination(m_map, unit);
-                        push(unit, m_map.CreateWaypoint(own.x(), own.y(), toX, toY));
+                        const QPoint own = LastDestination(view, unit);
+                        push(unit, LegTo(view, view.PointAt(own.x(), own.y()), toX, toY));
                     }
                 });
 }

@@ -13,9 +13,9 @@
 namespace {
 
 // The square a unit is hit in: its picture's square on the control, edges included.
-clsMapRectangle HitSquare(const clsUnitObject& unit)
+clsMapRectangle HitSquare(const ViewFrame& view, const clsUnitObject& unit)
 {
-    return clsMapRectangle(unit.Left(), unit.Top(), unit.Width());
+    return clsMapRectangle(view.Left(unit), view.Top(unit), unit.Width());
 }
 
 // Selects, from the top, every unit that the test hits and answers how many. The base unit is
@@ -116,13 +116,13 @@ void MapCanvas::DeselectAllUnits()
 int32_t MapCanvas::SelectAllUnits(int32_t x, int32_t y)
 {
     // Neither life nor visibility is asked: whatever lies under the pointer is picked.
-    return SelectHits(m_map, [x, y](const clsUnitObject& unit) { return HitSquare(unit).Contains(x, y); });
+    return SelectHits(m_map, [this, x, y](const clsUnitObject& unit) { return HitSquare(View(), unit).Contains(x, y); });
 }
 
 int32_t MapCanvas::SelectAllUnits(const clsMapRectangle& rectangle)
 {
-    return SelectHits(m_map, [&rectangle](const clsUnitObject& unit) {
-        return rectangle.Contains(unit.XZoomed(), unit.YZoomed());
+    return SelectHits(m_map, [this, &rectangle](const clsUnitObject& unit) {
+        return rectangle.Contains(View().XZoomed(unit), View().YZoomed(unit));
     });
 }
 
@@ -201,7 +201,7 @@ bool MapCanvas::AreUnitsEngaged() const
 
 std::shared_ptr<clsUnitObject> MapCanvas::UnitObjectAt(int32_t x, int32_t y) const
 {
-    return FirstFromTop(m_map, [x, y](const clsUnitObject& unit) { return HitSquare(unit).Contains(x, y); });
+    return FirstFromTop(m_map, [this, x, y](const clsUnitObject& unit) { return HitSquare(View(), unit).Contains(x, y); });
 }
 
 void MapCanvas::BringUnitToTop(const std::shared_ptr<clsUnitObject>& unit)

@@ -2,9 +2,8 @@
 // What the map's drawing and its gesture feedback share: the colours of the map's marks, the
 // circle size, and where a unit or a point falls on the control.
 
-#include "foundation/Battlefield.h"
+#include "foundation/ViewFrame.h"
 #include "foundation/modGIS.h"
-#include "platform/ToInt32.h"
 #include "units/clsUnitObject.h"
 
 #include <QColor>
@@ -25,16 +24,16 @@ inline const QColor Brown(165, 42, 42);
 // The circles drawn around units and aim points.
 inline constexpr int32_t CircleSize = 20;
 
-// A geographic point in current pixels of the control.
-inline QPoint ToPixel(const Battlefield& map, const modGIS::PolarCoordinate& point)
+// A unit's centre in pixels of the control.
+inline QPoint Centre(const ViewFrame& view, const clsUnitObject& unit)
 {
-    return QPoint(ToInt32(map.LongitudeAsX(point.Longitude)), ToInt32(map.LatitudeAsY(point.Latitude)));
+    return QPoint(view.XZoomed(unit), view.YZoomed(unit));
 }
 
-// A unit's centre in current pixels.
-inline QPoint Centre(const clsUnitObject& unit)
+// The upper-left corner of a unit's square in pixels of the control.
+inline QPoint Corner(const ViewFrame& view, const clsUnitObject& unit)
 {
-    return QPoint(unit.XZoomed(), unit.YZoomed());
+    return QPoint(view.Left(unit), view.Top(unit));
 }
 
 } // namespace mapdraw

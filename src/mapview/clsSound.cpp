@@ -152,8 +152,10 @@ std::shared_ptr<SoundOutput> GameSoundOutput()
 
 // --- clsSound ----------------------------------------------------------------------------------------
 
-clsSound::clsSound(std::shared_ptr<SoundOutput> output, MillisecondClock clock)
-    : m_output(std::move(output)), m_clock(std::move(clock))
+clsSound::clsSound(std::shared_ptr<SoundOutput> output, MillisecondClock clock,
+                   std::shared_ptr<RandomSource> random)
+    : m_output(std::move(output)), m_clock(std::move(clock)),
+      m_random(random ? std::move(random) : std::make_shared<RandomSource>(EffectsSeed))
 {
 }
 
@@ -244,7 +246,7 @@ void clsSound::PlayKind()
     int32_t drawn = 0;
     QString fileName = QString::fromLatin1(sound->file);
     if (sound->choices > 0) {
-        drawn = EffectsRandom()->Range(1, sound->choices);
+        drawn = m_random->Range(1, sound->choices);
         fileName += QString::number(drawn) + QStringLiteral(".wav");
     }
     // A file that cannot be played ends the run at once, silently.

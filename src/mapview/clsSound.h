@@ -34,10 +34,15 @@ std::shared_ptr<SoundOutput> MakeWavSoundOutput(bool audible);
 // silent otherwise. Its sound objects go with the application object. User-interface thread only.
 std::shared_ptr<SoundOutput> GameSoundOutput();
 
+class RandomSource;
+
 class clsSound {
 public:
+    // random: draws the file of a kind with a choice of files; a source of the effects' own seed
+    // when not given.
     explicit clsSound(std::shared_ptr<SoundOutput> output = GameSoundOutput(),
-                      MillisecondClock clock = SteadyMilliseconds);
+                      MillisecondClock clock = SteadyMilliseconds,
+                      std::shared_ptr<RandomSource> random = nullptr);
 
     int32_t Type() const { return m_nType; }
     void SetType(int32_t type) { m_nType = type; }
@@ -66,6 +71,7 @@ private:
 
     std::shared_ptr<SoundOutput> m_output;
     MillisecondClock m_clock;
+    std::shared_ptr<RandomSource> m_random;
 
     int32_t m_nType = 0;
     int32_t m_nTimeInMSPlaying = 0; // of the last run, once it has ended or was killed

@@ -2,6 +2,7 @@
 
 #include "platform/ToInt32.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -13,22 +14,40 @@
 #include <cmath>
 #include <limits>
 #include <string_view>
+#include <vector>
 
 namespace database_detail {
+
+// A prepared statement not in use, kept to be run again.
+struct IdleStatement {
+    bool select = false;  // made by SQLSelect (perhaps in its rowid form), else by Execute
+    std::string sql;      // the text it was asked for
+    sqlite3_stmt* statement = nullptr;
+    int hidden = 0;       // SQLSelect's leading rowid column
+};
 
 // The open handle and the outcome of the last call. Shared by the Database and its record sets,
 // so that a record set outliving its Database still finalises its statement safely.
 struct Connection {
     sqlite3* handle = nullptr;
+    std::string path; // the file, for the player's messages
     int depth = 0; // open Transactions
     int errorCode = 0;
     std::string errorMessage;
+    std::string errorTable; // the table an insert was refused by
+    // Statements that have run, reset and ready to run again, the most recently used last. A
+    // text that is run again and again (the same insert for every row of a save, the same
+    // select for every unit of a restore) is prepared once. A statement whose tables have
+    // changed since is prepared again by SQLite itself when it next runs.
+    std::vector<IdleStatement> idle;
+    static constexpr size_t IdleLimit = 32;
 
     bool Open() const { return handle != nullptr; }
     void Clear()
     {
         errorCode = 0;
         errorMessage.clear();
+        errorTable.clear();
     }
     void Fail(int code, std::string message)
     {
@@ -36,8 +55,42 @@ struct Connection {
         errorMessage = std::move(message);
     }
     void FailFromHandle(int code) { Fail(code, handle ? sqlite3_errmsg(handle) : sqlite3_errstr(code)); }
+    // The idle statement of that text and kind, taken out of the list; null when there is none.
+    sqlite3_stmt* TakeIdle(bool select, const std::string& sql, int* hidden = nullptr)
+    {
+        for (auto it = idle.rbegin(); it != idle.rend(); ++it) {
+            if (it->select == select && it->sql == sql) {
+                sqlite3_stmt* statement = it->statement;
+                if (hidden)
+                    *hidden = it->hidden;
+                idle.erase(std::next(it).base());
+                return statement;
+            }
+        }
+        return nullptr;
+    }
+    // Takes back a statement that is done with: reset and kept while the handle is open (the
+    // least recently used one goes when there are too many), else finalised.
+    void Park(IdleStatement entry)
+    {
+        if (!entry.statement)
+            return;
+        if (!Open()) {
+            sqlite3_finalize(entry.statement);
+            return;
+        }
+        sqlite3_reset(entry.statement);
+        idle.push_back(std::move(entry));
+        if (idle.size() > IdleLimit) {
+            sqlite3_finalize(idle.front().statement);
+            idle.erase(idle.begin());
+        }
+    }
     void Close()
     {
+        for (const IdleStatement& entry : idle)
+            sqlite3_finalize(entry.statement);
+        idle.clear();
         if (handle) {
             // A record set still alive keeps the handle until it finalises its statement.
             sqlite3_close_v2(handle);
@@ -186,7 +239,9 @@ bool Bind(Connection& connection, sqlite3_stmt* statement, const std::vector<Sql
 bool Execute(Connection& connection, const std::string& sql, const std::vector<SqlValue>& params)
 {
     connection.Clear();
-    sqlite3_stmt* statement = Prepare(connection, sql);
+    sqlite3_stmt* statement = connection.TakeIdle(false, sql);
+    if (!statement)
+        statement = Prepare(connection, sql);
     if (!statement)
         return false;
     bool ok = Bind(connection, statement, params);
@@ -199,7 +254,7 @@ bool Execute(Connection& connection, const std::string& sql, const std::vector<S
             ok = false;
         }
     }
-    sqlite3_finalize(statement);
+    connection.Park({false, sql, statement, 0});
     return ok;
 }
 
@@ -298,24 +353,47 @@ void DatabaseRecord::Column(const std::string& name, SqlValue value)
     m_columns.emplace_back(name, std::move(value));
 }
 
+namespace {
+void AppendQuoted(std::string& text, const std::string& name)
+{
+    text += '"';
+    for (const char c : name) {
+        text += c;
+        if (c == '"')
+            text += '"';
+    }
+    text += '"';
+}
+} // namespace
+
 std::string QuoteIdentifier(const std::string& name)
 {
-    std::string quoted = "\"";
-    for (const char c : name) {
-        quoted += c;
-        if (c == '"')
-            quoted += '"';
-    }
-    return quoted + "\"";
+    std::string quoted;
+    quoted.reserve(name.size() + 2);
+    AppendQuoted(quoted, name);
+    return quoted;
 }
 
 // ---- RecordSet ----
 
 RecordSet::RecordSet(std::shared_ptr<Connection> connection, sqlite3_stmt* statement,
-                     int hiddenColumns, std::string table)
+                     int hiddenColumns, std::string sql)
     : m_connection(std::move(connection)), m_statement(statement), m_hidden(hiddenColumns),
-      m_table(std::move(table))
+      m_sql(std::move(sql))
 {
+}
+
+RecordSet::~RecordSet()
+{
+    m_connection->Park({true, std::move(m_sql), m_statement, m_hidden});
+}
+
+void RecordSet::ReadColumns()
+{
+    // Read once the statement has run: a kept statement whose table changed since it was
+    // prepared has been prepared again by then, with the table's columns as they are now.
+    m_names.clear();
+    m_origins.clear();
     const int count = sqlite3_column_count(m_statement);
     for (int i = m_hidden; i < count; ++i) {
         const char* name = sqlite3_column_name(m_statement, i);
@@ -323,11 +401,7 @@ RecordSet::RecordSet(std::shared_ptr<Connection> connection, sqlite3_stmt* state
         m_names.emplace_back(name ? name : "");
         m_origins.emplace_back(origin ? origin : "");
     }
-}
-
-RecordSet::~RecordSet()
-{
-    sqlite3_finalize(m_statement);
+    m_table = m_hidden > 0 ? SourceTable(m_statement, 0) : std::string();
 }
 
 void RecordSet::ReadRow()
@@ -463,6 +537,7 @@ bool Database::Connect(const QString& path, const std::string& key)
     Close();
     m_connection = std::make_shared<Connection>();
     Connection& connection = *m_connection;
+    connection.path = path.toStdString();
     if (key.empty()) {
         connection.Fail(SQLITE_AUTH, "The database key is missing.");
         return false;
@@ -476,6 +551,9 @@ bool Database::Connect(const QString& path, const std::string& key)
         return false;
     }
     connection.handle = handle;
+    // Another program (another copy of the game, say) may be writing: wait for it a while
+    // before giving up with "busy".
+    sqlite3_busy_timeout(handle, kBusyWaitMilliseconds);
     // The key is given only to a handle whose open succeeded.
     rc = sqlite3_key(handle, key.data(), static_cast<int>(key.size()));
     if (rc != SQLITE_OK) {
@@ -544,34 +622,37 @@ std::unique_ptr<RecordSet> Database::SQLSelect(const std::string& sql,
 {
     Connection& connection = *m_connection;
     connection.Clear();
-    sqlite3_stmt* statement = Prepare(connection, sql);
-    if (!statement)
-        return nullptr;
     int hidden = 0;
-    std::string table = SourceTable(statement, 0);
-    if (!table.empty()) {
-        // Read the rowid along with the rows, so that Edit and Update find the row again.
+    sqlite3_stmt* statement = connection.TakeIdle(true, sql, &hidden);
+    if (!statement) {
+        // A select whose columns all come straight from one table reads the rowid along with
+        // the rows, so that Edit and Update find the row again. The rowid form is tried first;
+        // the text as given is prepared only when that form does not stand.
         const std::string withRowid = WithRowid(sql);
-        sqlite3_stmt* editable = withRowid.empty() ? nullptr : Prepare(connection, withRowid);
-        connection.Clear();
-        if (editable && sqlite3_column_count(editable) == sqlite3_column_count(statement) + 1 &&
-            SourceTable(editable, 0) == table) {
-            sqlite3_finalize(statement);
-            statement = editable;
-            hidden = 1;
-        } else {
-            sqlite3_finalize(editable);
-            table.clear();
+        if (!withRowid.empty()) {
+            statement = Prepare(connection, withRowid);
+            connection.Clear();
+            if (statement && !SourceTable(statement, 0).empty()) {
+                hidden = 1;
+            } else {
+                sqlite3_finalize(statement);
+                statement = nullptr;
+            }
         }
     }
-    if (!Bind(connection, statement, params)) {
-        sqlite3_finalize(statement);
-        return nullptr;
+    if (!statement) {
+        statement = Prepare(connection, sql);
+        if (!statement)
+            return nullptr;
     }
-    std::unique_ptr<RecordSet> records(new RecordSet(m_connection, statement, hidden, table));
+    // From here on the record set owns the statement, and gives it back when it goes.
+    std::unique_ptr<RecordSet> records(new RecordSet(m_connection, statement, hidden, sql));
+    if (!Bind(connection, statement, params))
+        return nullptr;
     records->MoveNext();
     if (connection.errorCode != 0)
         return nullptr;
+    records->ReadColumns();
     return records;
 }
 
@@ -598,19 +679,30 @@ bool Database::ExecuteScript(const std::string& sqlText)
 
 bool Database::InsertRecord(const std::string& table, const DatabaseRecord& record)
 {
-    std::string names;
-    std::string marks;
+    // The same table and columns give the same text, and so the same kept statement.
+    const auto& columns = record.Columns();
+    std::string sql = "INSERT INTO ";
+    sql.reserve(64 + 24 * columns.size());
+    AppendQuoted(sql, table);
     std::vector<SqlValue> params;
-    for (const auto& [name, value] : record.Columns()) {
-        names += (params.empty() ? "" : ", ") + QuoteIdentifier(name);
-        marks += params.empty() ? "?" : ", ?";
-        params.push_back(value);
+    params.reserve(columns.size());
+    if (columns.empty()) {
+        sql += " DEFAULT VALUES";
+    } else {
+        for (const auto& [name, value] : columns) {
+            sql += params.empty() ? " (" : ", ";
+            AppendQuoted(sql, name);
+            params.push_back(value);
+        }
+        sql += ") VALUES (?";
+        for (size_t i = 1; i < columns.size(); ++i)
+            sql += ", ?";
+        sql += ')';
     }
-    const std::string sql = params.empty()
-                                ? "INSERT INTO " + QuoteIdentifier(table) + " DEFAULT VALUES"
-                                : "INSERT INTO " + QuoteIdentifier(table) + " (" + names +
-                                      ") VALUES (" + marks + ")";
-    return Execute(*m_connection, sql, params);
+    const bool ok = Execute(*m_connection, sql, params);
+    if (!ok)
+        m_connection->errorTable = table;
+    return ok;
 }
 
 void Database::Commit()
@@ -635,21 +727,84 @@ int Database::ErrorCode() const
     return m_connection->errorCode;
 }
 
+void Database::SetBusyWait(int milliseconds)
+{
+    if (m_connection->Open())
+        sqlite3_busy_timeout(m_connection->handle, milliseconds);
+}
+
+std::string Database::ErrorForPlayer() const
+{
+    const Connection& connection = *m_connection;
+    const QFileInfo file(QString::fromStdString(connection.path));
+    const std::string name = connection.path.empty() ? "The game database"
+                                                     : file.fileName().toStdString();
+    const std::string folder = QDir::toNativeSeparators(file.absolutePath()).toStdString();
+    switch (connection.errorCode & 0xff) {
+    case SQLITE_OK:
+        return {};
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return name + " is in use by another program, perhaps another copy of Dunsmarrow. "
+                      "Try again in a moment.";
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+        return name + " cannot be written: check that you may write to it and to its folder \"" +
+               folder + "\".";
+    case SQLITE_FULL:
+        return "The disk that holds " + name + " is full.";
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return name + " is damaged.";
+    case SQLITE_ERROR:
+    case SQLITE_SCHEMA:
+    case SQLITE_CONSTRAINT:
+    case SQLITE_MISMATCH:
+        return name + " is not laid out as this version of Dunsmarrow expects" +
+               (connection.errorTable.empty() ? std::string()
+                                              : " (table " + connection.errorTable + ")") +
+               ".";
+    default:
+        return name + " could not be read or written.";
+    }
+}
+
 // ---- Transaction ----
-// Built on savepoints: the outermost RELEASE commits to the file, an inner one merges its
-// statements into the enclosing transaction.
+// The outermost transaction is a BEGIN IMMEDIATE: it takes the file's write lock before its
+// first statement, waiting for another program's writer as long as any busy database. So what
+// it reads (the largest save number, say) stays true until it commits, and it never has to
+// give up half-way because another writer got in between its reading and its writing. An inner
+// transaction is a savepoint, whose RELEASE merges its statements into the enclosing one. A
+// plain BEGIN run as a statement counts as an enclosing transaction.
 
 namespace {
 std::string SavepointName(int level)
 {
     return "dunsmarrow_" + std::to_string(level);
 }
+
+// Runs clean-up statements without losing the error that made the caller give up.
+template <class Steps>
+void KeepingError(Connection& connection, Steps steps)
+{
+    const int code = connection.errorCode;
+    const std::string message = connection.errorMessage;
+    const std::string table = connection.errorTable;
+    steps();
+    connection.errorCode = code;
+    connection.errorMessage = message;
+    connection.errorTable = table;
+}
 } // namespace
 
 Database::Transaction::Transaction(Database& database) : m_connection(database.m_connection)
 {
     m_level = m_connection->depth + 1;
-    m_active = Execute(*m_connection, "SAVEPOINT " + SavepointName(m_level), {});
+    m_begun = m_connection->Open() && sqlite3_get_autocommit(m_connection->handle);
+    m_active = Execute(*m_connection,
+                       m_begun ? std::string("BEGIN IMMEDIATE") : "SAVEPOINT " + SavepointName(m_level),
+                       {});
     if (m_active)
         m_connection->depth = m_level;
 }
@@ -664,17 +819,15 @@ bool Database::Transaction::Commit()
     if (!m_active)
         return false;
     m_active = false;
-    const bool ok = Execute(*m_connection, "RELEASE " + SavepointName(m_level), {});
+    const bool ok = Execute(*m_connection,
+                            m_begun ? std::string("COMMIT") : "RELEASE " + SavepointName(m_level), {});
     if (ok) {
         m_connection->depth = m_level - 1;
         return true;
     }
     // A refused commit leaves nothing half-written.
-    const int code = m_connection->errorCode;
-    const std::string message = m_connection->errorMessage;
     m_active = true;
-    Rollback();
-    m_connection->Fail(code, message);
+    KeepingError(*m_connection, [this] { Rollback(); });
     return false;
 }
 
@@ -685,12 +838,15 @@ void Database::Transaction::Rollback()
     m_active = false;
     if (!m_connection->Open())
         return;
-    const int code = m_connection->errorCode;
-    const std::string message = m_connection->errorMessage;
-    Execute(*m_connection, "ROLLBACK TO " + SavepointName(m_level), {});
-    Execute(*m_connection, "RELEASE " + SavepointName(m_level), {});
+    KeepingError(*m_connection, [this] {
+        if (m_begun) {
+            // Some failures (a full disk, say) have rolled the whole transaction back already.
+            if (!sqlite3_get_autocommit(m_connection->handle))
+                Execute(*m_connection, "ROLLBACK", {});
+        } else {
+            Execute(*m_connection, "ROLLBACK TO " + SavepointName(m_level), {});
+            Execute(*m_connection, "RELEASE " + SavepointName(m_level), {});
+        }
+    });
     m_connection->depth = m_level - 1;
-    // Keep the error that made the caller give up, not the outcome of the clean-up.
-    m_connection->errorCode = code;
-    m_connection->errorMessage = message;
 }

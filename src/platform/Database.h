@@ -8,11 +8,19 @@
 //   doubles as doubles (they come back bit for bit), booleans as 1 and 0.
 // - A record set holds its statement and reads rows one at a time; it releases the statement when
 //   it is destroyed, so let it go before dropping or altering a table it reads.
+// - A statement text is prepared once: the connection keeps the statements of the texts it ran
+//   last and runs them again for the same text with new values.
 // - A NULL column reads as "", 0 or false; asking for a column the row does not have throws
 //   MissingColumnError.
 // - Statements outside a transaction are committed as they run. A Database::Transaction groups
 //   statements so that either all of them or none are written; transactions nest, and only the
-//   outermost one commits to the file.
+//   outermost one commits to the file. The outermost one takes the file's write lock when it
+//   begins, so that what it reads stays true until it commits, even with another program
+//   writing to the same file.
+// - A database that another program is writing is waited for (up to kBusyWaitMilliseconds)
+//   before an operation gives up as busy.
+// - ErrorMessage() is the database's own text, for the debug log; ErrorForPlayer() says the
+//   same in words a player can act on.
 //
 // Used by the user-interface thread only; nothing here is locked.
 
@@ -42,7 +50,12 @@ public:
 class MissingColumnError : public DatabaseError {
 public:
     explicit MissingColumnError(const std::string& column)
-        : DatabaseError("No column named " + column) {}
+        : DatabaseError("No column named " + column), m_column(column) {}
+    // The name asked for.
+    const std::string& Column() const { return m_column; }
+
+private:
+    std::string m_column;
 };
 
 // One column of the current row, read in the form the caller asks for. NULL reads as 0, 0.0, ""
@@ -115,13 +128,15 @@ public:
 private:
     friend class Database;
     RecordSet(std::shared_ptr<database_detail::Connection> connection, sqlite3_stmt* statement,
-              int hiddenColumns, std::string table);
+              int hiddenColumns, std::string sql);
+    void ReadColumns();
     void ReadRow();
     int IndexOf(const std::string& name) const;
 
     std::shared_ptr<database_detail::Connection> m_connection;
     sqlite3_stmt* m_statement = nullptr;
     int m_hidden = 0;       // leading columns the caller did not ask for (the row's rowid)
+    std::string m_sql;      // the select as the caller gave it
     std::string m_table;    // the table the rows come from, when they can be edited
     std::vector<std::string> m_names;   // the columns as the select names them
     std::vector<std::string> m_origins; // the table's own names of those columns
@@ -135,6 +150,9 @@ private:
 
 class Database {
 public:
+    // How long an operation waits for a file that another connection is writing.
+    static constexpr int kBusyWaitMilliseconds = 5000;
+
     Database();
     ~Database();
     Database(const Database&) = delete;
@@ -165,10 +183,17 @@ public:
     // nothing to commit, and inside a Transaction the outermost Transaction commits.
     void Commit();
 
+    // Another wait for a busy file than kBusyWaitMilliseconds (tests).
+    void SetBusyWait(int milliseconds);
+
     // The outcome of the last operation.
     bool Error() const;
+    // The database's own text: for the debug log, not for the player.
     std::string ErrorMessage() const;
     int ErrorCode() const;
+    // Why the last operation failed, in a sentence for the player naming the file (and its
+    // folder when that is what cannot be written); empty after a success.
+    std::string ErrorForPlayer() const;
 
     // Either all statements run while it is open are written, or none: Commit writes them
     // (the outermost transaction writes to the file, an inner one hands its statements to the
@@ -188,6 +213,7 @@ public:
         std::shared_ptr<database_detail::Connection> m_connection;
         int m_level = 0;
         bool m_active = false;
+        bool m_begun = false; // outermost: began with BEGIN IMMEDIATE
     };
 
 private:

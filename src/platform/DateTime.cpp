@@ -8,7 +8,7 @@ namespace {
 constexpr int64_t kMsPerSecond = 1000;
 constexpr int64_t kMsPerDay = 86400 * kMsPerSecond;
 
-int64_t FloorDiv(int64_t a, int64_t b)
+constexpr int64_t FloorDiv(int64_t a, int64_t b)
 {
     int64_t q = a / b;
     if ((a % b != 0) && ((a < 0) != (b < 0))) {
@@ -17,10 +17,10 @@ int64_t FloorDiv(int64_t a, int64_t b)
     return q;
 }
 
-int64_t FloorMod(int64_t a, int64_t b) { return a - FloorDiv(a, b) * b; }
+constexpr int64_t FloorMod(int64_t a, int64_t b) { return a - FloorDiv(a, b) * b; }
 
 // Days from 1 January 1970 of a proleptic Gregorian date (month 1 to 12).
-int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d)
+constexpr int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d)
 {
     y -= m <= 2 ? 1 : 0;
     const int64_t era = FloorDiv(y, 400);
@@ -55,21 +55,50 @@ const char* const kMonthNames[] = {"January", "February", "March",     "April",
                                    "May",     "June",     "July",      "August",
                                    "September", "October", "November", "December"};
 
+// The calendar's ends: 1 January 1, 00:00:00.000, and 31 December 9999, 23:59:59.999.
+constexpr int64_t kEarliest = DaysFromCivil(1, 1, 1) * kMsPerDay;
+constexpr int64_t kLatest = DaysFromCivil(10000, 1, 1) * kMsPerDay - 1;
+
+// a + b, or the end of the calendar on the side the sum went out of int64.
+int64_t SaturatingAdd(int64_t a, int64_t b)
+{
+    int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum)) {
+        return b > 0 ? kLatest : kEarliest;
+    }
+    return sum;
+}
+
 } // namespace
+
+DateTime::DateTime(int64_t milliseconds)
+    : m_milliseconds(milliseconds < kEarliest ? kEarliest
+                                              : (milliseconds > kLatest ? kLatest : milliseconds))
+{
+}
 
 DateTime DateTime::FromFields(int year, int month, int day, int hour, int minute, int second)
 {
     // Months carry into years; everything from the day down is counted in milliseconds, which
-    // carries days beyond the month's end into the following months.
+    // carries days beyond the month's end into the following months. No field of 32 bits takes
+    // the days or the seconds out of int64; only their sum in milliseconds can leave it.
     const int64_t months = static_cast<int64_t>(month) - 1;
     const int64_t fullYear = year + FloorDiv(months, 12);
     const int64_t monthOfYear = FloorMod(months, 12) + 1;
     const int64_t days = DaysFromCivil(fullYear, monthOfYear, 1) + (static_cast<int64_t>(day) - 1);
     const int64_t seconds = static_cast<int64_t>(hour) * 3600 + static_cast<int64_t>(minute) * 60 + second;
-    return DateTime(days * kMsPerDay + seconds * kMsPerSecond);
+    int64_t dayMilliseconds = 0;
+    if (__builtin_mul_overflow(days, kMsPerDay, &dayMilliseconds)) {
+        return DateTime(days > 0 ? kLatest : kEarliest);
+    }
+    return DateTime(SaturatingAdd(dayMilliseconds, seconds * kMsPerSecond));
 }
 
 DateTime DateTime::FromMilliseconds(int64_t milliseconds) { return DateTime(milliseconds); }
+
+DateTime DateTime::Earliest() { return DateTime(kEarliest); }
+
+DateTime DateTime::Latest() { return DateTime(kLatest); }
 
 int DateTime::Year() const
 {
@@ -107,12 +136,24 @@ int64_t DateTime::TotalSeconds() const { return FloorDiv(m_milliseconds, kMsPerS
 
 DateTime DateTime::AddMilliseconds(int64_t milliseconds) const
 {
-    return DateTime(m_milliseconds + milliseconds);
+    return DateTime(SaturatingAdd(m_milliseconds, milliseconds));
 }
 
 DateTime DateTime::AddSeconds(double seconds) const
 {
-    return DateTime(m_milliseconds + std::llround(seconds * 1000.0));
+    const double milliseconds = seconds * 1000.0;
+    if (std::isnan(milliseconds)) {
+        return *this;
+    }
+    // Beyond the calendar's whole span either way: straight to its end.
+    constexpr double kSpan = 4e14;
+    if (milliseconds > kSpan) {
+        return Latest();
+    }
+    if (milliseconds < -kSpan) {
+        return Earliest();
+    }
+    return AddMilliseconds(std::llround(milliseconds));
 }
 
 std::string DateTime::LongDate() const

@@ -2,6 +2,11 @@
 // A date and time of the battle's calendar: a count of milliseconds from 1 January 1970,
 // 00:00:00. There are no time zones and no daylight saving: the fields are the ones the
 // battle shows, whatever the machine's settings.
+//
+// A date lies between 1 January of the year 1, 00:00:00.000, and 31 December 9999,
+// 23:59:59.999 (the years the four-digit date-time text can write). Whatever would go beyond
+// stops at that end: fields of any size, and any number of milliseconds added, give a date
+// in that span and never overflow.
 
 #include <compare>
 #include <cstdint>
@@ -17,6 +22,9 @@ public:
     // range borrow from it (day 0 is the last day of the previous month).
     static DateTime FromFields(int year, int month, int day, int hour, int minute, int second);
     static DateTime FromMilliseconds(int64_t milliseconds);
+    // The two ends of the calendar.
+    static DateTime Earliest();
+    static DateTime Latest();
 
     int64_t Milliseconds() const { return m_milliseconds; }
 
@@ -45,6 +53,7 @@ public:
     friend bool operator==(const DateTime&, const DateTime&) = default;
 
 private:
-    explicit DateTime(int64_t milliseconds) : m_milliseconds(milliseconds) {}
+    // Stops at the calendar's ends.
+    explicit DateTime(int64_t milliseconds);
     int64_t m_milliseconds = 0;
 };

@@ -28,6 +28,8 @@ QImage LoadLocked(const QString& path)
     return image;
 }
 
+} // namespace
+
 QImage ApplyMask(const QImage& picture, const QImage& mask)
 {
     QImage result = picture.convertToFormat(QImage::Format_ARGB32);
@@ -47,8 +49,6 @@ QImage ApplyMask(const QImage& picture, const QImage& mask)
     }
     return result;
 }
-
-} // namespace
 
 QImage LoadPicture(const QString& fileName)
 {

@@ -10,5 +10,7 @@ QImage LoadPicture(const QString& fileName);
 // The picture in ARGB32 with the mask's grey as transparency: black opaque, white transparent,
 // grey g gives alpha 255 - g. Without the mask the picture is opaque; null without the picture.
 QImage LoadPictureWithMask(const QString& fileName, const QString& maskName);
+// The picture in ARGB32 with the mask's grey as transparency, as above; opaque without a mask.
+QImage ApplyMask(const QImage& picture, const QImage& mask);
 // Forgets every loaded picture (tests that write pictures of their own).
 void ClearPictureCache();

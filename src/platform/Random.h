@@ -21,9 +21,7 @@ private:
     std::mt19937_64 m_engine;
 };
 
-// The battle's source (game thread) and the effects' source (user-interface thread). Tests and
-// the headless runner replace them with sources of their own seed.
-std::shared_ptr<RandomSource> BattleRandom();
-void SetBattleRandom(std::shared_ptr<RandomSource> source);
-std::shared_ptr<RandomSource> EffectsRandom();
-void SetEffectsRandom(std::shared_ptr<RandomSource> source);
+// The seeds of the sources a battle and its effects (sounds, smoke) start with when nobody hands
+// them one of their own, so that an ordinary run is as reproducible as a test.
+constexpr uint64_t BattleSeed = 18630701;
+constexpr uint64_t EffectsSeed = 18630703;

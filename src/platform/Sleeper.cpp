@@ -17,24 +17,9 @@ void RealSleeper::Sleep(int milliseconds, const std::stop_token& stop)
 
 void ZeroSleeper::Sleep(int, const std::stop_token&) {}
 
-namespace {
-
-std::mutex g_defaultMutex;
-std::shared_ptr<Sleeper> g_default;
-
-} // namespace
-
 std::shared_ptr<Sleeper> DefaultSleeper()
 {
-    std::lock_guard<std::mutex> guard(g_defaultMutex);
-    if (!g_default) {
-        g_default = std::make_shared<RealSleeper>();
-    }
-    return g_default;
-}
-
-void SetDefaultSleeper(std::shared_ptr<Sleeper> sleeper)
-{
-    std::lock_guard<std::mutex> guard(g_defaultMutex);
-    g_default = std::move(sleeper);
+    // A real sleeper keeps nothing between sleeps, so every thread may share this one.
+    static const std::shared_ptr<Sleeper> real = std::make_shared<RealSleeper>();
+    return real;
 }

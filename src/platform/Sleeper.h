@@ -22,6 +22,6 @@ public:
     void Sleep(int milliseconds, const std::stop_token& stop) override;
 };
 
-// The sleeper of threads that were given none: a RealSleeper unless replaced.
+// The sleeper of threads that were given none: a RealSleeper. A thread that is to sleep otherwise
+// is given its own (Thread::SetSleeper).
 std::shared_ptr<Sleeper> DefaultSleeper();
-void SetDefaultSleeper(std::shared_ptr<Sleeper> sleeper);

@@ -30,28 +30,28 @@ modGIS::Waypoint clsRetreatPlan::Waypoint(int32_t index) const
 bool clsRetreatPlan::CanRecover(const clsUnitObject& unit) const
 {
     if (m_nRetreatReason == kDeliberate) {
-        modLog::Log(unit.Name() + " can recover from deliberate retreat.");
+        modLog::Log([&] { return unit.Name() + " can recover from deliberate retreat."; });
         return true;
     }
     if (unit.IsDecimated()) {
-        modLog::Log(unit.Name() + " is decimated.");
+        modLog::Log([&] { return unit.Name() + " is decimated."; });
         return false;
     }
     if (m_nRetreatReason == kForced && unit.Fatigue() <= UnitLimits::RecoveredFatigue &&
         unit.Posture() != PostureCode::Disengaging) {
-        modLog::Log(unit.Name() + " can recover from fatigue.");
+        modLog::Log([&] { return unit.Name() + " can recover from fatigue."; });
         return true;
     }
-    modLog::Log(unit.Name() + " can not yet recover.");
+    modLog::Log([&] { return unit.Name() + " can not yet recover."; });
     return false;
 }
 
 void clsRetreatPlan::Recover(clsUnitObject& unit, Battlefield& map)
 {
-    // From the unit's design-pixel position, seen at the map's present size, back to the point.
+    // From the unit's design-pixel position back to the point.
     modGIS::Waypoint back;
-    back.Origin.Latitude = map.YAsLatitude(unit.Y() * map.ZoomYFactor());
-    back.Origin.Longitude = map.XAsLongitude(unit.X() * map.ZoomXFactor());
+    back.Origin.Latitude = map.YAsLatitude(unit.Y());
+    back.Origin.Longitude = map.XAsLongitude(unit.X());
     back.Destination = m_pcRetreatPoint;
     map.EvaluateWaypoint(back, map.TerrainSurface());
     unit.PushWaypoint(back); // legs still ahead (an unwalked retreat leg) stay ahead of it

@@ -20,8 +20,6 @@
 namespace {
 
 constexpr int32_t kSize = clsUnitObject::kPictureSize;
-constexpr double kFullArtilleryRounds = 80;
-constexpr double kFullInfantryCavalryRounds = 40;
 
 const QRgb kUnionFill = qRgb(0, 0, 255);
 const QRgb kConfederateFill = qRgb(76, 76, 76);
@@ -175,13 +173,13 @@ clsUnitObject::clsUnitObject(Battlefield* map, int32_t side, int32_t type, int32
         SetSpeed(defaults->speed);
         SetType(type); // before the artillery rounds, which only artillery and cavalry keep
         if (defaults->artilleryRounds) {
-            SetArtilleryRounds(static_cast<int32_t>(kFullArtilleryRounds));
+            SetArtilleryRounds(kFullArtilleryRounds);
         }
-        SetInfantryCavalryRounds(static_cast<int32_t>(kFullInfantryCavalryRounds));
+        SetInfantryCavalryRounds(kFullInfantryCavalryRounds);
     } else if (type == UnitType::Headquarters) {
         SetSpeed(kHeadquartersSpeed);
         SetType(type);
-        SetInfantryCavalryRounds(static_cast<int32_t>(kFullInfantryCavalryRounds));
+        SetInfantryCavalryRounds(kFullInfantryCavalryRounds);
     }
 }
 
@@ -295,9 +293,9 @@ void clsUnitObject::SetFatigue(double amount)
 double clsUnitObject::SupplyFromRounds() const
 {
     if (m_nType == UnitType::Artillery) {
-        return m_nArtilleryRounds / kFullArtilleryRounds;
+        return m_nArtilleryRounds / static_cast<double>(kFullArtilleryRounds);
     }
-    return m_nInfantryCavalryRounds / kFullInfantryCavalryRounds;
+    return m_nInfantryCavalryRounds / static_cast<double>(kFullInfantryCavalryRounds);
 }
 
 void clsUnitObject::SetSupply(double /*unused*/)

@@ -35,6 +35,9 @@ class clsUnitObject : public clsMapObject {
 public:
     // The 20 x 20 picture drawn on the map.
     static constexpr int32_t kPictureSize = 20;
+    // Full ammunition: a battery's rounds, and every unit's small-arms rounds.
+    static constexpr int32_t kFullArtilleryRounds = 80;
+    static constexpr int32_t kFullInfantryCavalryRounds = 40;
 
     // Builds the unit's pictures from its side, type and echelon and gives it the defaults of
     // its type (base speed, rounds); it is then placed at the position. Side 1 is the Union, any

@@ -3,7 +3,6 @@
 #include "units/clsUnitObject.h"
 
 #include "foundation/Battlefield.h"
-#include "foundation/GameMessages.h"
 #include "platform/ToInt32.h"
 #include "units/UnitCodes.h"
 #include "units/modUnitObject.h"
@@ -34,7 +33,7 @@ bool clsUnitObject::ArtilleryReadyToShoot(double seconds)
     }
     if (m_nArtilleryRounds <= 0) {
         // Posted at every combat step while the gun could otherwise fire.
-        GameMessages::PushGameMessage("Sir, " + m_strName + " is out of artillery ammo!");
+        m_MapCanvas->State().PushGameMessage("Sir, " + m_strName + " is out of artillery ammo!");
         return false;
     }
     m_dblArtilleryLoadingSeconds += seconds;

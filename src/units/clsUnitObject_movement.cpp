@@ -27,7 +27,6 @@ double MarchingFatigueRate(int32_t ordersCode, int32_t type)
 }
 
 constexpr double kRestPerMinute = 0.01;
-constexpr int32_t kFullInfantryCavalryRounds = 40;
 
 } // namespace
 

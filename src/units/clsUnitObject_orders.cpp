@@ -3,7 +3,6 @@
 #include "units/clsUnitObject.h"
 
 #include "foundation/Battlefield.h"
-#include "foundation/GameMessages.h"
 #include "foundation/modLog.h"
 #include "platform/Yield.h"
 #include "units/UnitCodes.h"
@@ -75,5 +74,5 @@ void clsUnitObject::IssueOrders(const std::shared_ptr<clsOrders>& order)
         SetROE(ROECode::WeaponsFree);
     }
     m_clsOrders = order;
-    GameMessages::PushGameMessage("Sir, " + m_strName + " received orders.");
+    m_MapCanvas->State().PushGameMessage("Sir, " + m_strName + " received orders.");
 }

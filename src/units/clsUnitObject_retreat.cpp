@@ -4,7 +4,6 @@
 
 #include "engine/clsSituation.h"
 #include "foundation/Battlefield.h"
-#include "foundation/ScreenRequests.h"
 #include "foundation/modLog.h"
 #include "units/UnitCodes.h"
 #include "units/clsOrders.h"
@@ -58,14 +57,15 @@ double clsUnitObject::CommanderAggression() const
 {
     const std::shared_ptr<clsUnitObject> commander = m_MapCanvas->FindUnit(m_nParentUnitID);
     if (commander == nullptr) {
-        modLog::Log(m_strName + " is not receiving orders!");
+        modLog::Log([&] { return m_strName + " is not receiving orders!"; });
         return m_dblAggression;
     }
     if (commander->IsDead()) {
-        modLog::Log(m_strName + " is not receiving orders from " + commander->Name() + "!");
+        modLog::Log(
+            [&] { return m_strName + " is not receiving orders from " + commander->Name() + "!"; });
         return m_dblAggression;
     }
-    modLog::Log(m_strName + " is receiving orders from " + commander->Name() + ".");
+    modLog::Log([&] { return m_strName + " is receiving orders from " + commander->Name() + "."; });
     return commander->Aggression();
 }
 
@@ -93,7 +93,7 @@ void clsUnitObject::FallBack()
 void clsUnitObject::Retreat()
 {
     if (m_nRetreatCount == 0) {
-        modSound::StartSoundThread(SoundKind::Cheers);
+        m_MapCanvas->State().StartSoundThread(SoundKind::Cheers);
     }
     if (m_clsRetreatPlan == nullptr) {
         modLog::Log("Calculating retreat plan for " + m_strName);

@@ -1,7 +1,9 @@
 // The program as a process: one copy at a time, and the messages and exit status of a start that
-// cannot open its game database. Each test runs the executable from a folder of its own (a copy
-// of the executable beside a copy of the game's files), so the shipped game.data is never
-// written, and keeps its lock file in a folder of its own.
+// cannot open its game database or set up its battle. Each test runs the executable from a
+// folder of its own (a copy of the executable beside a copy of the game's files), so the shipped
+// game.data is never written, and keeps its lock file in a folder of its own.
+#include "platform/Database.h"
+#include "support/BrokenGameData.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <functional>
 
 namespace {
 
@@ -37,6 +41,22 @@ public:
     }
 
     QString Path(const QString& name) const { return QDir(m_dir.path()).filePath(name); }
+    QByteArray DatabaseHash() const { return testsupport::FileHash(Path(QStringLiteral("game.data"))); }
+
+    // Breaks the copy of game.data, opened with the copy of game.key.
+    bool Break(const std::function<bool(Database&)>& breakage) const
+    {
+        QFile keyFile(Path(QStringLiteral("game.key")));
+        EXPECT_TRUE(keyFile.open(QIODevice::ReadOnly));
+        Database database;
+        if (!database.Connect(Path(QStringLiteral("game.data")), keyFile.readLine().trimmed().toStdString())) {
+            ADD_FAILURE() << database.ErrorMessage();
+            return false;
+        }
+        const bool broken = breakage(database);
+        EXPECT_TRUE(broken) << database.ErrorMessage();
+        return broken;
+    }
     QString LockFolder() const { return Path(QStringLiteral("lock")); }
     QString LockFile() const { return QDir(LockFolder()).filePath(QStringLiteral("DunsmarrowMutex.lock")); }
 
@@ -127,5 +147,107 @@ TEST(Program, AGameDatabaseThatCannotBeOpenedEndsTheStart)
         EXPECT_FALSE(next->readAllStandardError().contains("already running"));
     }
 }
+
+TEST(Program, ABattleThatCannotBeSetUpEndsTheStartAndWritesNothing)
+{
+    for (const testsupport::UnplayableScenario& c : testsupport::UnplayableScenarios()) {
+        SCOPED_TRACE(c.name);
+        GameFolder folder;
+        ASSERT_TRUE(folder.Break(c.breakage));
+        const QByteArray before = folder.DatabaseHash();
+        auto game = folder.Start(folder.LockFolder());
+        ASSERT_TRUE(game->waitForFinished(20000));
+        EXPECT_EQ(game->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(game->exitCode(), kRefusedStatus);
+        const QByteArray said = game->readAllStandardError();
+        EXPECT_TRUE(said.contains(QByteArray("The battle could not be set up: ") + c.says)) << said.toStdString();
+        EXPECT_EQ(folder.DatabaseHash(), before) << "nothing is written";
+    }
+}
+
+TEST(Program, ARowThatCannotBeUsedIsReportedAndTheGameGoesOn)
+{
+    GameFolder folder;
+    ASSERT_TRUE(folder.Break(testsupport::Sql("UPDATE InitialUnits SET Men = -5000 WHERE ID = 1790;")));
+    auto game = folder.Start(folder.LockFolder());
+    QByteArray said;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 20000 && game->state() == QProcess::Running && !said.contains("Men is -5000")) {
+        game->waitForReadyRead(200);
+        said += game->readAllStandardError();
+    }
+    EXPECT_TRUE(said.contains("A row of the scenario cannot be used and is left out of the battle:\n"
+                              "InitialUnits, unit 1790 (Horse Artillery Brigade): Men is -5000; it must be 0 or more."))
+        << said.toStdString();
+    EXPECT_FALSE(game->waitForFinished(1000)) << "the game runs on";
+    Stop(*game);
+}
+
+TEST(Program, ALockFolderThatCannotBeWrittenIsNamedAndTheDatabaseIsLeftAlone)
+{
+    GameFolder folder;
+    QFile blocker(folder.Path(QStringLiteral("not-a-folder")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString lockFolder = folder.Path(QStringLiteral("not-a-folder/lock"));
+    QFile data(folder.Path(QStringLiteral("game.data")));
+    ASSERT_TRUE(data.open(QIODevice::ReadOnly));
+    const QByteArray before = data.readAll();
+    data.close();
+
+    auto game = folder.Start(lockFolder);
+    ASSERT_TRUE(game->waitForFinished(20000));
+    EXPECT_EQ(game->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(game->exitCode(), kRefusedStatus);
+    const QString shown = QString::fromLocal8Bit(game->readAllStandardError());
+    EXPECT_TRUE(shown.contains(QStringLiteral("cannot be written"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QDir::toNativeSeparators(lockFolder))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("already running"))) << shown.toStdString();
+    ASSERT_TRUE(data.open(QIODevice::ReadOnly));
+    EXPECT_EQ(data.readAll(), before);
+}
+
+// The database key beside the program is its owner's alone, and the copies tests and tools make
+// of it (with QFile::copy) stay so.
+TEST(Program, TheKeyFileIsReadableByItsOwnerAlone)
+{
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther;
+    const QString shipped = testsupport::RunDir() + QStringLiteral("/game.key");
+    GameFolder folder;
+    for (const QString& key : {shipped, folder.Path(QStringLiteral("game.key"))}) {
+        SCOPED_TRACE(key.toStdString());
+        const QFileDevice::Permissions permissions = QFile::permissions(key);
+        EXPECT_EQ(permissions & ownerOnly, ownerOnly);
+        EXPECT_EQ(permissions & others, QFileDevice::Permissions());
+    }
+}
+
+#ifdef DUNSMARROW_RUNNER
+// The headless runner refuses an option value it cannot read whole, with its usage and a failing
+// status, before any battle is fought.
+TEST(HeadlessRunner, MalformedNumbersAreRefused)
+{
+    const std::vector<QStringList> refused = {
+        {"--seed", "abc"},   {"--seed", "-1"},  {"--seed", "12x"},
+        {"--seed", ""},      {"--seed", "18446744073709551616"},
+        {"--speed", "0"},    {"--speed", "61"}, {"--speed", " 5"}, {"--speed", "5.5"},
+        {"--side", "3"},     {"--side", "one"}, {"--days", "0"},   {"--days", "3days"},
+        {"--days", "99999999999"}, {"--seed"},  {"--colour", "blue"},
+    };
+    for (const QStringList& arguments : refused) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        QProcess runner;
+        runner.start(QStringLiteral(DUNSMARROW_RUNNER), arguments);
+        ASSERT_TRUE(runner.waitForFinished(20000));
+        EXPECT_EQ(runner.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(runner.exitCode(), 2);
+        EXPECT_TRUE(runner.readAllStandardError().contains("usage: dunsmarrow_runner"));
+        EXPECT_FALSE(runner.readAllStandardOutput().contains("headless battle")) << "no battle was fought";
+    }
+}
+#endif
 
 } // namespace

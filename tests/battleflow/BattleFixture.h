@@ -8,7 +8,6 @@
 #include "battleflow/HeadlessScreen.h"
 #include "engine/clsGameThread.h"
 #include "foundation/Battlefield.h"
-#include "foundation/GameMessages.h"
 #include "platform/DateTime.h"
 #include "platform/Semaphore.h"
 
@@ -123,18 +122,28 @@ private:
     std::atomic<int> m_combat{0};
 };
 
-// A temporary game database holding the scenario tables and the given rows, opened as the
-// game's, with a battlefield, a headless screen and a battle whose game thread is a stub.
+// A battle is set up only from a scenario with a unit in it. Every test scenario holds this one,
+// a reserve that arrives long after any test's battle is over.
+constexpr int kReserveID = 9999;
+inline std::string ReserveRows()
+{
+    return UnitRow(kReserveID, 1, 1, 2, -1, "Reserve Brigade") +
+           ArrivalRow(std::to_string(kReserveID), "1863-12-31 12:00:00");
+}
+
+// A temporary game database holding the scenario tables and the given rows (and the reserve),
+// opened as the game's, with a battlefield, a headless screen and a battle whose game thread is
+// a stub.
 class BattleFixture : public ::testing::Test {
 protected:
     // The battle shows itself on `screen` when one is given, else on m_screen.
     void SetUpBattle(const std::string& rows, HeadlessScreen* screen = nullptr)
     {
         m_database = std::make_unique<testsupport::TempDatabase>(
-            testsupport::TempDatabase::SavedGamesLayout::Current, kScenarioTables + rows);
+            testsupport::TempDatabase::SavedGamesLayout::Current,
+            kScenarioTables + rows + ReserveRows());
         ASSERT_TRUE(m_database->Valid()) << m_database->Failure();
         ASSERT_TRUE(m_database->OpenAsGameDatabase());
-        GameMessages::Clear();
         m_map = std::make_unique<Battlefield>();
         m_battle = std::make_unique<Battle>(*m_map, screen != nullptr ? *screen : m_screen);
         m_battle->SetLockstep(true);
@@ -151,7 +160,6 @@ protected:
         m_battle.reset();
         m_map.reset();
         m_database.reset();
-        GameMessages::Clear();
     }
 
     std::vector<std::string> DrainDispatches()

@@ -98,9 +98,12 @@ TEST_F(ArrivalsTest, ARowThatCannotBePlacedIsLoggedAndNeverTriedAgain)
     m_battle->Open();
 
     for (int minute : {0, 1, 2}) {
+        m_map->MapDirty(false);
         m_battle->SetGameDate(DateTime::FromFields(1863, 7, 1, 9, minute, 0));
         m_battle->CheckForNewUnits();
         EXPECT_EQ(m_battle->LastCheckedUnits(), m_battle->GameDate());
+        // Only the window that held the rows asks for a repaint.
+        EXPECT_EQ(m_map->MapDirty(), minute == 0) << minute;
     }
     App::SetDebug(false);
     modLog::SetLogFile(QString());
@@ -143,6 +146,80 @@ TEST_F(ArrivalsTest, TheBuiltInOrderOfBattlePlacesTwentyEightUnits)
     EXPECT_EQ(guns->ROE(), 0);
     EXPECT_EQ(m_map->FindUnit(1009)->ParentUnitID(), 1009);
     EXPECT_EQ(m_map->FindUnit(1009)->EchelonName(), "Corps");
+}
+
+TEST_F(ArrivalsTest, TheBuiltInOrderOfBattleGivesEveryUnitItsValues)
+{
+    struct Row {
+        int id, side, type;
+        const char* echelon;
+        int parent, men, guns;
+        double ccc, aggression;
+        int heading, roe;
+        double weaponRange;
+        const char* commander;
+        const char* name;
+    };
+    const Row rows[] = {
+        {1000, 1, 100, "Division", 1009, 100, 0, 0.9, 1.1, 270, 0, 0.4, "Gen. Elias Thorne", "Thorne's Division"},
+        {1001, 1, 2, "Brigade", 1000, 1612, 4, 0.7, 1, 270, 1, 0.4, "Col. Nathan Brisk", "Brisk's Cavalry Brigade"},
+        {1002, 1, 2, "Brigade", 1000, 1234, 4, 0.7, 1, 270, 1, 0.4, "Col. Owen Stallard", "Stallard's Cavalry Brigade"},
+        {1003, 1, 2, "Brigade", 1000, 1922, 4, 0.7, 1, 270, 1, 0.4, "Col. Ransom Vail", "Vail's Cavalry Brigade"},
+        {1004, 1, 1, "Brigade", 1000, 1829, 0, 0.8, 1.1, 270, 1, 0.4, "Col. Silas Merriweather", "Merriweather's Brigade"},
+        {1005, 1, 1, "Brigade", 1000, 2020, 0, 0.8, 1, 270, 1, 0.4, "Col. Jonas Pell", "Pell's Brigade"},
+        {1009, 1, 100, "Corps", 1009, 100, 0, 0.9, 1, 270, 0, 0.4, "Gen. Horace Quillen", "Quillen's Corps"},
+        {1010, 1, 1, "Brigade", 1009, 1198, 0, 0.9, 1, 270, 1, 0.4, "Col. Abner Stroud", "Stroud's Brigade"},
+        {1011, 1, 1, "Brigade", 1009, 1387, 0, 0.8, 1, 270, 1, 0.4, "Col. Levi Hatchett", "Hatchett's Brigade"},
+        {1012, 1, 1, "Brigade", 1009, 1314, 0, 0.7, 1, 270, 1, 0.4, "Col. Caleb Winterbourne", "Winterbourne's Brigade"},
+        {1013, 1, 1, "Brigade", 1009, 1950, 0, 0.8, 1, 270, 1, 0.4, "Col. Ezra Tolland", "Tolland's Brigade"},
+        {1008, 1, 1, "Brigade", 1000, 1829, 0, 0.8, 1, 270, 1, 0.4, "Col. Gideon Marsh", "Marsh's Brigade"},
+        {1006, 1, 3, "Brigade", 1000, 445, 24, 0.4, 0.9, 270, 0, 1, "Capt. Royal Denning", "Denning's Artillery"},
+        {1007, 1, 3, "Brigade", 1000, 621, 30, 0.7, 0.9, 270, 0, 1, "Capt. Porter Vance", "Vance's Artillery"},
+        {2000, 2, 100, "Division", -1, 100, 0, 0.9, 0.9, 90, 0, 0.4, "Gen. Thaddeus Calloway", "Calloway's Division"},
+        {2001, 2, 1, "Brigade", 2000, 1197, 0, 0.8, 1, 90, 1, 0.4, "Col. Josiah Wrenfield", "Wrenfield's Brigade"},
+        {2002, 2, 1, "Brigade", 2000, 2581, 0, 0.8, 1, 90, 1, 0.4, "Col. Ambrose Killen", "Killen's Brigade"},
+        {2003, 2, 1, "Brigade", 2000, 971, 0, 0.7, 1, 90, 1, 0.4, "Col. Lucius Farrow", "Farrow's Brigade"},
+        {2004, 2, 1, "Brigade", 2000, 2241, 0, 0.8, 1, 90, 1, 0.4, "Col. Henry Dunmore", "Dunmore's Brigade"},
+        {2009, 2, 100, "Division", 2009, 100, 0, 0.9, 1, 270, 0, 0.4, "Gen. Rufus Penlow", "Penlow's Division"},
+        {2010, 2, 1, "Brigade", 2009, 1459, 0, 0.8, 1, 90, 1, 0.4, "Col. Virgil Crane", "Crane's Brigade"},
+        {2011, 2, 1, "Brigade", 2009, 1741, 0, 0.8, 1, 90, 1, 0.4, "Col. Wade Holloway", "Holloway's Brigade"},
+        {2012, 2, 1, "Brigade", 2009, 1950, 0, 0.8, 1, 90, 1, 0.4, "Col. Moses Tarrant", "Tarrant's Brigade"},
+        {2013, 2, 1, "Brigade", 2009, 1933, 0, 0.8, 1, 90, 1, 0.4, "Col. Clement Ayers", "Ayers's Brigade"},
+        {2005, 2, 2, "Brigade", 2000, 1751, 4, 0.8, 1, 90, 1, 0.4, "Col. Beverly Straughn", "Straughn's Cavalry Brigade"},
+        {2008, 2, 2, "Brigade", 2000, 1913, 4, 0.8, 1, 90, 1, 0.4, "Col. Turner Ashcombe", "Ashcombe's Cavalry Brigade"},
+        {2006, 2, 3, "Battalion", 2000, 396, 27, 0.6, 0.9, 90, 0, 1, "Maj. Lyle Corbin", "Corbin's Battalion"},
+        {2007, 2, 3, "Battalion", 2000, 377, 16, 0.5, 0.9, 90, 0, 1, "Capt. Dabney Reese", "Reese's Battalion"},
+    };
+    SetUpBattle("");
+    m_battle->CreateUnits();
+
+    std::lock_guard<std::mutex> lock(m_map->BattleMutex());
+    ASSERT_EQ(m_map->UnitObjectCount(), 27);
+    for (int i = 0; i <= m_map->UnitObjectCount(); ++i) {
+        const Row& row = rows[i];
+        const auto unit = m_map->UnitObject(i);
+        SCOPED_TRACE(row.id);
+        EXPECT_EQ(unit->ID(), row.id);
+        EXPECT_EQ(unit->GeoEntityID(), row.side);
+        EXPECT_EQ(unit->Type(), row.type);
+        EXPECT_EQ(unit->EchelonName(), row.echelon);
+        EXPECT_EQ(unit->ParentUnitID(), row.parent);
+        EXPECT_EQ(unit->Men(), row.men);
+        EXPECT_EQ(unit->ArtilleryPieces(), row.guns);
+        EXPECT_DOUBLE_EQ(unit->CCC(), row.ccc);
+        EXPECT_DOUBLE_EQ(unit->Aggression(), row.aggression);
+        EXPECT_EQ(unit->Heading(), row.heading);
+        EXPECT_EQ(unit->ROE(), row.roe);
+        EXPECT_DOUBLE_EQ(unit->WeaponRange(), row.weaponRange);
+        EXPECT_EQ(unit->CommanderName(), row.commander);
+        EXPECT_EQ(unit->Name(), row.name);
+        // What every unit of the table gets alike.
+        EXPECT_DOUBLE_EQ(unit->SensorRange(), 2);
+        EXPECT_DOUBLE_EQ(unit->Supply(), 1);
+        EXPECT_DOUBLE_EQ(unit->Fatigue(), 0.1);
+        EXPECT_DOUBLE_EQ(unit->Operability(), 0.9);
+        EXPECT_DOUBLE_EQ(unit->SpeedPercentage(), 0) << "holding";
+    }
 }
 
 } // namespace

@@ -2,9 +2,14 @@
 
 #include "BattleFixture.h"
 
-#include "foundation/GameClock.h"
+#include "foundation/App.h"
+#include "foundation/BattleState.h"
 #include "foundation/modDatabase.h"
+#include "foundation/modLog.h"
 #include "platform/Files.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <atomic>
 #include <chrono>
@@ -24,7 +29,7 @@ TEST_F(BattleTest, StartsPausedAtTheOpeningMomentWithTheWelcomeLast)
     m_battle->Open();
 
     EXPECT_EQ(m_battle->GameDate(), At(1, 8, 0, 0));
-    EXPECT_EQ(GameClock::Current(), At(1, 8, 0, 0));
+    EXPECT_EQ(m_battle->State().Clock(), At(1, 8, 0, 0));
     EXPECT_EQ(m_battle->LastCheckedDayChange(), At(1, 8, 0, 0));
     EXPECT_EQ(m_screen.ShownClock(), At(1, 8, 0, 0));
     EXPECT_FALSE(m_battle->Running());
@@ -59,11 +64,21 @@ TEST_F(BattleTest, EachTickMovesTheClockByTheSpeedAndHandsOverOneTick)
         m_battle->RunGame();
         ++ticks;
         EXPECT_EQ(m_battle->GameDate(), step.clock) << "speed " << step.speed;
-        EXPECT_EQ(GameClock::Current(), step.clock);
+        EXPECT_EQ(m_battle->State().Clock(), step.clock);
         EXPECT_EQ(m_stub->Ticks(), ticks);
-        EXPECT_FALSE(modGameThread::GameThreadRunning());
+        EXPECT_FALSE(m_battle->State().GameThreadRunning());
     }
     EXPECT_EQ(m_screen.UnitListUpdates(), 3);
+
+    // The map is repainted at the end of a tick only when something marked it, and the mark is
+    // taken down.
+    const long repaints = m_screen.Repaints();
+    m_battle->RunGame();
+    EXPECT_EQ(m_screen.Repaints(), repaints);
+    m_map->MapDirty(true);
+    m_battle->RunGame();
+    EXPECT_EQ(m_screen.Repaints(), repaints + 1);
+    EXPECT_FALSE(m_map->MapDirty());
 }
 
 TEST_F(BattleTest, ATickIsSkippedWholeWhileAMoveIsDrawnOrTheLastTickStillComputes)
@@ -155,7 +170,7 @@ TEST_F(BattleTest, TheNightWaitsForTheTickStillComputingBeforeTheReportAndTheRes
     m_battle->Open();
     m_battle->RespondToGoStop(true);
     std::atomic<bool> tickRanDuringReport{false};
-    m_screen.SetOnStatus([&] { tickRanDuringReport = modGameThread::GameThreadRunning(); });
+    m_screen.SetOnStatus([&] { tickRanDuringReport = m_battle->State().GameThreadRunning(); });
     m_battle->SetGameDate(At(1, 20, 0, 0));
 
     // The tick that passes 20:00:00 is still being computed when its screen side reaches the
@@ -180,9 +195,10 @@ TEST_F(BattleTest, TheNightWaitsForTheTickStillComputingBeforeTheReportAndTheRes
 TEST_F(BattleTest, DispatchesComeOutInOrderAcrossThreadsAndAnEmptyOneEndsADrain)
 {
     SetUpBattle("");
-    std::thread other([] {
+    // The game thread's units push through the battlefield the battle handed its state to.
+    std::thread other([this] {
         for (int i = 0; i < 100; ++i) {
-            GameMessages::PushGameMessage("Sir, game thread " + std::to_string(i));
+            m_map->State().PushGameMessage("Sir, game thread " + std::to_string(i));
         }
     });
     for (int i = 0; i < 100; ++i) {
@@ -213,6 +229,29 @@ TEST_F(BattleTest, DispatchesComeOutInOrderAcrossThreadsAndAnEmptyOneEndsADrain)
     EXPECT_EQ(m_screen.Dispatches().size(), 202u);
     m_battle->UpdateGameMessages();
     EXPECT_EQ(m_screen.Dispatches().size(), 202u);
+}
+
+TEST_F(BattleTest, TheLogStampsItsLinesWithTheClockOfTheBattleWhileItLives)
+{
+    QTemporaryDir logFolder;
+    const QString logPath = logFolder.filePath("log.txt");
+    modLog::SetLogFile(logPath);
+    App::SetDebug(true);
+    SetUpBattle("");
+    m_battle->Open();
+    m_battle->SetGameDate(At(1, 9, 30, 0));
+    modLog::Log("during");
+    m_battle.reset();
+    modLog::Log("after");
+    App::SetDebug(false);
+    modLog::SetLogFile(QString());
+
+    QFile file(logPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    EXPECT_TRUE(lines.contains("Wednesday, 1 July 1863, 09:30 during"));
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.last(), ",  after") << "the battle took its clock back";
 }
 
 TEST_F(BattleTest, ABattleWhoseSetUpStoppedPartWayStillTicksAndCloses)
@@ -248,7 +287,7 @@ TEST_F(BattleTest, ASecondSetUpThatStopsPartWayHandsNoTickToTheStoppedThread)
     m_battle->RunGame();
     m_battle->RunGame();
     EXPECT_EQ(m_battle->GameDate(), At(1, 8, 0, 2, 400)) << "the clock still moves at every tick";
-    EXPECT_FALSE(modGameThread::GameThreadRunning());
+    EXPECT_FALSE(m_battle->State().GameThreadRunning());
 }
 
 TEST_F(BattleTest, CleanupStopsTheGameThreadAndMayBeCalledAgain)
@@ -259,7 +298,7 @@ TEST_F(BattleTest, CleanupStopsTheGameThreadAndMayBeCalledAgain)
     m_battle->RunGame();
     m_battle->Cleanup();
     EXPECT_FALSE(m_stub->IsRunning());
-    EXPECT_FALSE(modGameThread::GameThreadRunning());
+    EXPECT_FALSE(m_battle->State().GameThreadRunning());
     m_battle->Cleanup();
 }
 

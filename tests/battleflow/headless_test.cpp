@@ -1,26 +1,51 @@
-// The shipped scenario fought for three days without a window, twice with the same seeds.
+// The shipped scenario fought for three days without a window, twice with the same seeds; and
+// fought at the headless runner's settings to the checksum it is known to end with, so that a
+// change to any rule of the battle shows; and for a morning on maps of several sizes.
 
 #include "battleflow/HeadlessRun.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <cinttypes>
+#include <cstdio>
+
 namespace {
 
-HeadlessRunResult FightThreeDays()
+// The Union played, at the top speed, in lockstep.
+HeadlessRunResult Fight(uint64_t seed, int days)
 {
     HeadlessRunOptions options;
     options.speedSetting = 60;
     options.sideToPlay = 1;
-    options.seed = 20260701;
-    options.days = 3;
+    options.seed = seed;
+    options.days = days;
     options.runFolder = testsupport::RunDir();
     return RunHeadlessBattle(options);
 }
 
+std::string Hex(uint64_t checksum)
+{
+    char text[17];
+    std::snprintf(text, sizeof text, "%016" PRIx64, checksum);
+    return text;
+}
+
+// What to do when a pinned checksum no longer matches.
+std::string UpdateHint(int days)
+{
+    return "The battle ended differently. If the scenario's data or the battle's rules were changed "
+           "on purpose, run\n    build/bench/runner/dunsmarrow_runner --speed 60 --side 1 --seed 1863 --days " +
+           std::to_string(days) +
+           "\nand paste the checksum it prints into this test. Otherwise a change altered the battle "
+           "by mistake.";
+}
+
 TEST(HeadlessBattleTest, ThreeDaysAtTopSpeedAreAReproducibleBattle)
 {
-    const HeadlessRunResult first = FightThreeDays();
+    // The runner's own settings: the nights, the mornings and the last evening's outcome are pinned
+    // too, which the one-day run below cannot see.
+    const HeadlessRunResult first = Fight(1863, 3);
     ASSERT_TRUE(first.ok) << first.failure;
     ASSERT_EQ(first.days.size(), 3u);
     EXPECT_EQ(first.ticks, 1801) << "601 ticks to the first night, 600 to each later one";
@@ -55,7 +80,9 @@ TEST(HeadlessBattleTest, ThreeDaysAtTopSpeedAreAReproducibleBattle)
     EXPECT_GT(first.days.back().side[1].casualties, 0);
     EXPECT_TRUE(first.brokenState.empty()) << first.brokenState.front();
 
-    const HeadlessRunResult second = FightThreeDays();
+    EXPECT_EQ(Hex(first.checksum), "70861cdba62fda08") << UpdateHint(3);
+
+    const HeadlessRunResult second = Fight(1863, 3);
     ASSERT_TRUE(second.ok) << second.failure;
     EXPECT_EQ(second.checksum, first.checksum);
     ASSERT_EQ(second.days.size(), first.days.size());
@@ -65,6 +92,14 @@ TEST(HeadlessBattleTest, ThreeDaysAtTopSpeedAreAReproducibleBattle)
         }
         EXPECT_EQ(second.days[d].dispatches, first.days[d].dispatches);
     }
+}
+
+TEST(HeadlessBattleTest, TheFirstDayAtTheRunnersSettingsEndsWithItsKnownChecksum)
+{
+    // The runner's own settings, so that its output gives the value to paste below.
+    const HeadlessRunResult result = Fight(1863, 1);
+    ASSERT_TRUE(result.ok) << result.failure;
+    EXPECT_EQ(Hex(result.checksum), "dafaabc45979432e") << UpdateHint(1);
 }
 
 TEST(HeadlessBattleTest, TicksOverlappingTheScreensWorkLeaveASoundBattle)
@@ -79,6 +114,27 @@ TEST(HeadlessBattleTest, TicksOverlappingTheScreensWorkLeaveASoundBattle)
     EXPECT_GT(result.days[0].arrivals, 0);
     EXPECT_GT(result.days[0].ordersReceived, 0);
     EXPECT_TRUE(result.brokenState.empty()) << result.brokenState.front();
+}
+
+TEST(HeadlessBattleTest, TheSizeOfTheMapChangesNothingInTheBattle)
+{
+    // A morning's fighting, with arrivals, scripted orders and their legs rated for terrain.
+    const auto fight = [](int mapSize) {
+        HeadlessRunOptions options;
+        options.tickLimit = 300;
+        options.mapSize = mapSize;
+        options.runFolder = testsupport::RunDir();
+        return RunHeadlessBattle(options);
+    };
+    const HeadlessRunResult design = fight(575);
+    ASSERT_TRUE(design.ok) << design.failure;
+    EXPECT_EQ(design.ticks, 300);
+    EXPECT_TRUE(design.days.empty()) << "the run ended before the evening";
+    for (const int size : {700, 900, 300}) {
+        const HeadlessRunResult other = fight(size);
+        ASSERT_TRUE(other.ok) << other.failure;
+        EXPECT_EQ(other.checksum, design.checksum) << size << " pixels";
+    }
 }
 
 } // namespace

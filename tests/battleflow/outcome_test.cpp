@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -139,6 +140,34 @@ TEST(BattleOutcome, JudgesTheRoster)
     }
 }
 
+TEST(BattleOutcome, AMeanExactlyAtTheThresholdThreatens)
+{
+    // Points found by search whose distance from the objective is the day's threshold to the
+    // last bit; a point a hair further south is just beyond it.
+    const struct {
+        int day;
+        double latitude;
+        double longitude;
+    } cases[] = {{2, 39.753149003252126, -77.200469999999996},
+                 {3, 39.759077934713744, -77.200670000000002}};
+    for (const auto& c : cases) {
+        const double further = std::nextafter(c.latitude, 0.0);
+        ASSERT_EQ(modGIS::CalculateDistance(c.latitude, c.longitude, BattleOutcome::ObjectiveLatitude,
+                                            BattleOutcome::ObjectiveLongitude, 1),
+                  BattleOutcome::DistanceThreshold(c.day))
+            << "the geodesy changed: search the point again";
+        for (const double latitude : {c.latitude, further}) {
+            BattleOutcome::Tally tally;
+            tally.Add(U, 1000, 100, 0, 39.8, -77.2);
+            tally.Add(C, 1000, 100, 0, latitude, c.longitude);
+            const BattleOutcome::Outcome outcome = tally.Decide(c.day);
+            const bool at = latitude == c.latitude;
+            EXPECT_EQ(outcome.Winner, at ? Verdict::ConfederateVictory : Verdict::Draw) << c.day;
+            EXPECT_EQ(outcome.ObjectiveThreatened, at) << c.day;
+        }
+    }
+}
+
 TEST(BattleOutcome, MeanDistanceIsMilesFromTheObjective)
 {
     Roster roster({{C, 100, 0, 1.0}, {C, 100, 0, 3.0}, {U, 100, 0, 9.0}});
@@ -151,7 +180,7 @@ TEST(BattleOutcome, MeanDistanceIsMilesFromTheObjective)
 TEST(BattleOutcome, ReportWords)
 {
     const std::string potomac = " of fighting, the Army of the Potomac is winning the battle.";
-    const std::string virginia = " of fighting, the Army of Northern Virgina is winning the battle.";
+    const std::string virginia = " of fighting, the Army of Northern Virginia is winning the battle.";
     const struct {
         Verdict winner;
         int day;

@@ -1,26 +1,38 @@
 // Saved games: a battle written to the six saved-game tables comes back whole (every stored
 // value of every unit, legs in order, retreat plans, orders issued again, clock, marks and
-// side); a save the database refuses part-way leaves nothing; save numbers; deleting; a restore
-// that cannot read the save whole leaves the battle alone; both wait for a running tick.
+// side); the night after a restore; a save the database refuses part-way leaves nothing; save
+// numbers; deleting; a restore that cannot read the save whole leaves the battle alone and names
+// what it could not read; both wait for a running tick.
 
 #include "BattleFixture.h"
+
+#include "battleflow/BattleOutcome.h"
 
 #include "engine/clsSituation.h"
 #include "engine/clsTheater.h"
 #include "foundation/modDatabase.h"
+#include "platform/Files.h"
 #include "support/test_support.h"
 #include "units/UnitCodes.h"
 #include "units/clsOrders.h"
 #include "units/clsRetreatPlan.h"
 #include "units/clsUnitObject.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <functional>
+#include <future>
 #include <iterator>
+#include <mutex>
+#include <string>
 #include <thread>
 
 using namespace battletest;
@@ -295,7 +307,7 @@ TEST_F(SavesTest, ARestoredGameIsTheSavedOne)
     EXPECT_EQ(m_battle->GameDate(), saved);
     EXPECT_EQ(m_battle->LastCheckedUnits(), saved);
     EXPECT_EQ(m_battle->LastCheckedOrders(), saved);
-    EXPECT_EQ(m_battle->LastCheckedDayChange(), saved);
+    EXPECT_EQ(m_battle->LastCheckedDayChange(), At(2, 8, 0, 0)) << "the saved day began at 08:00";
     EXPECT_EQ(m_map->SideToPlay(), 2);
     EXPECT_EQ(m_saves.sides, std::vector<int32_t>{2});
     EXPECT_EQ(m_saves.ShownClock(), saved);
@@ -328,7 +340,7 @@ TEST_F(SavesTest, ARestoredGameIsTheSavedOne)
     EXPECT_FALSE(a.HasOrders());
 
     // The player's guns ignore their saved order; the computer's cavalry takes its order again
-    // (dropping its plan) and says so; a plan without legs does not come back.
+    // (dropping its plan) and says so; a plan without legs comes back without legs.
     EXPECT_FALSE(m_map->UnitObject(1)->HasOrders());
     const clsUnitObject& c = *m_map->UnitObject(2);
     ASSERT_TRUE(c.HasOrders());
@@ -340,8 +352,42 @@ TEST_F(SavesTest, ARestoredGameIsTheSavedOne)
     EXPECT_EQ(order.Engage(), 1);
     EXPECT_EQ(order.NumberOfMoves(), 1);
     EXPECT_FALSE(c.HasRetreatPlan());
-    EXPECT_FALSE(m_map->UnitObject(3)->HasRetreatPlan());
+    const clsUnitObject& d = *m_map->UnitObject(3);
+    ASSERT_TRUE(d.HasRetreatPlan());
+    EXPECT_EQ(d.RetreatPlan()->RetreatPoint().Latitude, kLatitude);
+    EXPECT_EQ(d.RetreatPlan()->RetreatPoint().Longitude, kLongitude);
+    EXPECT_EQ(d.RetreatPlan()->Movement(), 6);
+    EXPECT_EQ(d.RetreatPlan()->RetreatReason(), 2);
+    EXPECT_EQ(d.RetreatPlan()->WaypointCount(), -1);
     EXPECT_EQ(DrainDispatches(), std::vector<std::string>{"Sir, Third Cavalry received orders."});
+}
+
+TEST_F(SavesTest, AfterARestoreTheNightFallsAtTwentyOClock)
+{
+    SetUpWorld(); // saved at 14:05:09 on 2 July
+    ASSERT_EQ(m_battle->SaveGame(), 1);
+    PlaySomethingElse();
+    ASSERT_TRUE(m_battle->RestoreGame(1));
+
+    std::vector<DateTime> evenings;
+    std::string report;
+    m_saves.SetOnStatus([&] {
+        evenings.push_back(m_battle->GameDate());
+        std::lock_guard<std::mutex> battle(m_map->BattleMutex());
+        const BattleOutcome::Outcome outcome = BattleOutcome::Judge(*m_map, m_battle->GameDate());
+        report = BattleOutcome::StatusText(outcome.Winner, outcome.Day, outcome.ObjectiveThreatened);
+    });
+    m_saves.SetSpeedSetting(60); // 72 s a tick
+    for (int tick = 0; tick < 400 && evenings.empty(); ++tick) {
+        m_battle->RunGame();
+    }
+    // The first tick past 20:00:00 of the saved day brings the night, reported as day 2.
+    ASSERT_EQ(evenings.size(), 1u);
+    EXPECT_GT(evenings[0], At(2, 20, 0, 0));
+    EXPECT_LE(evenings[0], At(2, 20, 1, 12));
+    EXPECT_EQ(report.rfind("After 2 days of fighting", 0), 0u) << report;
+    EXPECT_EQ(m_battle->LastCheckedDayChange(), At(3, 8, 0, 0));
+    EXPECT_LT(m_battle->GameDate(), At(3, 8, 1, 12));
 }
 
 TEST_F(SavesTest, SaveNumbersFollowTheLargest)
@@ -373,7 +419,11 @@ TEST_F(SavesTest, ARefusedRowLeavesNothingOfTheSave)
         m_saves.messages.clear();
         EXPECT_EQ(m_battle->SaveGame(), 0);
         ASSERT_EQ(m_saves.messages.size(), 1u);
+        // In the player's words, naming the table; the database's own text is for the log.
+        EXPECT_EQ(m_saves.messages[0].rfind("The game was not saved. game.data ", 0), 0u)
+            << m_saves.messages[0];
         EXPECT_NE(m_saves.messages[0].find(refused), std::string::npos) << m_saves.messages[0];
+        EXPECT_EQ(m_saves.messages[0].find("no such table"), std::string::npos) << m_saves.messages[0];
         ASSERT_TRUE(modDatabase::GameDatabase()->SQLExecute("ALTER TABLE Away RENAME TO " +
                                                            std::string(refused)));
         for (size_t t = 0; t < std::size(kSavedTables); ++t) {
@@ -383,6 +433,56 @@ TEST_F(SavesTest, ARefusedRowLeavesNothingOfTheSave)
         // The roster lock was let go: the roster takes a unit again.
         m_map->PushUnit(OddUnit(*m_map, 1, UnitType::Infantry, 2, 55, "Late", Point(0, 0)));
     }
+}
+
+TEST_F(SavesTest, ABusyDatabaseIsWaitedForAndOtherwiseToldInPlainWords)
+{
+    SetUpWorld();
+    ASSERT_EQ(m_battle->SaveGame(), 1);
+    // Another program writing the same file: its write transaction stands open from `begun`
+    // until `release` is given or `atMost` has passed.
+    struct OtherWriter {
+        std::promise<void> begun;
+        std::promise<void> release;
+        std::thread thread;
+    };
+    const auto startOtherWriter = [this](OtherWriter& writer, std::chrono::milliseconds atMost) {
+        std::future<void> release = writer.release.get_future();
+        writer.thread = std::thread([this, &writer, atMost, release = std::move(release)] {
+            const std::unique_ptr<Database> other = m_database->Open();
+            {
+                Database::Transaction writing(*other);
+                EXPECT_TRUE(writing.Active()) << other->ErrorMessage();
+                EXPECT_TRUE(other->SQLExecute("DELETE FROM SavedOrders WHERE SaveID = 1"));
+                writer.begun.set_value();
+                release.wait_for(atMost);
+            } // rolled back
+        });
+        writer.begun.get_future().wait();
+    };
+
+    // A short write is waited for, and the save goes through.
+    OtherWriter brief;
+    startOtherWriter(brief, std::chrono::milliseconds(300));
+    EXPECT_EQ(m_battle->SaveGame(), 2);
+    brief.thread.join();
+    EXPECT_TRUE(m_saves.messages.empty());
+
+    // One that outlasts the wait: the save gives up, writes nothing and says why.
+    modDatabase::GameDatabase()->SetBusyWait(100);
+    OtherWriter lasting;
+    startOtherWriter(lasting, std::chrono::minutes(1));
+    EXPECT_EQ(m_battle->SaveGame(), 0);
+    lasting.release.set_value();
+    lasting.thread.join();
+    ASSERT_EQ(m_saves.messages.size(), 1u);
+    EXPECT_EQ(m_saves.messages[0],
+              "The game was not saved. game.data is in use by another program, perhaps another "
+              "copy of Dunsmarrow. Try again in a moment.");
+    for (const char* table : kSavedTables) {
+        EXPECT_EQ(Rows(table, 3), 0) << table;
+    }
+    EXPECT_EQ(m_battle->SaveGame(), 3) << "the number was not used up";
 }
 
 TEST_F(SavesTest, DeletingRemovesOneGameFromEveryTable)
@@ -411,32 +511,78 @@ TEST_F(SavesTest, DeletingRemovesOneGameFromEveryTable)
     EXPECT_EQ(m_saves.Repaints(), repaints);
 }
 
-TEST_F(SavesTest, ASaveThatCannotBeReadWholeLeavesTheBattleAlone)
+// Copies the table without one of its columns, rows in their order; the original is kept as Old.
+void DropColumn(const std::string& table, const std::string& column)
+{
+    Database& database = *modDatabase::GameDatabase();
+    std::string kept;
+    {
+        auto columns = database.SQLSelect("PRAGMA table_info(" + table + ")");
+        while (modDatabase::IsValidRSwRecord(columns)) {
+            const std::string name = columns->Field("name").StringValue();
+            if (name != column) {
+                kept += (kept.empty() ? "" : ", ") + name;
+            }
+            columns->MoveNext();
+        }
+    }
+    ASSERT_TRUE(database.ExecuteScript("ALTER TABLE " + table + " RENAME TO Old; CREATE TABLE " +
+                                       table + " AS SELECT " + kept + " FROM Old ORDER BY rowid;"));
+}
+
+void PutColumnBack(const std::string& table)
+{
+    ASSERT_TRUE(modDatabase::GameDatabase()->ExecuteScript("DROP TABLE " + table +
+                                                           "; ALTER TABLE Old RENAME TO " + table + ";"));
+}
+
+TEST_F(SavesTest, ASaveThatCannotBeReadWholeLeavesTheBattleAloneAndSaysWhatFailed)
 {
     SetUpWorld();
     ASSERT_EQ(m_battle->SaveGame(), 1);
-    // The legs' table loses its terrain column: the first unit reads, its legs do not.
-    ASSERT_TRUE(modDatabase::GameDatabase()->ExecuteScript(
-        "ALTER TABLE SavedWaypoints RENAME TO Old;"
-        "CREATE TABLE SavedWaypoints (SaveID integer, ID integer, OriginLatitude real,"
-        " OriginLongitude real, DestinationLatitude real, DestinationLongitude real);"
-        "INSERT INTO SavedWaypoints SELECT SaveID, ID, OriginLatitude, OriginLongitude,"
-        " DestinationLatitude, DestinationLongitude FROM Old ORDER BY rowid;"));
     PlaySomethingElse();
     const DateTime clock = m_battle->GameDate();
-    EXPECT_THROW(m_battle->RestoreGame(1), MissingColumnError);
-    EXPECT_EQ(m_battle->GameDate(), clock);
-    EXPECT_EQ(m_map->SideToPlay(), 1);
-    ASSERT_EQ(m_map->UnitObjectCount(), 0);
-    EXPECT_EQ(m_map->UnitObject(0)->ID(), 99);
-    EXPECT_EQ(m_map->Theater().NumberOfSituations(), 0);
+    const struct {
+        const char* table;
+        const char* column;
+        const char* named; // what the error names
+    } cases[] = {
+        {"SavedGames", "SideToPlay", "the game's clock and side"},
+        {"SavedUnits", "Name", "a unit's row"},
+        {"SavedWaypoints", "TerrainFactor", "the route of First Brigade (unit 11)"},
+        {"SavedRetreatPlans", "Movement", "the retreat plan of First Brigade (unit 11)"},
+        {"SavedRetreatPlanWaypoints", "DestinationLatitude",
+         "the retreat route of First Brigade (unit 11)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        DropColumn(c.table, c.column);
+        try {
+            m_battle->RestoreGame(1);
+            ADD_FAILURE() << "the restore went through";
+        } catch (const SavedGameError& error) {
+            const std::string message = error.what();
+            EXPECT_EQ(message.rfind("Saved game 1 could not be read: ", 0), 0u) << message;
+            EXPECT_NE(message.find(c.named), std::string::npos) << message;
+            EXPECT_NE(message.find(c.column), std::string::npos) << message;
+        }
+        PutColumnBack(c.table);
+        EXPECT_EQ(m_battle->GameDate(), clock);
+        EXPECT_EQ(m_map->SideToPlay(), 1);
+        ASSERT_EQ(m_map->UnitObjectCount(), 0);
+        EXPECT_EQ(m_map->UnitObject(0)->ID(), 99);
+        EXPECT_EQ(m_map->Theater().NumberOfSituations(), 0);
+    }
+    // Whole again, the save opens.
+    EXPECT_TRUE(m_battle->RestoreGame(1));
+    EXPECT_EQ(m_map->UnitObjectCount(), 3);
 }
 
 TEST_F(SavesTest, SavingAndRestoringWaitForARunningTick)
 {
     SetUpWorld();
     ASSERT_EQ(m_battle->SaveGame(), 1);
-    // The marks at the clock, so that no night falls in the ticks below.
+    // Back to the afternoon of the save, so that no night falls in the ticks below.
     ASSERT_TRUE(m_battle->RestoreGame(1));
     m_battle->SetLockstep(false);
     const std::pair<const char*, std::function<void()>> operations[] = {
@@ -464,6 +610,111 @@ TEST_F(SavesTest, SavingAndRestoringWaitForARunningTick)
     }
 }
 
+// Two units with legs, one with a retreat plan: a save writes several rows to most tables.
+void PushSmallBattle(Battlefield& map)
+{
+    auto a = OddUnit(map, 1, UnitType::Infantry, 2, 11, "First Brigade", Point(0, 0));
+    a->SetWaypoints({Leg(Point(0, 0), Point(0.001, 0.002), 0.9),
+                     Leg(Point(0.001, 0.002), Point(0.003, 0.001), 0.5)});
+    a->SetRetreatPlan(std::make_shared<clsRetreatPlan>(
+        kLatitude, kLongitude, PostureCode::Attacking, 2,
+        std::vector<modGIS::Waypoint>{Leg(Point(0.01, 0), Point(0.02, 0), 0.45)}));
+    auto b = OddUnit(map, 2, UnitType::Cavalry, 2, 22, "Second Cavalry", Point(0.005, -0.01));
+    b->SetWaypoints({Leg(Point(0.005, -0.01), Point(0.006, -0.01), 0.7)});
+    map.PushUnit(a);
+    map.PushUnit(b);
+}
+
+// The rows one save of PushSmallBattle writes to each saved-game table.
+const std::pair<const char*, int64_t> kSmallBattleRows[] = {
+    {"SavedGames", 1}, {"SavedUnits", 2}, {"SavedWaypoints", 2 + 1},
+    {"SavedRetreatPlans", 1}, {"SavedRetreatPlanWaypoints", 1}};
+
+constexpr const char* kWriterFolder = "DUNSMARROW_TEST_SAVE_WRITER_FOLDER";
+
+// One copy of the game for SavesFromSeveralCopies: saves a small battle again and again into the
+// game.data of the folder it is given, printing each save number it gets. Runs only when that
+// test starts it.
+TEST(SaveWriter, DISABLED_SavesIntoTheGivenFile)
+{
+    const QString folder = qEnvironmentVariable(kWriterFolder);
+    const int saves = qEnvironmentVariableIntValue("DUNSMARROW_TEST_SAVE_WRITER_SAVES");
+    ASSERT_FALSE(folder.isEmpty());
+    SetAppFolder(folder);
+    ASSERT_TRUE(modDatabase::OpenGameDatabase());
+    // The copies take turns with the file as fast as they can, far more often than players
+    // save: a wait that no load on the machine outlasts keeps the test about lost saves and
+    // numbers, not about how long a turn takes.
+    modDatabase::GameDatabase()->SetBusyWait(120000);
+    {
+        Battlefield map;
+        PushSmallBattle(map);
+        SavesScreen screen;
+        Battle battle(map, screen);
+        for (int i = 0; i < saves; ++i) {
+            std::printf("saved %d\n", battle.SaveGame());
+        }
+        std::fflush(stdout);
+        EXPECT_TRUE(screen.messages.empty()) << screen.messages.front();
+    }
+    modDatabase::CloseGameDatabase();
+    SetAppFolder(QString());
+}
+
+// Copies of the game with lock folders of their own can save into one game.data at the same
+// time: every save is written whole under a number of its own.
+TEST(SavesFromSeveralCopies, NoSaveIsLostAndNoNumberIsTakenTwice)
+{
+    constexpr int kCopies = 3;
+    constexpr int kSaves = 60;
+    testsupport::TempDatabase temp;
+    ASSERT_TRUE(temp.Valid()) << temp.Failure();
+    std::vector<std::unique_ptr<QProcess>> copies;
+    for (int i = 0; i < kCopies; ++i) {
+        auto copy = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(kWriterFolder, temp.Folder());
+        env.insert("DUNSMARROW_TEST_SAVE_WRITER_SAVES", QString::number(kSaves));
+        env.insert("DUNSMARROW_DB_KEY", QString::fromStdString(testsupport::TempDatabase::Key()));
+        copy->setProcessEnvironment(env);
+        copy->start(QCoreApplication::applicationFilePath(),
+                    {"--gtest_filter=SaveWriter.DISABLED_SavesIntoTheGivenFile",
+                     "--gtest_also_run_disabled_tests"});
+        ASSERT_TRUE(copy->waitForStarted(10000));
+        copies.push_back(std::move(copy));
+    }
+    std::vector<int> numbers;
+    for (const auto& copy : copies) {
+        ASSERT_TRUE(copy->waitForFinished(600000));
+        const QByteArray output = copy->readAllStandardOutput();
+        EXPECT_EQ(copy->exitCode(), 0) << output.toStdString() << copy->readAllStandardError().toStdString();
+        for (const QByteArray& line : output.split('\n')) {
+            if (line.startsWith("saved ")) {
+                numbers.push_back(line.mid(6).toInt());
+            }
+        }
+    }
+    ASSERT_EQ(numbers.size(), static_cast<size_t>(kCopies * kSaves));
+    std::sort(numbers.begin(), numbers.end());
+    EXPECT_EQ(numbers.front(), 1) << "a refused save answers 0";
+    EXPECT_EQ(std::adjacent_find(numbers.begin(), numbers.end()), numbers.end())
+        << "a number was given twice";
+    EXPECT_EQ(numbers.back(), kCopies * kSaves);
+
+    // Every save is whole.
+    const std::unique_ptr<Database> database = temp.Open();
+    for (const auto& [table, rows] : kSmallBattleRows) {
+        SCOPED_TRACE(table);
+        auto counts = database->SQLSelect("SELECT count(*), count(DISTINCT SaveID), "
+                                          "min(SaveID), max(SaveID) FROM " + std::string(table));
+        ASSERT_TRUE(modDatabase::IsValidRSwRecord(counts)) << database->ErrorMessage();
+        EXPECT_EQ(counts->IdxField(0).Int64Value(), rows * kCopies * kSaves);
+        EXPECT_EQ(counts->IdxField(1).Int64Value(), kCopies * kSaves);
+        EXPECT_EQ(counts->IdxField(2).Int64Value(), 1);
+        EXPECT_EQ(counts->IdxField(3).Int64Value(), kCopies * kSaves);
+    }
+}
+
 // The layout of the saved-game tables as game.data ships them holds every value a unit writes.
 TEST(SavedUnitRows, TheShippedLayoutKeepsEveryValue)
 {
@@ -479,7 +730,6 @@ TEST(SavedUnitRows, TheShippedLayoutKeepsEveryValue)
     ASSERT_TRUE(database.Connect(path, "shipped-layout"));
 
     Battlefield map;
-    map.Resized(Battlefield::DesignWidth, Battlefield::DesignHeight);
     for (const int32_t id : {7, 8}) { // one of each boolean value
         SCOPED_TRACE(id);
         auto unit = OddUnit(map, 2, UnitType::Artillery, 1, id, "Battery", Point(0.002, 0.003));

@@ -1,5 +1,5 @@
 // The saved-game picker, offscreen: what it lists, when Open and Delete are enabled, what Delete
-// removes, and what each way of closing it restores.
+// removes, what each way of closing it restores, and a restore that fails.
 #include "dialogs/SavedGamePicker.h"
 
 #include "dialogs/DialogService.h"
@@ -182,15 +182,30 @@ TEST_F(PickerTest, EachWayOfClosingAnswers)
     }
 }
 
-TEST_F(PickerTest, AFailedRestoreLeavesThePickerOpen)
+TEST_F(PickerTest, TheChosenNumberIsKnownBeforeTheRestore)
 {
-    RestoreWindow window([](int32_t) { throw std::runtime_error("no such table: SavedUnits"); });
+    std::unique_ptr<RestoreWindow> window;
+    int32_t knownDuringRestore = 0;
+    window = std::make_unique<RestoreWindow>([&](int32_t) { knownDuringRestore = window->SaveID(); });
+    window->Initialize();
+    Select(*window, "2");
+    window->OpenPushButton_Action();
+    EXPECT_EQ(knownDuringRestore, 2);
+}
+
+TEST_F(PickerTest, AFailedRestoreTellsThePlayerAndLeavesThePickerOpen)
+{
+    RestoreWindow window([](int32_t) {
+        throw std::runtime_error("Saved game 1 could not be read: the route of First Brigade");
+    });
     window.Initialize();
     window.show();
     Select(window, "1");
     window.OpenPushButton()->click();
     EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(window.SaveID(), -1);
+    EXPECT_EQ(window.SaveID(), 1);
+    EXPECT_EQ(m_dialogs->messages,
+              std::vector<QString>{"Saved game 1 could not be read: the route of First Brigade"});
 }
 
 TEST_F(PickerTest, TheOpenCommandsPickerRestoresTheChosenGame)
@@ -205,9 +220,10 @@ TEST_F(PickerTest, TheOpenCommandsPickerRestoresTheChosenGame)
     EXPECT_EQ(m_restored, std::vector<int32_t>{2});
     EXPECT_EQ(m_dialogs->windows, std::vector<QString>{QStringLiteral("Select Save")});
 
-    // Without a game database there is nothing to list: no picker, nothing restored.
+    // Without a game database there is nothing to list: the error ends the command before the
+    // picker shows, and nothing is restored.
     modDatabase::CloseGameDatabase();
-    EXPECT_EQ(RestoreWindow::ShowModal(restore, nullptr), -1);
+    EXPECT_ANY_THROW(RestoreWindow::ShowModal(restore, nullptr));
     EXPECT_EQ(m_dialogs->windows.size(), 1u);
     EXPECT_EQ(m_restored.size(), 1u);
 }

@@ -87,7 +87,7 @@ TEST(StatusWindow, EachReportSetsBallsLabelsAndText)
         const char* textEnd;
     } cases[] = {
         {[](StatusWindow& w) { w.ShowConfedrateVictory(1, true); }, red, green, "Union Defeat",
-         "Confederate Victory", "After 1 day of fighting, the Army of Northern Virgina is winning the battle. ",
+         "Confederate Victory", "After 1 day of fighting, the Army of Northern Virginia is winning the battle. ",
          "'s army is threatening Washington, DC causing a panic in the city."},
         {[](StatusWindow& w) { w.ShowUnionVictory(2, false); }, green, red, "Union Victory", "Confederate Defeat",
          "After 2 days of fighting, the Army of the Potomac is winning the battle. ",
@@ -160,7 +160,7 @@ TEST_F(StatusOfABattle, ShowsTheJudgementOfTheRosterOnTheClocksDay)
     ASSERT_EQ(windows.Shown().size(), 1u);
     EXPECT_EQ(windows.Shown()[0], QStringLiteral("Dunsmarrow Status"));
     EXPECT_TRUE(seen.mutexFree);
-    EXPECT_TRUE(seen.text.startsWith(QStringLiteral("After 2 days of fighting, the Army of Northern Virgina")))
+    EXPECT_TRUE(seen.text.startsWith(QStringLiteral("After 2 days of fighting, the Army of Northern Virginia")))
         << seen.text.toStdString();
     EXPECT_EQ(seen.unionLabel, QStringLiteral("Union Defeat"));
     EXPECT_EQ(seen.unionRows, "Active: 600 | Casualties: 400 | Artillery: 0");

@@ -5,8 +5,6 @@
 
 #include "foundation/App.h"
 #include "foundation/Battlefield.h"
-#include "foundation/GameMessages.h"
-#include "foundation/ScreenRequests.h"
 #include "foundation/modGIS.h"
 #include "foundation/modLog.h"
 #include "units/UnitCodes.h"
@@ -127,20 +125,15 @@ private:
     QString m_path;
 };
 
-// A battlefield at its opening size over open ground, with empty dispatch and screen queues.
+// A battlefield at its opening size over open ground, with empty dispatch and screen queues of
+// its own.
 class EngineTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        GameMessages::Clear();
-        ScreenRequests::Clear();
-        map.SetTopographicPicture(UniformTerrain(0));
-    }
-    void TearDown() override
-    {
-        GameMessages::Clear();
-        ScreenRequests::Clear();
-    }
+    void SetUp() override { map.SetTopographicPicture(UniformTerrain(0)); }
+
+    // The dispatches and the requests for the screen queued since the last call, oldest first.
+    std::vector<std::string> TakeDispatches() { return map.State().DrainGameMessages(); }
+    std::vector<ScreenRequest> TakeScreenRequests() { return map.State().DrainScreenRequests(); }
 
     std::shared_ptr<clsUnitObject> Add(const UnitSpec& def, const modGIS::PolarCoordinate& at)
     {

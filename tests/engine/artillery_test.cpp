@@ -50,7 +50,7 @@ protected:
     int Count(ScreenRequest::Kind kind)
     {
         int n = 0;
-        for (const ScreenRequest& r : ScreenRequests::Drain()) {
+        for (const ScreenRequest& r : TakeScreenRequests()) {
             n += r.kind == kind ? 1 : 0;
         }
         return n;
@@ -89,6 +89,44 @@ TEST_F(ArtilleryTest, ShellSplitsOneFigureAmongTheTargets)
     EXPECT_EQ(second->Casualties(), static_cast<int32_t>(std::floor(each)));
     EXPECT_EQ(Count(ScreenRequest::Kind::Explosion), 1);
     EXPECT_DOUBLE_EQ(battery->ArtilleryLoadingSeconds(), 0);
+    // Firing tires the crews, and the shelling tires every unit under it, per minute of the step.
+    EXPECT_NEAR(battery->Fatigue(), 0.1 + 0.0025 * kLoadingMinutes, 1e-12);
+    EXPECT_NEAR(first->Fatigue(), 0.1 + 0.001 * kLoadingMinutes, 1e-12);
+    EXPECT_NEAR(second->Fatigue(), 0.1 + 0.001 * kLoadingMinutes, 1e-12);
+}
+
+TEST_F(ArtilleryTest, ShellOnASingleTargetGivesItTheWholeFigure)
+{
+    auto battery = Battery(600);
+    auto alone = Add({SideCode::Confederate, UnitType::Infantry, 1000, "Alone"}, Offset(Centre(), 360, 0.5));
+    Script({0.9, 0.5});
+    ASSERT_TRUE(map.ArtilleryAttrition(*battery, kLoadingMinutes));
+    const double distance = map.CalculateRange(battery.get(), alone.get());
+    EXPECT_EQ(alone->Casualties(), static_cast<int32_t>(std::floor(600 * (0.9 / 3.0) * (1.0 - distance) * 0.5)));
+}
+
+TEST_F(ArtilleryTest, AShotThatHitsAnEnemyKeepsItsAimEvenWhenNoEnemyIsLeftStanding)
+{
+    // A small enemy under shell, and another under canister: each shot kills its target.
+    struct Case {
+        double miles;
+        int32_t shell;
+    };
+    for (const Case& c : {Case{0.5, ShellKind::Shell}, Case{0.15, ShellKind::Canister}}) {
+        SCOPED_TRACE(c.miles);
+        Battlefield field;
+        field.SetTopographicPicture(UniformTerrain(0));
+        auto battery = AddUnit(field, {SideCode::Union, UnitType::Artillery, 100, "Battery", 0, 0, 360, 600},
+                               Centre());
+        auto target = AddUnit(field, {SideCode::Confederate, UnitType::Infantry, 5, "Few"},
+                              Offset(Centre(), 360, c.miles));
+        field.SetRandomSource(std::make_shared<ScriptedRandom>(std::deque<double>{0.9, 0.9, 0.9}));
+        ASSERT_TRUE(field.ArtilleryAttrition(*battery, kLoadingMinutes));
+        ASSERT_TRUE(target->IsDead());
+        EXPECT_EQ(battery->ShellType(), c.shell);
+        EXPECT_TRUE(battery->AimPointSet()) << "no re-aim after a hit";
+        EXPECT_EQ(battery->ROE(), ROECode::WeaponsFree);
+    }
 }
 
 TEST_F(ArtilleryTest, CanisterDrawsForEachEnemyAndSparesFriends)
@@ -108,7 +146,11 @@ TEST_F(ArtilleryTest, CanisterDrawsForEachEnemyAndSparesFriends)
     EXPECT_EQ(second->Casualties(), 15); // 60 * 0.5 / 2
     EXPECT_EQ(first->Casualties(), 7);   // 60 * 0.25 / 2
     EXPECT_EQ(friendly->Casualties(), 0);
-    EXPECT_FALSE(Contains(GameMessages::Drain(), "friendly fire"));
+    EXPECT_FALSE(Contains(TakeDispatches(), "friendly fire"));
+    EXPECT_NEAR(first->Fatigue(), 0.1 + 0.001 * kLoadingMinutes, 1e-12);
+    EXPECT_NEAR(second->Fatigue(), 0.1 + 0.001 * kLoadingMinutes, 1e-12);
+    EXPECT_DOUBLE_EQ(friendly->Fatigue(), 0.1) << "a friend under canister is spared altogether";
+    EXPECT_NEAR(battery->Fatigue(), 0.1 + 0.0025 * kLoadingMinutes, 1e-12);
 }
 
 TEST_F(ArtilleryTest, ShellHitsFriendsAtThePointToo)
@@ -123,7 +165,7 @@ TEST_F(ArtilleryTest, ShellHitsFriendsAtThePointToo)
 
     EXPECT_GT(friendly->Casualties(), 0);
     EXPECT_EQ(friendly->Casualties(), enemy->Casualties());
-    EXPECT_TRUE(Contains(GameMessages::Drain(), "Sir, Battery friendly fire on Friendly!"));
+    EXPECT_TRUE(Contains(TakeDispatches(), "Sir, Battery friendly fire on Friendly!"));
 }
 
 TEST_F(ArtilleryTest, EmptyAimPointSpendsARoundAndNothingElse)
@@ -137,6 +179,7 @@ TEST_F(ArtilleryTest, EmptyAimPointSpendsARoundAndNothingElse)
 
     ASSERT_TRUE(map.ArtilleryAttrition(*battery, kLoadingMinutes));
     EXPECT_EQ(battery->ArtilleryRounds(), 79);
+    EXPECT_EQ(battery->Heading(), 180) << "the gun turns to its aim before it fires";
     EXPECT_EQ(random->taken, 0);
     EXPECT_DOUBLE_EQ(battery->Fatigue(), fatigue);
     EXPECT_DOUBLE_EQ(battery->ArtilleryLoadingSeconds(), kLoadingMinutes * 60)
@@ -159,7 +202,7 @@ TEST_F(ArtilleryTest, FriendsOnlyWithNoEnemyLeftDropsTheAim)
 
     ASSERT_TRUE(map.ArtilleryAttrition(*battery, kLoadingMinutes));
 
-    EXPECT_TRUE(Contains(GameMessages::Drain(), "Sir, Battery friendly fire on Friendly!"));
+    EXPECT_TRUE(Contains(TakeDispatches(), "Sir, Battery friendly fire on Friendly!"));
     EXPECT_FALSE(battery->AimPointSet());
     EXPECT_EQ(battery->ROE(), ROECode::WeaponsTight);
     // The rest of the sequence ran: loading restarted, smoke and burst shown.
@@ -195,7 +238,7 @@ TEST_F(ArtilleryTest, ShatteredTargetsRetreatButTheDeadStay)
 
     ASSERT_TRUE(map.ArtilleryAttrition(*battery, kLoadingMinutes));
 
-    const std::vector<std::string> dispatches = GameMessages::Drain();
+    const std::vector<std::string> dispatches = TakeDispatches();
     EXPECT_TRUE(Contains(dispatches, "Sir, Worn is shattered, retreating."));
     EXPECT_FALSE(Contains(dispatches, "Sir, Fallen is shattered, retreating."));
     EXPECT_TRUE(worn->IsRetreating());
@@ -212,7 +255,7 @@ TEST_F(ArtilleryTest, ExhaustedGunCeasesFire)
 
     ASSERT_TRUE(map.ArtilleryAttrition(*battery, kLoadingMinutes));
 
-    EXPECT_TRUE(Contains(GameMessages::Drain(), "Sir, Battery is exhausted, cease fire."));
+    EXPECT_TRUE(Contains(TakeDispatches(), "Sir, Battery is exhausted, cease fire."));
     EXPECT_EQ(battery->Posture(), PostureCode::Hold);
     EXPECT_EQ(battery->ROE(), ROECode::WeaponsTight);
 }
@@ -223,8 +266,8 @@ TEST_F(ArtilleryTest, RangeListsEveryUnitWhoseSquareHoldsThePoint)
     auto above = Add({SideCode::Confederate, UnitType::Infantry, 1000, "Above"}, Centre());
     auto away = Add({SideCode::Confederate, UnitType::Infantry, 1000, "Away"}, Offset(Centre(), 90, 1.0));
     // The square's edges belong to it: 10 pixels either way of the unit's position.
-    const int32_t x = below->XZoomed();
-    const int32_t y = below->YZoomed();
+    const int32_t x = below->X();
+    const int32_t y = below->Y();
     const auto atCentre = map.ArtilleryRange(x, y);
     ASSERT_EQ(atCentre.size(), 2u);
     EXPECT_EQ(atCentre[0], above) << "the unit drawn on top comes first";
@@ -233,15 +276,14 @@ TEST_F(ArtilleryTest, RangeListsEveryUnitWhoseSquareHoldsThePoint)
     EXPECT_TRUE(map.ArtilleryRange(x + 11, y).empty());
 }
 
-TEST_F(ArtilleryTest, SquaresKeepTheirSizeInPixelsOnAnEnlargedMap)
+TEST_F(ArtilleryTest, SquaresAreMeasuredInDesignPixels)
 {
-    // Two enemies seven design pixels apart: under one burst on the map at its opening size,
-    // but fourteen pixels apart once the map is twice as large, where a square is still 20
-    // pixels wide and the burst catches only the one aimed at.
-    for (const int32_t size : {Battlefield::DesignWidth, 2 * Battlefield::DesignWidth}) {
+    // Two enemies seven design pixels apart lie under one burst, and one twelve pixels beside
+    // them under none: the battle's squares are 20 design pixels wide, whatever the size of
+    // the window that shows the battle.
+    for (const double apart : {7.0, 12.0}) {
         Battlefield field;
         field.SetTopographicPicture(UniformTerrain(0));
-        field.Resized(size, size);
         auto battery = AddUnit(field, {SideCode::Union, UnitType::Artillery, 100, "Battery", 0, 0,
                                        360, 600},
                                Centre());
@@ -251,16 +293,16 @@ TEST_F(ArtilleryTest, SquaresKeepTheirSizeInPixelsOnAnEnlargedMap)
                             modGIS::CalculateDistance(point.Latitude, Battlefield::UpperLeftLongitude,
                                                       point.Latitude, Battlefield::LowerRightLongitude, 1);
         auto beside = AddUnit(field, {SideCode::Confederate, UnitType::Infantry, 1000, "Beside"},
-                              Offset(point, 270, 7.0 / mile));
+                              Offset(point, 270, apart / mile));
         auto random = std::make_shared<ScriptedRandom>(std::deque<double>{0.9, 0.9});
         field.SetRandomSource(random);
 
-        ASSERT_TRUE(field.ArtilleryAttrition(*battery, kLoadingMinutes)) << size;
-        EXPECT_GT(aimed->Casualties(), 0) << size;
-        if (size == Battlefield::DesignWidth) {
+        ASSERT_TRUE(field.ArtilleryAttrition(*battery, kLoadingMinutes)) << apart;
+        EXPECT_GT(aimed->Casualties(), 0) << apart;
+        if (apart < 10) {
             EXPECT_EQ(beside->Casualties(), aimed->Casualties()) << "one shell shared by both";
         } else {
-            EXPECT_EQ(beside->Casualties(), 0) << "outside the square at twice the size";
+            EXPECT_EQ(beside->Casualties(), 0) << "outside the square";
         }
     }
 }

@@ -74,16 +74,11 @@ private:
 
 class GameThreadTest : public EngineTest {
 protected:
-    void TearDown() override
-    {
-        modGameThread::GameThreadRunning(false);
-        EngineTest::TearDown();
-    }
     // What the battle's own tick does: the lapse, the flag, then the release.
     void Release(clsGameThread& thread, double lapse)
     {
         thread.TimeLapse(lapse);
-        modGameThread::GameThreadRunning(true);
+        map.State().GameThreadRunning(true);
         semaphore->Release();
     }
     void Tick(clsGameThread& thread, double lapse)
@@ -108,7 +103,7 @@ TEST_F(GameThreadTest, OneTickPerReleaseAndCombatOnEverySecondTick)
     thread.Run();
     for (double lapse : {1.0, 2.0, 4.0, 8.0, 16.0}) {
         Tick(thread, lapse);
-        EXPECT_FALSE(modGameThread::GameThreadRunning());
+        EXPECT_FALSE(map.State().GameThreadRunning());
     }
     EXPECT_EQ(thread.Movement(), (std::vector<double>{1, 2, 4, 8, 16}));
     // Ticks 1, 3 and 5: the first alone, then the lapses of each pair.
@@ -156,7 +151,7 @@ TEST_F(GameThreadTest, KillStopsAnIdleOrBusyThreadPromptly)
         }
     }));
     EXPECT_TRUE(Returns([&] { busy.Kill(); })) << "the long pause is cut short";
-    EXPECT_FALSE(modGameThread::GameThreadRunning());
+    EXPECT_FALSE(map.State().GameThreadRunning());
 }
 
 TEST_F(GameThreadTest, RunningFalseEndsTheLoop)
@@ -184,30 +179,50 @@ TEST_F(GameThreadTest, RealTickAsksTheScreenForSoundsAndARepaint)
     leg.Destination = Offset(Centre(), 270, 3.0);
     leg.TerrainFactor = 0.9;
     marcher->PushWaypoint(leg);
+    auto rider = Add({SideCode::Union, UnitType::Cavalry, 1000, "Rider"}, Offset(Centre(), 90, 2.0));
+    rider->SetPosture(PostureCode::Moving);
+    leg.Origin = Offset(Centre(), 90, 2.0);
+    leg.Destination = Offset(Centre(), 90, 3.0);
+    rider->PushWaypoint(leg);
     Add({SideCode::Union, UnitType::Infantry, 1000, "Friend"}, Centre());
     Add({SideCode::Confederate, UnitType::Infantry, 1000, "Enemy"}, Offset(Centre(), 360, 0.1));
+    // A battery in range of the enemy: seven minutes load it.
+    Add({SideCode::Union, UnitType::Artillery, 100, "Battery", 0, 0, 360, 6}, Offset(Centre(), 180, 0.5));
     map.SetRandomSource(std::make_shared<RandomSource>(1));
 
     clsGameThread thread(semaphore, map);
     thread.SetSleeper(std::make_shared<ZeroSleeper>());
     thread.Run();
-    Tick(thread, 1.0);
+    Tick(thread, 7.0);
     thread.Kill();
 
     std::vector<int32_t> sounds;
     int repaints = 0;
-    for (const ScreenRequest& r : ScreenRequests::Drain()) {
+    for (const ScreenRequest& r : TakeScreenRequests()) {
         if (r.kind == ScreenRequest::Kind::Sound) {
             sounds.push_back(r.soundKind);
         }
         repaints += r.kind == ScreenRequest::Kind::Repaint ? 1 : 0;
     }
-    // Infantry marched, then the new situation's first volley (a full minute) was fired.
-    EXPECT_EQ(sounds, (std::vector<int32_t>{4, 1}));
+    // Infantry and cavalry marched, then the new situation's first volley was fired and the
+    // battery fired its first round.
+    EXPECT_EQ(sounds, (std::vector<int32_t>{4, 5, 1, 3}));
     EXPECT_EQ(repaints, 1);
     EXPECT_TRUE(map.IsDirty()) << "the battle's own tick clears the flag";
     std::lock_guard<std::mutex> battle(map.BattleMutex());
     EXPECT_EQ(map.Theater().NumberOfSituations(), 0);
+}
+
+TEST_F(GameThreadTest, AQuietTickAsksTheScreenForNothing)
+{
+    Add({SideCode::Union, UnitType::Infantry, 1000, "Resting"}, Centre());
+    clsGameThread thread(semaphore, map);
+    thread.SetSleeper(std::make_shared<ZeroSleeper>());
+    thread.Run();
+    Tick(thread, 1.0);
+    thread.Kill();
+    EXPECT_TRUE(map.State().DrainScreenRequests().empty()) << "no march, no fight, no repaint of a clean map";
+    EXPECT_FALSE(map.IsDirty());
 }
 
 // The user-interface thread appends units, gives the player's commands and scripted orders and
@@ -234,7 +249,7 @@ TEST_F(GameThreadTest, SharesTheBattleWithTheUserInterfaceThread)
     int64_t menSeen = 0;
     // The user-interface side works while each tick is computed, as its timer would.
     for (int step = 0; released < 60 && step < 10'000'000; ++step) {
-        if (!modGameThread::GameThreadRunning()) {
+        if (!map.State().GameThreadRunning()) {
             Release(thread, 0.5);
             ++released;
         }
@@ -268,8 +283,8 @@ TEST_F(GameThreadTest, SharesTheBattleWithTheUserInterfaceThread)
         for (int32_t i = 0; i <= map.UnitObjectCount(); ++i) {
             menSeen += map.UnitObject(i)->Present();
         }
-        ScreenRequests::Drain();
-        GameMessages::Drain();
+        TakeScreenRequests();
+        TakeDispatches();
     }
     thread.WaitForTickEnd();
     thread.Kill();

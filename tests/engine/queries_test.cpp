@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using namespace unittest;
@@ -110,6 +112,20 @@ TEST(QueriesTest, SupportOfAnEngagedFriend)
     }
 }
 
+TEST(QueriesTest, AnEngagedFriendExactlyHalfTheWeaponRangeAwayIsTooFar)
+{
+    for (const double overTwiceTheDistance : {1.0, 1.000001}) {
+        World world;
+        auto enemy = world.Add(SideCode::Confederate, Inf, At(0, 0.15), "E"); // within the full range
+        auto engaged = world.Add(SideCode::Union, Inf, At(180, 0.1), "F");
+        auto unit = world.Add(SideCode::Union, Inf, kCentre, "U");
+        world.Engage({engaged, enemy});
+        unit->SetWeaponRange(2 * world.map.CalculateRange(unit.get(), engaged.get()) * overTwiceTheDistance);
+        EXPECT_EQ(world.map.IsFriendlyUnitEngagedInWeaponRange(unit.get()) == engaged, overTwiceTheDistance > 1)
+            << overTwiceTheDistance;
+    }
+}
+
 TEST(QueriesTest, OnlyTheFriendNearestTheEndOfTheRosterIsConsidered)
 {
     World world;
@@ -131,7 +147,7 @@ TEST(QueriesTest, InRangeOfAnEnemyOfASituation)
     auto unit = world.Add(SideCode::Union, Inf, kCentre, "Unit");
     auto friendMember = world.Add(SideCode::Union, Inf, At(0, 0.01), "Friend");
     auto enemy = world.Add(SideCode::Confederate, Inf, At(90, 0.3), "Enemy");
-    auto situation = world.Engage({friendMember, enemy});
+    auto situation = world.Engage({enemy, friendMember}); // the enemy first: every member counts
     const double range = world.map.CalculateRange(unit.get(), enemy.get());
     unit->SetWeaponRange(range);
     EXPECT_FALSE(world.map.IsUnitInWeaponRangeOfAnEnemyInSituation(unit.get(), situation.get()));
@@ -160,6 +176,22 @@ TEST(QueriesTest, CanisterRangeForGunsOnly)
         world.Add(SideCode::Union, Inf, At(120, 0.05), "Friend");
         EXPECT_EQ(world.map.IsEnemyUnitInCannisterWeaponRange(gun.get()) == enemy, c.inRange)
             << c.type << " " << c.miles;
+    }
+}
+
+TEST(QueriesTest, CanisterReachesStrictlyInsideAFifthOfAMile)
+{
+    // A point found by search exactly 0.2 mile from the centre, and one a hair further east.
+    const modGIS::PolarCoordinate exactly{39.820686299999998, -77.226343017729675};
+    const modGIS::PolarCoordinate beyond{exactly.Latitude, std::nextafter(exactly.Longitude, 0.0)};
+    const modGIS::PolarCoordinate inside{exactly.Latitude, std::nextafter(exactly.Longitude, -180.0)};
+    for (const auto& [at, inRange] : {std::pair{inside, true}, {exactly, false}, {beyond, false}}) {
+        World world;
+        auto enemy = world.Add(SideCode::Confederate, Inf, at, "Enemy"); // first in the roster
+        auto gun = world.Add(SideCode::Union, Art, kCentre, "Gun");
+        ASSERT_LE(std::abs(world.map.CalculateRange(gun.get(), enemy.get()) - 0.2), 1e-9);
+        EXPECT_EQ(world.map.IsEnemyUnitInCannisterWeaponRange(gun.get()) == enemy, inRange)
+            << world.map.CalculateRange(gun.get(), enemy.get()) - 0.2;
     }
 }
 
@@ -210,7 +242,7 @@ TEST(QueriesTest, RetreatHeadingInAFightIsTheMeanAwayFromItsEnemies)
         if (c.eastDead) {
             east->SetDead(1000);
         }
-        world.Engage({unit, east, north});
+        world.Engage({north, east, unit}); // every member counts, the first one too
         EXPECT_NEAR(world.map.CalculateRetreatHeading(unit.get()), c.heading, 1) << c.what;
     }
 }
@@ -252,11 +284,17 @@ TEST(QueriesTest, ThePathHome)
         {"Confederate, enemy west", SideCode::Confederate, 270, 0.3, false, 1, false},
         {"Confederate, enemy east", SideCode::Confederate, 90, 0.3, false, 1, true},
         {"another side", 7, 90, 0.3, false, 1, true},
+        // The edges of the sectors: these points lie at compass bearings 45, 46, 135 and 136.
+        {"Union, enemy at the north's last degree", SideCode::Union, 46, 0.3, false, 2, true},
+        {"Union, enemy at the east's first degree", SideCode::Union, 47, 0.3, false, 2, false},
+        {"Union, enemy at the east's last degree", SideCode::Union, 135, 0.3, false, 2, false},
+        {"Union, enemy at the south's first degree", SideCode::Union, 136, 0.3, false, 2, true},
     };
     for (const Case& c : cases) {
         World world;
         auto unit = world.Add(c.side, Inf, kCentre, "Unit");
         unit->SetGeoEntityID(c.side);
+        unit->SetHeading(200); // the sectors are the compass's, whichever way the unit faces
         auto other = world.Add(c.enemySide, Inf, At(c.enemyHeading, c.enemyMiles), "Other");
         other->SetWeaponRange(c.enemyRange);
         if (c.enemyDead) {
@@ -264,27 +302,33 @@ TEST(QueriesTest, ThePathHome)
         }
         EXPECT_EQ(world.map.CalculateIsPathToHomeClear(unit.get()), c.clear) << c.what;
     }
+    // An enemy exactly its own weapon range away does not block the way.
+    for (const double overTheDistance : {1.0, 1.000001}) {
+        World world;
+        auto unit = world.Add(SideCode::Union, Inf, kCentre, "Unit");
+        auto other = world.Add(SideCode::Confederate, Inf, At(90, 0.3), "Other");
+        other->SetWeaponRange(world.map.CalculateRange(unit.get(), other.get()) * overTheDistance);
+        EXPECT_EQ(world.map.CalculateIsPathToHomeClear(unit.get()), overTheDistance == 1.0) << overTheDistance;
+    }
 }
 
 TEST(QueriesTest, VictoryAreas)
 {
+    // Pixels of the battle's frame, the design size.
     struct Case {
-        int32_t size;
         int32_t x, y;
         bool marginal;
         bool major;
     };
     const Case cases[] = {
-        {575, 231, 213, true, false},  {575, 574, 574, true, true},  {575, 230, 300, false, false},
-        {575, 297, 351, true, true},   {575, 296, 400, true, false}, {575, 575, 400, false, false},
-        {1150, 462, 426, true, false}, {1150, 461, 426, false, false}, {1150, 1148, 1148, true, true},
-        {1150, 594, 702, true, true},  {1150, 594, 701, true, false},
+        {231, 213, true, false}, {574, 574, true, true},  {230, 300, false, false},
+        {297, 351, true, true},  {296, 400, true, false}, {575, 400, false, false},
+        {400, 575, false, false},
     };
+    Battlefield map;
     for (const Case& c : cases) {
-        Battlefield map;
-        map.Resized(c.size, c.size);
-        EXPECT_EQ(map.IsMarginalVictory(c.x, c.y), c.marginal) << c.size << ": " << c.x << ", " << c.y;
-        EXPECT_EQ(map.IsMajorVictory(c.x, c.y), c.major) << c.size << ": " << c.x << ", " << c.y;
+        EXPECT_EQ(map.IsMarginalVictory(c.x, c.y), c.marginal) << c.x << ", " << c.y;
+        EXPECT_EQ(map.IsMajorVictory(c.x, c.y), c.major) << c.x << ", " << c.y;
     }
 }
 

@@ -103,7 +103,7 @@ TEST_F(ResolveTest, WorkedExampleTiresTheOutnumberedSideFaster)
     EXPECT_EQ(friendUnit->InfantryCavalryRounds(), 39);
     EXPECT_EQ(enemy->InfantryCavalryRounds(), 39);
     int smoke = 0;
-    for (const ScreenRequest& r : ScreenRequests::Drain()) {
+    for (const ScreenRequest& r : TakeScreenRequests()) {
         smoke += r.kind == ScreenRequest::Kind::Gunsmoke ? 1 : 0;
     }
     EXPECT_EQ(smoke, 2);
@@ -250,7 +250,7 @@ TEST_F(ResolveTest, FlankedMemberIsReportedAtEveryVolley)
     enemy->SetLongitude(Offset(Centre(), 90, 0.1).Longitude);
     ASSERT_TRUE(situation->Resolve(1.0));
     ASSERT_TRUE(situation->Resolve(1.0));
-    EXPECT_EQ(CountOf(GameMessages::Drain(), "Sir, Friend is being flanked by Enemy!"), 2);
+    EXPECT_EQ(CountOf(TakeDispatches(), "Sir, Friend is being flanked by Enemy!"), 2);
 }
 
 struct CommandCase {
@@ -278,7 +278,7 @@ TEST_P(Command, NeedsALivingCommanderOnTheMap)
     clsSituation situation(&map);
     situation.PushUnit(unit);
     EXPECT_EQ(situation.IsCommanded(*unit), c.commanded) << c.what;
-    EXPECT_EQ(Contains(GameMessages::Drain(), "Sir, Brigade is not in contact with General!"),
+    EXPECT_EQ(Contains(TakeDispatches(), "Sir, Brigade is not in contact with General!"),
               c.dispatch)
         << c.what;
 }
@@ -310,11 +310,14 @@ TEST_F(ResolveTest, MemberWithoutAmmunitionCountsAsOneMan)
     Face(1200, 300);
     friendUnit->SetInfantryCavalryRounds(0);
     const double fatigueF = friendUnit->Fatigue();
+    const double fatigueO = enemy->Fatigue();
     ASSERT_TRUE(situation->Resolve(2.4));
-    EXPECT_TRUE(Contains(GameMessages::Drain(), "Sir, Friend is out of ammo!"));
+    EXPECT_TRUE(Contains(TakeDispatches(), "Sir, Friend is out of ammo!"));
     EXPECT_EQ(friendUnit->InfantryCavalryRounds(), 0);
-    // One man against 300: the enemy's ratio is the square root of 300.
+    // One man against 300: the enemy's ratio is the square root of 300, and this side's the
+    // square root of 1/300.
     EXPECT_NEAR(friendUnit->Fatigue() - fatigueF, std::sqrt(300.0) * 2.4 * 0.005, 1e-12);
+    EXPECT_NEAR(enemy->Fatigue() - fatigueO, std::sqrt(1.0 / 300.0) * 2.4 * 0.005, 1e-12);
 }
 
 struct HorseGunCase {
@@ -413,6 +416,29 @@ SideMeans Fight(const FactorCase& c)
     return means;
 }
 
+TEST(FactorValues, EachSideWeighsTheMeanOfItsMembersFactors)
+{
+    // Two brigades alike against one: each side's mean factors are those of any one of its
+    // members, so only the men differ from the plain fight.
+    const SideMeans plain = Fight({"plain", 0, nullptr, nullptr, 0, 0});
+    Battlefield field;
+    field.SetTopographicPicture(UniformTerrain(0));
+    UnitSpec enemySpec{SideCode::Confederate, UnitType::Infantry, 1000, "Enemy", 3};
+    enemySpec.heading = 180;
+    clsSituation situation(&field);
+    situation.PushUnit(AddUnit(field, {SideCode::Union, UnitType::Infantry, 1000, "First", 1}, Centre()));
+    situation.PushUnit(AddUnit(field, {SideCode::Union, UnitType::Infantry, 1000, "Second", 2},
+                               Offset(Centre(), 270, 0.02)));
+    situation.PushUnit(AddUnit(field, enemySpec, Offset(Centre(), 360, 0.1)));
+    CapturedLog log;
+    ASSERT_TRUE(situation.Resolve(2.4));
+    const CombatFactors::Volley expected =
+        CombatFactors::ExchangeFire(2000, 1000, plain.friendSide, plain.enemySide, 2.4);
+    const std::vector<std::string> lines = log.Lines();
+    EXPECT_NEAR(LoggedFraction(lines, "Base attrition percent "), expected.pF, 1e-12);
+    EXPECT_NEAR(LoggedFraction(lines, "Opfor attrition percent "), expected.pO, 1e-12);
+}
+
 void AddCommander(Battlefield& field, bool dead)
 {
     auto commander = AddUnit(field, {SideCode::Confederate, UnitType::Headquarters, 100, "Chief", 9},
@@ -461,6 +487,20 @@ TEST(FactorValues, EachFactorWeighsAsItShould)
              e.guns = 4;
          },
          [](clsUnitObject&, clsUnitObject& e) { e.SetArtilleryRounds(0); }, 0, 0},
+        {"enemy cavalry with one gun and one round: 1.1", 0,
+         [](Battlefield&, UnitSpec&, UnitSpec& e) {
+             e.type = UnitType::Cavalry;
+             e.guns = 1;
+         },
+         [](clsUnitObject&, clsUnitObject& e) { e.SetArtilleryRounds(1); }, 0, 0.1},
+        {"friend cavalry with one gun: 1.1", 0,
+         [](Battlefield&, UnitSpec& f, UnitSpec&) {
+             f.type = UnitType::Cavalry;
+             f.guns = 1;
+         },
+         nullptr, 0.1, 0},
+        {"friend cavalry without guns: 1.0", 0,
+         [](Battlefield&, UnitSpec& f, UnitSpec&) { f.type = UnitType::Cavalry; }, nullptr, 0, 0},
         {"friend cavalry's guns count without rounds: 1.1", 0,
          [](Battlefield&, UnitSpec& f, UnitSpec&) {
              f.type = UnitType::Cavalry;

@@ -128,7 +128,7 @@ TEST(SituationTest, ShatteredMembersLeaveAndTheDeadLeaveAsDead)
     c->SetPosture(PostureCode::DefendingAllHazards);
     c->SetDead(1000);
     d->SetDead(1000);
-    TakeSounds();
+    world.TakeSounds();
     LogCapture log;
 
     situation->RetreatShatteredUnits();
@@ -147,7 +147,7 @@ TEST(SituationTest, ShatteredMembersLeaveAndTheDeadLeaveAsDead)
         EXPECT_FALSE(dead->HasWaypoints());
         EXPECT_EQ(dead->RetreatCount(), 0);
     }
-    EXPECT_EQ(TakeSounds(), std::vector<int32_t>{SoundKind::Cheers}); // A's alone
+    EXPECT_EQ(world.TakeSounds(), std::vector<int32_t>{SoundKind::Cheers}); // A's alone
     EXPECT_EQ(log.Matching({" should retreat.", " is dead.", " can't retreat.", " retreat count 1"}),
               (std::vector<std::string>{"D should retreat.", "D is dead.", "C should retreat.",
                                         "C is dead.", "A should retreat.", "A retreat count 1"}));

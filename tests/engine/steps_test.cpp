@@ -64,6 +64,26 @@ TEST_F(StepsTest, ContactsFormAndJoinSituationsInRosterOrder)
     EXPECT_FALSE(far->IsEngaged());
 }
 
+TEST_F(StepsTest, AUnitJoinsTheSituationOfAnEnemyAlreadyFighting)
+{
+    // A and B meet on A's pass. C, listed before B, finds B engaged on its own pass; its only
+    // friend near enough to support (X) is not yet fighting then, so C comes in through the
+    // contact alone. B's pass then takes in X, the last enemy in its reach, ahead of Y, which
+    // comes in on its own pass later.
+    auto a = Union("A", Centre());
+    auto c = Union("C", Offset(Centre(), 360, 0.25));
+    auto b = Rebel("B", Offset(Centre(), 360, 0.1));
+    auto y = Union("Y", Offset(Offset(Centre(), 360, 0.1), 270, 0.15));
+    auto x = Union("X", Offset(Offset(Centre(), 360, 0.1), 90, 0.15));
+
+    map.Step1ReactTo();
+
+    ASSERT_EQ(map.Theater().NumberOfSituations(), 0);
+    EXPECT_EQ(Members(0), (Names{"A", "B", "C", "X", "Y"}));
+    EXPECT_EQ(c->Situation(), map.Theater().Situation(0));
+    EXPECT_EQ(c->Posture(), PostureCode::Engaged);
+}
+
 TEST_F(StepsTest, RetreatingUnitIsDrawnInOnlyByAnotherUnitsScan)
 {
     auto retreating = Union("Retreating", Centre());
@@ -172,7 +192,7 @@ TEST_F(StepsTest, AfterActionReportsUnitsCutOffFromSupply)
     Rebel("Blocker", Offset(Centre(), 90, 0.3)); // east of the Union unit, in its own range
     map.Step4AfterAction(1.0);
     map.Step4AfterAction(1.0);
-    EXPECT_EQ(CountOf(GameMessages::Drain(), "Sir, Cut is cut off from supply!"), 2);
+    EXPECT_EQ(CountOf(TakeDispatches(), "Sir, Cut is cut off from supply!"), 2);
 }
 
 TEST_F(StepsTest, MovementReportsWhoMarched)
@@ -182,6 +202,18 @@ TEST_F(StepsTest, MovementReportsWhoMarched)
     EXPECT_FALSE(map.Step3MoveUnits(1.0, infantry, others));
     EXPECT_FALSE(infantry || others);
 
+    // A unit told to move but given no route yet is left alone, as is one resting.
+    auto waiting = Union("Waiting", Offset(Centre(), 180, 1.0));
+    waiting->SetPosture(PostureCode::Moving);
+    auto resting = Union("Resting", Offset(Centre(), 90, 1.0));
+    // One arrives at once (a leg of no length) and settles at the end of its route.
+    auto arriving = Union("Arriving", Offset(Centre(), 270, 1.0));
+    arriving->SetPosture(PostureCode::Moving);
+    modGIS::Waypoint stay;
+    stay.Origin = stay.Destination = Offset(Centre(), 270, 1.0);
+    stay.TerrainFactor = 0.9;
+    arriving->PushWaypoint(stay);
+    // The last unit of the roster marches on.
     auto cavalry = Union("Troopers", Centre(), UnitType::Cavalry);
     cavalry->SetPosture(PostureCode::Moving);
     modGIS::Waypoint leg;
@@ -189,12 +221,20 @@ TEST_F(StepsTest, MovementReportsWhoMarched)
     leg.Destination = Offset(Centre(), 360, 1.0);
     leg.TerrainFactor = 0.5;
     cavalry->PushWaypoint(leg);
-    Union("Resting", Offset(Centre(), 90, 1.0));
 
     EXPECT_TRUE(map.Step3MoveUnits(1.0, infantry, others));
-    EXPECT_FALSE(infantry);
+    EXPECT_FALSE(infantry) << "the infantry that moved arrived and marched no further";
     EXPECT_TRUE(others);
     EXPECT_GT(cavalry->Latitude(), Centre().Latitude);
+    // Marching tires by the minute: cavalry under a move order at 0.0005, the arriving
+    // infantry at 0.001; those without a route neither tire nor change posture.
+    EXPECT_NEAR(cavalry->Fatigue(), 0.1 + 0.0005, 1e-12);
+    EXPECT_NEAR(arriving->Fatigue(), 0.1 + 0.001, 1e-12);
+    EXPECT_EQ(arriving->Posture(), PostureCode::Hold);
+    EXPECT_FALSE(arriving->HasWaypoints());
+    EXPECT_EQ(waiting->Posture(), PostureCode::Moving);
+    EXPECT_DOUBLE_EQ(waiting->Fatigue(), 0.1);
+    EXPECT_DOUBLE_EQ(resting->Fatigue(), 0.1);
 }
 
 TEST_F(StepsTest, CombatStepFiresGunsWithoutAnySituation)
@@ -204,7 +244,10 @@ TEST_F(StepsTest, CombatStepFiresGunsWithoutAnySituation)
     map.SetRandomSource(std::make_shared<RandomSource>(7));
     bool musketry = false;
     bool cannon = false;
-    EXPECT_TRUE(map.Step2ResolveCombat(7.0, musketry, cannon));
+    // A minute does not load the gun: no fighting at all.
+    EXPECT_FALSE(map.Step2ResolveCombat(1.0, musketry, cannon));
+    EXPECT_FALSE(musketry || cannon);
+    EXPECT_TRUE(map.Step2ResolveCombat(6.0, musketry, cannon));
     EXPECT_FALSE(musketry);
     EXPECT_TRUE(cannon);
     EXPECT_EQ(battery->ArtilleryRounds(), 79);

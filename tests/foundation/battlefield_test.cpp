@@ -1,6 +1,8 @@
-// The battlefield's map frame: conversions and zoom at several map sizes, the terrain surface
-// and the rating of a leg for terrain, and the start with missing or present pictures.
+// The battlefield's map frame at the design size and a view's at several sizes: conversions and
+// zoom, the terrain surface and the rating of a leg for terrain, and the start with missing or
+// present pictures.
 #include "foundation/Battlefield.h"
+#include "foundation/ViewFrame.h"
 #include "platform/Files.h"
 #include "platform/NilObjectError.h"
 #include "platform/Pictures.h"
@@ -15,6 +17,8 @@
 #include <thread>
 
 namespace {
+
+constexpr int kDesign = Battlefield::DesignWidth;
 
 // A terrain picture of the map's own size: green 0 everywhere but in the given columns.
 QImage Stripes(int width, int height, std::initializer_list<std::pair<int, int>> columns)
@@ -38,40 +42,71 @@ modGIS::Waypoint Leg(const Battlefield& map, double x1, double x2)
     return leg;
 }
 
-TEST(BattlefieldFrame, CornersAndZoomAtSeveralSizes)
+TEST(BattlefieldFrame, TheBattleAtTheDesignSizeAViewAtItsOwn)
 {
+    // The battle's frame is the design size, whatever shows it.
+    Battlefield map;
+    EXPECT_EQ(map.Width(), Battlefield::DesignWidth);
+    EXPECT_EQ(map.Height(), Battlefield::DesignHeight);
+
     struct Case {
         int width, height;
         double zoomX, zoomY;
     };
     const Case cases[] = {{575, 575, 1, 1}, {1150, 575, 2, 1}, {300, 862, 300.0 / 575, 862.0 / 575}};
-    Battlefield map;
+    ViewFrame view;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
-        map.Resized(c.width, c.height);
-        EXPECT_EQ(map.Width(), c.width);
-        EXPECT_DOUBLE_EQ(map.ZoomXFactor(), c.zoomX);
-        EXPECT_DOUBLE_EQ(map.ZoomYFactor(), c.zoomY);
-        EXPECT_EQ(map.LongitudeAsX(Battlefield::UpperLeftLongitude), 0);
-        EXPECT_EQ(map.LatitudeAsY(Battlefield::UpperLeftLatitude), 0);
-        EXPECT_NEAR(map.LongitudeAsX(Battlefield::LowerRightLongitude), c.width, 1e-9);
-        EXPECT_NEAR(map.LatitudeAsY(Battlefield::LowerRightLatitude), c.height, 1e-9);
-        EXPECT_NEAR(map.XAsLongitude(c.width), Battlefield::LowerRightLongitude, 1e-12);
-        EXPECT_NEAR(map.YAsLatitude(c.height), Battlefield::LowerRightLatitude, 1e-12);
+        view.Resized(c.width, c.height);
+        EXPECT_EQ(view.Width(), c.width);
+        EXPECT_DOUBLE_EQ(view.ZoomXFactor(), c.zoomX);
+        EXPECT_DOUBLE_EQ(view.ZoomYFactor(), c.zoomY);
+        EXPECT_EQ(view.LongitudeAsX(Battlefield::UpperLeftLongitude), 0);
+        EXPECT_EQ(view.LatitudeAsY(Battlefield::UpperLeftLatitude), 0);
+        EXPECT_NEAR(view.LongitudeAsX(Battlefield::LowerRightLongitude), c.width, 1e-9);
+        EXPECT_NEAR(view.LatitudeAsY(Battlefield::LowerRightLatitude), c.height, 1e-9);
+        EXPECT_NEAR(view.XAsLongitude(c.width), Battlefield::LowerRightLongitude, 1e-12);
+        EXPECT_NEAR(view.YAsLatitude(c.height), Battlefield::LowerRightLatitude, 1e-12);
         // West of the left edge and north of the top mirror to positive pixels; the way back
         // does not mirror.
         const double west = Battlefield::UpperLeftLongitude - 0.01;
         const double north = Battlefield::UpperLeftLatitude + 0.01;
-        EXPECT_NEAR(map.LongitudeAsX(west), map.LongitudeAsX(Battlefield::UpperLeftLongitude + 0.01), 1e-9);
-        EXPECT_GT(map.LatitudeAsY(north), 0);
-        EXPECT_LT(map.XAsLongitude(-10), Battlefield::UpperLeftLongitude);
-        EXPECT_GT(map.YAsLatitude(-10), Battlefield::UpperLeftLatitude);
+        EXPECT_NEAR(view.LongitudeAsX(west), view.LongitudeAsX(Battlefield::UpperLeftLongitude + 0.01), 1e-9);
+        EXPECT_GT(view.LatitudeAsY(north), 0);
+        EXPECT_LT(view.XAsLongitude(-10), Battlefield::UpperLeftLongitude);
+        EXPECT_GT(view.YAsLatitude(-10), Battlefield::UpperLeftLatitude);
     }
-    // Twice as wide: the same longitude lies twice as far from the left edge.
-    map.Resized(575, 575);
-    const double x = map.LongitudeAsX(-77.2);
-    map.Resized(1150, 575);
-    EXPECT_DOUBLE_EQ(map.LongitudeAsX(-77.2), 2 * x);
+    // Twice as wide: the same longitude lies twice as far from the left edge as in the battle.
+    view.Resized(1150, 575);
+    EXPECT_DOUBLE_EQ(view.LongitudeAsX(-77.2), 2 * map.LongitudeAsX(-77.2));
+    // At the design size the view's pixels are the battle's, exactly.
+    view.Resized(575, 575);
+    EXPECT_EQ(view.LongitudeAsX(-77.2), map.LongitudeAsX(-77.2));
+    EXPECT_EQ(view.YAsLatitude(123), map.YAsLatitude(123));
+}
+
+TEST(BattlefieldFrame, AViewShowsTheBattlesSmokeAndExplosionsAtItsSize)
+{
+    ViewFrame view;
+    const ScreenRequest smoke{ScreenRequest::Kind::Gunsmoke, 0, 100, 50};
+    const ScreenRequest sound{ScreenRequest::Kind::Sound, 3, 100, 50};
+    struct Case {
+        int width, height;
+        int x, y;
+    };
+    for (const Case& c : {Case{575, 575, 100, 50}, Case{1150, 862, 200, 74}, Case{300, 300, 52, 26}}) {
+        view.Resized(c.width, c.height);
+        for (const ScreenRequest::Kind kind : {ScreenRequest::Kind::Gunsmoke, ScreenRequest::Kind::Explosion}) {
+            ScreenRequest request = smoke;
+            request.kind = kind;
+            const ScreenRequest shown = view.OnScreen(request);
+            EXPECT_EQ(shown.kind, kind);
+            EXPECT_EQ(QPoint(shown.x, shown.y), QPoint(c.x, c.y)) << c.width << "x" << c.height;
+        }
+        const ScreenRequest heard = view.OnScreen(sound);
+        EXPECT_EQ(heard.soundKind, 3);
+        EXPECT_EQ(QPoint(heard.x, heard.y), QPoint(100, 50)) << "a sound has no place to move";
+    }
 }
 
 TEST(BattlefieldFrame, NoSizeAndNoTerrainAreHarmless)
@@ -83,19 +118,21 @@ TEST(BattlefieldFrame, NoSizeAndNoTerrainAreHarmless)
     EXPECT_THROW(map.EvaluateWaypoint(leg, map.TerrainSurface()), NilObjectError);
     EXPECT_EQ(leg.TerrainFactor, 0.33) << "a failed rating changed the leg";
 
-    // A resize before the pictures: a frame without terrain reads as open ground.
-    map.Resized(400, 300);
+    // Terrain without a picture reads as open ground.
+    map.SetTopographicPicture(QImage());
     ASSERT_NE(map.TerrainSurface(), nullptr);
     map.EvaluateWaypoint(leg, map.TerrainSurface());
     EXPECT_DOUBLE_EQ(leg.TerrainFactor, 0.9);
 
-    // A map of no size keeps its last frame: nothing is divided by zero.
+    // A view of no size keeps its last frame: nothing is divided by zero.
+    ViewFrame view;
+    view.Resized(400, 300);
     for (const auto& [w, h] : {std::pair{0, 300}, std::pair{400, 0}, std::pair{-1, -1}}) {
-        map.Resized(w, h);
-        EXPECT_EQ(map.Width(), 400);
-        EXPECT_EQ(map.Height(), 300);
-        EXPECT_DOUBLE_EQ(map.ZoomXFactor(), 400.0 / 575);
-        EXPECT_TRUE(std::isfinite(map.LongitudeAsX(-77.2)));
+        view.Resized(w, h);
+        EXPECT_EQ(view.Width(), 400);
+        EXPECT_EQ(view.Height(), 300);
+        EXPECT_DOUBLE_EQ(view.ZoomXFactor(), 400.0 / 575);
+        EXPECT_TRUE(std::isfinite(view.LongitudeAsX(-77.2)));
     }
 }
 
@@ -106,7 +143,6 @@ TEST(BattlefieldTerrain, MeanGreenGivesTheFactor)
         double factor;
     } cases[] = {{0, 0.9}, {10, 0.9}, {30, 0.7}, {50, 0.5}, {80, 1 - 0.8}, {255, 1 - 0.8}};
     Battlefield map;
-    map.Resized(64, 64);
     for (const auto& c : cases) {
         QImage ground(64, 64, QImage::Format_RGB32);
         ground.fill(qRgb(200, c.green, 100)); // red and blue play no part
@@ -120,7 +156,6 @@ TEST(BattlefieldTerrain, MeanGreenGivesTheFactor)
 TEST(BattlefieldTerrain, TenSamplesFromTheOriginNeverTheDestination)
 {
     Battlefield map;
-    map.Resized(100, 100);
     struct Case {
         const char* name;
         double from, to;
@@ -136,7 +171,7 @@ TEST(BattlefieldTerrain, TenSamplesFromTheOriginNeverTheDestination)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        map.SetTopographicPicture(Stripes(100, 100, {{c.column, 255}}));
+        map.SetTopographicPicture(Stripes(kDesign, kDesign, {{c.column, 255}}));
         modGIS::Waypoint leg = Leg(map, c.from, c.to);
         map.EvaluateWaypoint(leg, map.TerrainSurface());
         EXPECT_NEAR(leg.TerrainFactor, c.factor, 1e-12);
@@ -146,48 +181,47 @@ TEST(BattlefieldTerrain, TenSamplesFromTheOriginNeverTheDestination)
 TEST(BattlefieldTerrain, ReadsOffTheSurfaceTakeTheNearestEdge)
 {
     Battlefield map;
-    map.Resized(50, 40);
-    QImage ground(50, 40, QImage::Format_RGB32);
+    QImage ground(kDesign, kDesign, QImage::Format_RGB32);
     ground.fill(qRgb(0, 20, 0));
     ground.setPixel(0, 0, qRgb(0, 1, 0));
-    ground.setPixel(49, 39, qRgb(0, 2, 0));
-    ground.setPixel(49, 0, qRgb(0, 3, 0));
+    ground.setPixel(kDesign - 1, kDesign - 1, qRgb(0, 2, 0));
+    ground.setPixel(kDesign - 1, 0, qRgb(0, 3, 0));
     map.SetTopographicPicture(ground);
     const auto surface = map.TerrainSurface();
     const struct {
         int x, y, green;
-    } cases[] = {{-5, -5, 1}, {0, -100, 1}, {50, 40, 2}, {1000, 1000, 2}, {60, -1, 3}, {25, 45, 20}};
+    } cases[] = {{-5, -5, 1}, {0, -100, 1}, {575, 575, 2}, {1000, 1000, 2}, {600, -1, 3}, {287, 600, 20}};
     for (const auto& c : cases)
         EXPECT_EQ(surface->Green(c.x, c.y), c.green) << c.x << "," << c.y;
 
     // A leg that runs far off the frame is rated from the edge pixels.
-    modGIS::Waypoint leg = Leg(map, 25.5, 400.5);
+    modGIS::Waypoint leg = Leg(map, 25.5, 1400.5);
     map.EvaluateWaypoint(leg, surface);
     EXPECT_DOUBLE_EQ(leg.TerrainFactor, 1 - 0.2);
 }
 
-TEST(BattlefieldTerrain, SnapshotOutlivesAResize)
+TEST(BattlefieldTerrain, SnapshotOutlivesANewPicture)
 {
     Battlefield map;
-    map.Resized(100, 100);
-    map.SetTopographicPicture(Stripes(100, 100, {{99, 77}}));
+    map.SetTopographicPicture(Stripes(kDesign, kDesign, {{574, 77}}));
     const auto before = map.TerrainSurface();
-    map.Resized(200, 50);
+    map.SetTopographicPicture(Stripes(100, 50, {{99, 66}}));
     const auto after = map.TerrainSurface();
-    EXPECT_EQ(before->Frame.Width, 100);
-    EXPECT_EQ(before->Green(99, 10), 77);
-    EXPECT_EQ(after->Frame.Width, 200);
-    EXPECT_EQ(after->Terrain.size(), QSize(200, 50));
-    EXPECT_EQ(after->Green(199, 10), 77); // the stripe is scaled with the map, not blurred
-    EXPECT_EQ(after->Green(196, 10), 0);
+    EXPECT_EQ(before->Green(574, 10), 77);
+    EXPECT_EQ(before->Green(560, 10), 0);
+    // A picture of another size is scaled to the design size, its stripe with it, not blurred.
+    EXPECT_EQ(after->Frame.Width, kDesign);
+    EXPECT_EQ(after->Terrain.size(), QSize(kDesign, kDesign));
+    EXPECT_EQ(after->Green(574, 10), 66);
+    EXPECT_EQ(after->Green(560, 10), 0);
 }
 
-TEST(BattlefieldTerrain, GameThreadRatesLegsWhileTheMapIsResized)
+TEST(BattlefieldTerrain, GameThreadRatesLegsWhileThePictureIsReplaced)
 {
     // The game thread rates legs on the snapshot it took, without the battle mutex, while the
-    // user-interface thread resizes the map under it. (The thread sanitizer run checks this.)
+    // user-interface thread gives the battlefield a new picture. (The thread sanitizer run
+    // checks this.)
     Battlefield map;
-    map.Resized(100, 100);
     map.SetTopographicPicture(Stripes(100, 100, {}));
     const modGIS::Waypoint start = Leg(map, 10.5, 90.5);
     std::atomic<bool> done{false};
@@ -200,7 +234,7 @@ TEST(BattlefieldTerrain, GameThreadRatesLegsWhileTheMapIsResized)
     });
     for (int i = 0; i < 200; ++i) {
         std::lock_guard lock(map.BattleMutex());
-        map.Resized(100 + i % 7, 100 + i % 5);
+        map.SetTopographicPicture(Stripes(100 + i % 7, 100 + i % 5, {}));
     }
     done.store(true);
     gameThread.join();
@@ -209,7 +243,6 @@ TEST(BattlefieldTerrain, GameThreadRatesLegsWhileTheMapIsResized)
 TEST(BattlefieldWaypoints, CreatedLegsAreUnrated)
 {
     Battlefield map;
-    map.Resized(575, 575);
     const modGIS::Waypoint fromPixels = map.CreateWaypoint(10, 20, 300, 400);
     EXPECT_EQ(fromPixels.Origin.Latitude, map.YAsLatitude(20));
     EXPECT_EQ(fromPixels.Origin.Longitude, map.XAsLongitude(10));
@@ -254,7 +287,7 @@ TEST_F(BattlefieldStart, MissingPicturesLeaveAMapWithoutThem)
     EXPECT_EQ(map.TerrainSurface()->Green(100, 100), 0);
 }
 
-TEST_F(BattlefieldStart, PicturesAreLoadedAtFullSizeAndTerrainAtTheMapSize)
+TEST_F(BattlefieldStart, PicturesAreLoadedAtFullSizeAndTerrainAtTheDesignSize)
 {
     QImage topographic(Battlefield::PictureSize, Battlefield::PictureSize, QImage::Format_RGB32);
     topographic.fill(qRgb(10, 120, 10));
@@ -265,14 +298,31 @@ TEST_F(BattlefieldStart, PicturesAreLoadedAtFullSizeAndTerrainAtTheMapSize)
     ASSERT_TRUE(shown.save(resources + Battlefield::MapPictureFile));
 
     Battlefield map;
-    map.Resized(850, 700);
     map.Initialize();
     EXPECT_EQ(map.MapPicture().size(), QSize(1488, 1488));
     EXPECT_EQ(map.MapPicture().pixel(700, 700), qRgb(230, 220, 190));
     const auto surface = map.TerrainSurface();
     ASSERT_NE(surface, nullptr);
-    EXPECT_EQ(surface->Terrain.size(), QSize(850, 700));
-    EXPECT_EQ(surface->Green(849, 699), 120);
+    EXPECT_EQ(surface->Terrain.size(), QSize(kDesign, kDesign));
+    EXPECT_EQ(surface->Green(kDesign - 1, kDesign - 1), 120);
+    // The loaded files are not kept twice.
+    EXPECT_EQ(map.MapPicture().constBits(), LoadPicture(Battlefield::MapPictureFile).constBits());
+    EXPECT_EQ(map.TopographicPicture().constBits(),
+              LoadPicture(Battlefield::TerrainPictureFile).constBits());
+}
+
+TEST_F(BattlefieldStart, ASmallerPictureStandsInTheCornerOfAFullSizeOne)
+{
+    QImage shown(1000, 800, QImage::Format_RGB32);
+    shown.fill(qRgb(230, 220, 190));
+    ASSERT_TRUE(shown.save(ResourcesFolder() + "/" + Battlefield::MapPictureFile));
+
+    Battlefield map;
+    map.Initialize();
+    ASSERT_EQ(map.MapPicture().size(), QSize(1488, 1488));
+    EXPECT_EQ(map.MapPicture().pixel(999, 799), qRgb(230, 220, 190));
+    EXPECT_EQ(map.MapPicture().pixel(1000, 100), qRgb(0, 0, 0));
+    EXPECT_EQ(map.MapPicture().pixel(100, 800), qRgb(0, 0, 0));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The battle calendar: the starting moment, the texts of a date, the weather and the steps over
 // the night.
-#include "foundation/GameClock.h"
+#include "foundation/BattleState.h"
 #include "foundation/modDate.h"
 
 #include <gtest/gtest.h>
@@ -84,12 +84,11 @@ TEST(GameCalendar, StepsOverTheNight)
 
 TEST(GameCalendar, PublishedClockIsReadableWithoutLocks)
 {
-    GameClock::Clear();
-    EXPECT_FALSE(GameClock::Current().has_value());
+    BattleState state;
+    EXPECT_FALSE(state.Clock().has_value());
     const DateTime moment = GameDateOrigin().AddMilliseconds(1200);
-    GameClock::Publish(moment);
-    ASSERT_TRUE(GameClock::Current().has_value());
-    EXPECT_EQ(*GameClock::Current(), moment);
-    GameClock::Clear();
-    EXPECT_FALSE(GameClock::Current().has_value());
+    state.PublishClock(moment);
+    ASSERT_TRUE(state.Clock().has_value());
+    EXPECT_EQ(*state.Clock(), moment);
+    EXPECT_FALSE(BattleState().Clock().has_value()) << "each battle has a clock of its own";
 }

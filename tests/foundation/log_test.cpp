@@ -1,8 +1,6 @@
 // The debug log and the dispatch queue that writes into it.
 #include "foundation/App.h"
-#include "foundation/GameClock.h"
-#include "foundation/GameMessages.h"
-#include "foundation/ScreenRequests.h"
+#include "foundation/BattleState.h"
 #include "foundation/modDate.h"
 #include "foundation/modLog.h"
 #include "platform/NamedLock.h"
@@ -12,6 +10,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 namespace {
@@ -24,14 +24,10 @@ protected:
         m_path = m_dir.filePath(QStringLiteral("log.txt"));
         modLog::SetLogFile(m_path);
         App::SetDebug(true);
-        GameClock::Clear();
-        GameMessages::Clear();
     }
     void TearDown() override
     {
         App::SetDebug(false);
-        GameClock::Clear();
-        GameMessages::Clear();
         modLog::SetLogFile(QString());
     }
     QStringList Lines() const
@@ -61,13 +57,47 @@ TEST_F(DebugLog, SilentWhileTheSwitchIsOff)
     EXPECT_FALSE(QFile::exists(m_path));
 }
 
+TEST_F(DebugLog, ALineIsBuiltOnlyWhileTheSwitchIsOn)
+{
+    int built = 0;
+    const auto line = [&] {
+        ++built;
+        return std::string("Situation #3 accruing time.");
+    };
+    App::SetDebug(false);
+    modLog::Log(line);
+    EXPECT_EQ(built, 0);
+    App::SetDebug(true);
+    modLog::Log(line);
+    EXPECT_EQ(built, 1);
+    // A line that cannot be built is lost, and the caller goes on.
+    EXPECT_NO_THROW(modLog::Log([]() -> std::string { throw std::runtime_error("no text"); }));
+    EXPECT_EQ(Lines(), QStringList{QStringLiteral(",  Situation #3 accruing time.")});
+}
+
 TEST_F(DebugLog, LinesCarryTheGameClock)
 {
+    BattleState first;
+    const int32_t firstClock = modLog::RegisterClock([&] { return first.Clock(); });
     modLog::Log("Exception, Initialize()");
-    GameClock::Publish(modDate::GameDateOrigin().AddSeconds(72));
+    first.PublishClock(modDate::GameDateOrigin().AddSeconds(72));
     modLog::Log("Busy! Locking exception.");
+
+    // The clock registered last stamps; taking it back leaves the one before it, then none.
+    BattleState second;
+    second.PublishClock(modDate::GameDateOrigin().AddSeconds(3 * 3600));
+    const int32_t secondClock = modLog::RegisterClock([&] { return second.Clock(); });
+    EXPECT_NE(secondClock, firstClock);
+    modLog::Log("second");
+    modLog::UnregisterClock(secondClock);
+    modLog::Log("first again");
+    modLog::UnregisterClock(firstClock);
+    modLog::Log("none");
     EXPECT_EQ(Lines(), (QStringList{QStringLiteral(",  Exception, Initialize()"),
-                                    QStringLiteral("Wednesday, 1 July 1863, 08:01 Busy! Locking exception.")}));
+                                    QStringLiteral("Wednesday, 1 July 1863, 08:01 Busy! Locking exception."),
+                                    QStringLiteral("Wednesday, 1 July 1863, 11:00 second"),
+                                    QStringLiteral("Wednesday, 1 July 1863, 08:01 first again"),
+                                    QStringLiteral(",  none")}));
 }
 
 TEST_F(DebugLog, AFailingFileLosesTheLineOnly)
@@ -104,20 +134,21 @@ TEST_F(DebugLog, ConcurrentWritersGiveWholeLines)
 
 TEST_F(DebugLog, DispatchesQueueInOrderAndAreLogged)
 {
-    GameMessages::PushGameMessage("Sir, one.");
-    GameMessages::PushGameMessage("Sir, two.");
-    EXPECT_EQ(GameMessages::Drain(), (std::vector<std::string>{"Sir, one.", "Sir, two."}));
-    EXPECT_TRUE(GameMessages::Drain().empty());
+    BattleState state;
+    state.PushGameMessage("Sir, one.");
+    state.PushGameMessage("Sir, two.");
+    EXPECT_EQ(state.DrainGameMessages(), (std::vector<std::string>{"Sir, one.", "Sir, two."}));
+    EXPECT_TRUE(state.DrainGameMessages().empty());
     EXPECT_EQ(Lines(), (QStringList{QStringLiteral(",  Sir, one."), QStringLiteral(",  Sir, two.")}));
 }
 
 TEST(ScreenRequestQueue, StartersQueueWhatTheScreenMustDo)
 {
-    ScreenRequests::Clear();
-    modSound::StartSoundThread(3);
-    modGraphics::StartExplosionThread(10, 20);
-    modGraphics::StartGunsmokeThread(-5, 7);
-    const std::vector<ScreenRequest> requests = ScreenRequests::Drain();
+    BattleState state;
+    state.StartSoundThread(3);
+    state.StartExplosionThread(10, 20);
+    state.StartGunsmokeThread(-5, 7);
+    const std::vector<ScreenRequest> requests = state.DrainScreenRequests();
     ASSERT_EQ(requests.size(), 3u);
     EXPECT_EQ(requests[0].kind, ScreenRequest::Kind::Sound);
     EXPECT_EQ(requests[0].soundKind, 3);
@@ -127,7 +158,7 @@ TEST(ScreenRequestQueue, StartersQueueWhatTheScreenMustDo)
     EXPECT_EQ(requests[2].kind, ScreenRequest::Kind::Gunsmoke);
     EXPECT_EQ(requests[2].x, -5);
     EXPECT_EQ(requests[2].y, 7);
-    EXPECT_TRUE(ScreenRequests::Drain().empty());
+    EXPECT_TRUE(state.DrainScreenRequests().empty());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
-// Map objects: the position kept as a point and as design pixels, shown in current pixels at
-// any zoom, and the pictures that measure the object.
+// Map objects: the position kept as a point and as design pixels, shown by a view at any zoom,
+// and the pictures that measure the object.
 #include "foundation/Battlefield.h"
+#include "foundation/ViewFrame.h"
 #include "foundation/clsMapObject.h"
 #include "platform/NilObjectError.h"
 #include "platform/ToInt32.h"
@@ -18,7 +19,7 @@ QImage Square(int size)
     return picture;
 }
 
-TEST(MapObject, PositionsAtTwoZooms)
+TEST(MapObject, PositionsInTheBattleAndInAView)
 {
     const struct {
         double longitude, latitude;
@@ -35,41 +36,38 @@ TEST(MapObject, PositionsAtTwoZooms)
         const int32_t y = ToInt32(map.LatitudeAsY(p.latitude));
         EXPECT_EQ(object.X(), x);
         EXPECT_EQ(object.Y(), y);
-        EXPECT_EQ(object.XZoomed(), x);
         EXPECT_EQ(object.Left(), x - 10);
         EXPECT_EQ(object.Top(), y - 10);
 
-        // Twice as wide, one and a half times as high: design pixels stay, current ones scale.
-        map.Resized(1150, 862);
+        // A view at the design size shows the object at its design pixels.
+        ViewFrame view;
+        EXPECT_EQ(view.XZoomed(object), x);
+        EXPECT_EQ(view.YZoomed(object), y);
+        EXPECT_EQ(view.Left(object), x - 10);
+
+        // Twice as wide, one and a half times as high: design pixels stay, the view's scale and
+        // the square keeps its picture's size.
+        view.Resized(1150, 862);
         EXPECT_EQ(object.X(), x);
         EXPECT_EQ(object.Y(), y);
-        EXPECT_EQ(object.XZoomed(), 2 * x);
-        EXPECT_EQ(object.YZoomed(), ToInt32(y * (862.0 / 575)));
-        EXPECT_EQ(object.Left(), 2 * x - 10);
-
-        // Placing the point again at this zoom gives the same design pixels, give or take the
-        // two integer conversions on the way.
-        object.SetLongitude(p.longitude);
-        object.SetLatitude(p.latitude);
-        EXPECT_LE(std::abs(object.X() - x), 1);
-        EXPECT_LE(std::abs(object.Y() - y), 1);
+        EXPECT_EQ(view.XZoomed(object), 2 * x);
+        EXPECT_EQ(view.YZoomed(object), ToInt32(y * (862.0 / 575)));
+        EXPECT_EQ(view.Left(object), 2 * x - 10);
+        EXPECT_EQ(view.Top(object), ToInt32(y * (862.0 / 575)) - 10);
     }
 }
 
-TEST(MapObject, DesignPixelRoundTripAtAnyZoom)
+TEST(MapObject, DesignPixelRoundTrip)
 {
     Battlefield map;
     clsMapObject object(&map, Square(20), Square(20), -77.25, 39.83);
-    for (const auto& [w, h] : {std::pair{575, 575}, std::pair{1150, 700}, std::pair{400, 1000}}) {
-        map.Resized(w, h);
-        for (const int32_t v : {0, 1, 123, 574}) {
-            object.SetX(v);
-            object.SetLongitude(object.Longitude());
-            EXPECT_LE(std::abs(object.X() - v), 1) << w << "x" << h << " x " << v;
-            object.SetY(v);
-            object.SetLatitude(object.Latitude());
-            EXPECT_LE(std::abs(object.Y() - v), 1) << w << "x" << h << " y " << v;
-        }
+    for (const int32_t v : {0, 1, 123, 574}) {
+        object.SetX(v);
+        object.SetLongitude(object.Longitude());
+        EXPECT_LE(std::abs(object.X() - v), 1) << " x " << v;
+        object.SetY(v);
+        object.SetLatitude(object.Latitude());
+        EXPECT_LE(std::abs(object.Y() - v), 1) << " y " << v;
     }
 }
 
@@ -97,7 +95,7 @@ TEST(MapObject, PicturesAndSelection)
     // The normal picture measures the object, selected or not.
     EXPECT_EQ(object.Radius(), 10);
     EXPECT_EQ(object.Width(), 20);
-    EXPECT_EQ(object.Left(), object.XZoomed() - 10);
+    EXPECT_EQ(object.Left(), object.X() - 10);
 }
 
 TEST(MapObject, MissingMapOrPictureIsAnError)
@@ -107,13 +105,12 @@ TEST(MapObject, MissingMapOrPictureIsAnError)
     EXPECT_EQ(lost.Longitude(), -77.2) << "the setter stores its own value first";
     EXPECT_THROW(lost.SetY(5), NilObjectError);
     EXPECT_EQ(lost.Y(), 5);
-    EXPECT_THROW(lost.XZoomed(), NilObjectError);
 
     Battlefield map;
     clsMapObject bare(&map, QImage(), QImage(), -77.25, 39.83);
     EXPECT_THROW(bare.Radius(), NilObjectError);
     EXPECT_THROW(bare.Left(), NilObjectError);
-    EXPECT_NO_THROW(bare.XZoomed());
+    EXPECT_NO_THROW(ViewFrame().XZoomed(bare));
 }
 
 // A subclass places itself once its own pictures are made; its overrides take part.

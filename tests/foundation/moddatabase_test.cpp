@@ -96,6 +96,29 @@ bool HasColumn(const std::string& table, const std::string& column)
     return std::find(names.begin(), names.end(), column) != names.end();
 }
 
+// The reads of a restore that would scan a whole table or sort its rows: a save's units, then
+// each unit's rows in the four other tables, all in the order they were written.
+std::vector<std::string> UnindexedReads(Database& database)
+{
+    std::vector<std::string> reads = {"SELECT * FROM SavedUnits WHERE SaveID = 1 ORDER BY rowid"};
+    for (int t = 2; t < 6; ++t) {
+        reads.push_back("SELECT * FROM " + std::string(kSavedTables[t]) +
+                        " WHERE SaveID = 1 AND ID = 7 ORDER BY rowid");
+    }
+    std::vector<std::string> slow;
+    for (const std::string& read : reads) {
+        auto plan = database.SQLSelect("EXPLAIN QUERY PLAN " + read);
+        if (!plan)
+            slow.push_back(read + ": " + database.ErrorMessage());
+        for (; modDatabase::IsValidRSwRecord(plan); plan->MoveNext()) {
+            const std::string step = plan->Field("detail").StringValue();
+            if (step.find("USING INDEX") == std::string::npos)
+                slow.push_back(step);
+        }
+    }
+    return slow;
+}
+
 TEST(ModDatabaseOpen, OnlyTheRightKeyOnAnExistingDatabaseOpens)
 {
     TempDatabase temp;
@@ -259,8 +282,16 @@ TEST(ModDatabaseSavedGames, LayoutUpdate)
             EXPECT_EQ(RowsOfSave("SavedUnits", save), kept ? 1 : 0) << "save " << save;
             EXPECT_EQ(RowsOfSave("SavedOrders", save), kept ? 1 : 0) << "save " << save;
         }
+        EXPECT_EQ(UnindexedReads(*modDatabase::GameDatabase()), std::vector<std::string>{});
         EXPECT_TRUE(modDatabase::ApplyNecessaryUpdates()) << "a second start finds it current";
     }
+}
+
+TEST(ModDatabaseSavedGames, TheShippedLayoutIsIndexedFromTheStart)
+{
+    TempDatabase temp(Layout::Shipped);
+    ASSERT_TRUE(temp.Valid()) << temp.Failure();
+    EXPECT_EQ(UnindexedReads(*temp.Open()), std::vector<std::string>{});
 }
 
 TEST(ModDatabaseSavedGames, FailedLayoutUpdateChangesNothing)

@@ -8,7 +8,6 @@
 
 #include "dialogs/DialogService.h"
 #include "foundation/Battlefield.h"
-#include "foundation/GameMessages.h"
 #include "mainwindow/MainWindow.h"
 #include "mapview/MapCanvas.h"
 #include "units/clsUnitObject.h"
@@ -32,7 +31,6 @@ protected:
         ASSERT_TRUE(m_folder.Open());
         QApplication::setQuitOnLastWindowClosed(false);
         SetDialogService(m_dialogs);
-        GameMessages::Clear();
         m_window = std::make_unique<MainWindow>();
         if (asAtStartUp) {
             m_window->EventOpen();
@@ -44,7 +42,6 @@ protected:
     {
         m_window.reset();
         SetDialogService(nullptr);
-        GameMessages::Clear();
     }
 
     GameFolder m_folder;

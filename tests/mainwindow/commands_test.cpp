@@ -1,6 +1,6 @@
 // The command vocabulary: each key or menu text carried out on a selection of the test's own,
-// the key-only commands, and the window's key events (what a release leaves armed, auto-repeat,
-// the rebuild and repaint after a change).
+// the key-only commands, and the window's key events (from whichever control has the focus, what
+// a release leaves armed, auto-repeat, the rebuild and repaint after a change).
 #include "CommandWindow.h"
 
 #include "mainwindow/Commands.h"
@@ -210,7 +210,7 @@ TEST_F(CommandsTest, RulesOfEngagementReachEverySelectedUnitAndMovingGunsUnlimbe
     EXPECT_EQ(guns->Posture(), 1);
     EXPECT_FALSE(guns->HasWaypoints());
     EXPECT_EQ(idle->ROE(), idleROE);
-    EXPECT_EQ(GameMessages::Drain(), std::vector<std::string>{"Sir, we are unlimbering " + guns->Name() + "'s artillery."});
+    EXPECT_EQ(Map().State().DrainGameMessages(), std::vector<std::string>{"Sir, we are unlimbering " + guns->Name() + "'s artillery."});
 }
 
 TEST_F(CommandsTest, DisengageTakesTheEngagedOutOfTheirFightAndReportsNoChange)
@@ -362,6 +362,84 @@ TEST_F(CommandsTest, AReleaseEndsTheGestureUnlessItsKeyArmsAnOrderThatWaitsForTh
     Press(QStringLiteral("\x1b"), Qt::Key_Escape);
     EXPECT_EQ(GestureState(), 0);
     EXPECT_TRUE(SelectedIDs().empty());
+}
+
+// The command keys are the player's whichever control has the focus; the control keeps its own
+// keys (Tab, the up and down arrows).
+TEST_F(CommandsTest, CommandKeysReachTheWindowWhicheverControlHasTheFocus)
+{
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    QListWidget* dispatches = m_window->GamePlayListbox();
+    m_window->ShowDispatch("first");
+    m_window->ShowDispatch("second");
+    m_window->RespondToGoStop(true);
+    QTest::mouseClick(dispatches->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      dispatches->visualItemRect(dispatches->item(0)).center());
+    ASSERT_EQ(QApplication::focusWidget(), dispatches);
+    ASSERT_EQ(dispatches->currentRow(), 0);
+
+    QTest::keyClick(QApplication::focusWidget(), 's');
+    EXPECT_FALSE(m_window->Running()) << "the clock stops";
+    EXPECT_EQ(dispatches->currentRow(), 0) << "the list does not search its rows for the key";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_EQ(m_window->GameSpeedSlider()->value(), 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(dispatches->currentRow(), 1) << "the list keeps its own keys";
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), m_window->GameSpeedSlider());
+    QTest::keyClick(QApplication::focusWidget(), 'g');
+    EXPECT_TRUE(m_window->Running()) << "the clock goes";
+    AddUnit(1, UnitType::Infantry, 100, 100, true);
+    QTest::keyClick(QApplication::focusWidget(), 'm');
+    EXPECT_EQ(GestureState(), 300);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(GestureState(), 0);
+    EXPECT_TRUE(SelectedIDs().empty());
+    m_window->RespondToGoStop(false);
+}
+
+// Holding a key repeats it. An order that waits for the pointer is armed once, so that the key
+// can be held through the drag that completes it; the arrows and "x" repeat, as that is their use.
+TEST_F(CommandsTest, AHeldKeyArmsItsOrderOnceAndRepeatsOnlyWhereRepeatingIsItsUse)
+{
+    auto gun = AddUnit(1, UnitType::Artillery, 100, 100, true);
+    const auto hold = [this](const char* key) {
+        Release(QString::fromLatin1(key), Qt::Key_unknown, true);
+        Press(QString::fromLatin1(key), Qt::Key_unknown, true);
+    };
+    Press(QStringLiteral("p"));
+    QTest::mousePress(&GameMap(), Qt::LeftButton, Qt::NoModifier, QPoint(110, 100));
+    QTest::mouseMove(&GameMap(), QPoint(120, 100));
+    hold("p");
+    QTest::mouseMove(&GameMap(), QPoint(130, 100));
+    hold("p");
+    QTest::mouseRelease(&GameMap(), Qt::LeftButton, Qt::NoModifier, QPoint(130, 100));
+    Release(QStringLiteral("p"));
+    {
+        std::lock_guard battle(Map().BattleMutex());
+        ASSERT_TRUE(gun->AimPointSet()) << "the guns aim";
+        EXPECT_NEAR(Map().LongitudeAsX(gun->AimPoint().Longitude), 130, 1);
+    }
+    EXPECT_EQ(GestureState(), 0);
+
+    m_window->GameSpeedSlider()->setValue(5);
+    Press(QString(), Qt::Key_Right);
+    Press(QString(), Qt::Key_Right, true);
+    Press(QString(), Qt::Key_Right, true);
+    Release(QString(), Qt::Key_Right);
+    EXPECT_EQ(m_window->GameSpeedSlider()->value(), 8);
+
+    auto unit = AddUnit(1, UnitType::Infantry, 300, 300, true);
+    QCursor::setPos(GameMap().mapToGlobal(QPoint(300, 200)));
+    Press(QStringLiteral("x"));
+    QCursor::setPos(GameMap().mapToGlobal(QPoint(350, 200)));
+    hold("x");
+    EXPECT_EQ(GestureState(), 302);
+    Release(QStringLiteral("x"));
+    std::lock_guard battle(Map().BattleMutex());
+    EXPECT_EQ(unit->WaypointCount(), 1) << "a leg at each repeat";
 }
 
 TEST_F(CommandsTest, KeyDownRebuildsAndRepaintsOnlyAfterAChangeAndNeverConsumesTheKey)

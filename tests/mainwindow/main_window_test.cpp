@@ -10,6 +10,7 @@
 #include "foundation/modDatabase.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/PictureCanvas.h"
+#include "mainwindow/UnitListModel.h"
 #include "mapview/MapCanvas.h"
 #include "platform/Pictures.h"
 
@@ -22,7 +23,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSlider>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -124,8 +125,10 @@ TEST_F(MainWindowTest, ControlsStandAtTheirPlacesAndFollowTheirAnchors)
     for (const Row& row : table) {
         EXPECT_EQ(InWindow(w, row.control), row.at1000x800) << row.name;
     }
-    EXPECT_EQ(window->Map().Width(), 725) << "the map's frame follows the control";
-    EXPECT_EQ(window->Map().Height(), 675);
+    EXPECT_EQ(window->GameMap()->View().Width(), 725) << "the map's view follows the control";
+    EXPECT_EQ(window->GameMap()->View().Height(), 675);
+    EXPECT_EQ(window->Map().Width(), Battlefield::DesignWidth) << "the battle keeps its own frame";
+    EXPECT_EQ(window->Map().Height(), Battlefield::DesignHeight);
 
     // The window keeps within its smallest and largest sizes.
     window->resize(600, 500);
@@ -163,7 +166,7 @@ TEST_F(MainWindowTest, ANewGameOpensPausedWithItsCaptionsAndTheWelcomeLast)
     EXPECT_EQ(window->GameGroupBox()->title(), "Game Wednesday, 1 July 1863");
     EXPECT_EQ(window->GameTimeStaticText()->text(), "08:00");
     EXPECT_FALSE(window->GameWeatherStaticText()->text().isEmpty());
-    EXPECT_EQ(window->UnitListbox()->rowCount(), 0);
+    EXPECT_EQ(window->UnitListboxModel().rowCount(), 0);
 
     // The opening deployment's dispatches, then the welcome as the selected last row.
     const QListWidget* dispatches = window->GamePlayListbox();
@@ -276,6 +279,7 @@ TEST_F(MainWindowTest, ThePlayersSizeIsStoredAndRestoredButNeverTheSizesOfStartU
         EXPECT_EQ(stored[3], 800);
     }
     MainWindow reopened;
+    reopened.SetScreenArea([] { return QRect(0, 0, 1920, 1080); });
     reopened.EventOpen();
     EXPECT_EQ(QSize(reopened.Width(), reopened.Height()), QSize(1000, 800)) << "restored before the window shows";
     reopened.show();
@@ -283,6 +287,42 @@ TEST_F(MainWindowTest, ThePlayersSizeIsStoredAndRestoredButNeverTheSizesOfStartU
     EXPECT_EQ(reopened.ClientArea()->size(), QSize(1000, 800));
     EXPECT_EQ(reopened.GameMap()->size(), QSize(725, 675));
     EXPECT_EQ(StoredSize()[2], 1000);
+}
+
+TEST_F(MainWindowTest, TheStoredSizeIsKeptOnTheScreenAndWithinTheLargestSize)
+{
+    // A stored row of any size at all, as a damaged settings table may hold.
+    ASSERT_TRUE(modDatabase::GameDatabase()->ExecuteScript(
+        "DELETE FROM MainWindow; INSERT INTO MainWindow VALUES (10, 50, 100000, 100000);"));
+    const struct {
+        const char* name;
+        QRect screenArea;
+        bool fillsTheArea; // else the client area takes `client`
+        QSize client;
+    } cases[] = {
+        {"an ordinary screen", {0, 0, 1920, 1080}, true, {}},
+        {"a screen beyond the largest size", {0, 0, 10000, 10000}, false, MainWindow::MaximumSize},
+        {"a screen smaller than the game", {0, 0, 640, 480}, false, MainWindow::DesignSize},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MainWindow window;
+        window.SetScreenArea([&c] { return c.screenArea; });
+        window.EventOpen();
+        const QSize client(window.Width(), window.Height());
+        // Checked before the window shows: an unbounded one would take gigabytes.
+        if (c.fillsTheArea) {
+            // The whole window, frame and menu bar included, fills the screen's free area.
+            ASSERT_EQ(window.frameGeometry().size(), c.screenArea.size());
+            EXPECT_LE(client.width(), c.screenArea.width());
+            EXPECT_LT(client.height(), c.screenArea.height()) << "the menu bar takes its share";
+        } else {
+            ASSERT_EQ(client, c.client);
+        }
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_EQ(window.ClientArea()->size(), client);
+    }
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The menu bar: its menus and items as built, and the ten commands on a real game opened as at
 // start-up: the windows that pause a running game around them, the side, quitting, the original
-// size, the guide, saving and opening.
+// size, the guide, saving and opening, and opening when the saved games cannot be read.
 #include "CommandWindow.h"
 
 #include "dialogs/DialogService.h"
@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QPushButton>
@@ -266,6 +267,62 @@ TEST_F(MenuBarTest, HelpOpensTheGuideBesideTheGameOrSaysItIsMissing)
     EXPECT_EQ(opened[0], QUrl::fromLocalFile(m_folder.Path(QStringLiteral("Getting Started.pdf"))));
     EXPECT_EQ(m_dialogs->messages.size(), 1u);
     EXPECT_TRUE(m_window->Running()) << "the guide does not pause the game";
+}
+
+TEST_F(MenuBarTest, HelpWithoutAViewerSaysSoAndNamesTheGuide)
+{
+    const QString path = m_folder.Path(QStringLiteral("Getting Started.pdf"));
+    QFile guide(path);
+    ASSERT_TRUE(guide.open(QIODevice::WriteOnly));
+    guide.close();
+    m_window->SetDocumentViewer([](const QUrl&) { return false; });
+    m_window->RespondToGoStop(true);
+    EXPECT_TRUE(Choose("HelpMenuItem"));
+    ASSERT_EQ(m_dialogs->messages.size(), 1u);
+    EXPECT_TRUE(m_dialogs->messages[0].contains(QDir::toNativeSeparators(path))) << m_dialogs->messages[0].toStdString();
+    EXPECT_TRUE(m_window->Running());
+}
+
+TEST_F(MenuBarTest, OpenLeavesTheGamePausedWhenTheSavedGamesCannotBeListed)
+{
+    // A saved-games table that lacks the clock's columns cannot be listed.
+    ASSERT_TRUE(modDatabase::GameDatabase()->ExecuteScript(
+        "DROP TABLE SavedGames; CREATE TABLE SavedGames (SaveID integer PRIMARY KEY);"
+        "INSERT INTO SavedGames VALUES (1);"));
+    m_window->RespondToGoStop(true);
+    Choose("OpenMenuItem"); // the error ends the command, logged
+    EXPECT_TRUE(m_dialogs->windows.empty()) << "no picker";
+    EXPECT_FALSE(m_window->Running());
+    EXPECT_FALSE(m_window->GameTimer()->isActive());
+}
+
+TEST_F(MenuBarTest, OpenTellsThePlayerOfASaveThatCannotBeReadAndKeepsTheBattle)
+{
+    EXPECT_TRUE(Choose("SaveMenuItem"));
+    // The saved units lose their names: the save cannot be read whole.
+    ASSERT_TRUE(modDatabase::GameDatabase()->ExecuteScript(
+        "ALTER TABLE SavedUnits RENAME TO Old;"
+        "CREATE TABLE SavedUnits AS SELECT SaveID, Latitude, Longitude, GeoEntityID, Type, ID,"
+        " EchelonName FROM Old ORDER BY rowid;"));
+    int32_t units = 0;
+    {
+        std::lock_guard battle(m_window->Map().BattleMutex());
+        units = m_window->Map().UnitObjectCount();
+    }
+    ASSERT_GE(units, 0);
+    m_window->GameBattle().SetGameDate(DateTime::FromFields(1863, 7, 1, 11, 0, 0));
+    m_dialogs->onWindow = [](QDialog& window) {
+        auto& picker = dynamic_cast<RestoreWindow&>(window);
+        picker.SavesListbox()->setCurrentItem(picker.SavesListbox()->topLevelItem(0));
+        picker.OpenPushButton_Action();
+    };
+    EXPECT_TRUE(Choose("OpenMenuItem"));
+    ASSERT_EQ(m_dialogs->messages.size(), 1u);
+    EXPECT_TRUE(m_dialogs->messages[0].contains(QStringLiteral(" could not be read: a unit's row")))
+        << m_dialogs->messages[0].toStdString();
+    EXPECT_EQ(m_window->GameBattle().GameDate(), DateTime::FromFields(1863, 7, 1, 11, 0, 0));
+    std::lock_guard battle(m_window->Map().BattleMutex());
+    EXPECT_EQ(m_window->Map().UnitObjectCount(), units);
 }
 
 TEST_F(MenuBarTest, SaveWritesAGameAndOpenRestoresTheChosenOne)

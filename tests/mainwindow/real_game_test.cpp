@@ -5,10 +5,12 @@
 #include "GameFolder.h"
 
 #include "battleflow/Battle.h"
+#include "battleflow/HeadlessRun.h"
 #include "foundation/Battlefield.h"
 #include "foundation/modDate.h"
 #include "mainwindow/MainWindow.h"
 #include "mapview/MapCanvas.h"
+#include "platform/Random.h"
 #include "platform/Sleeper.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +53,9 @@ TEST(RealGame, RunsAFewGameHoursWithGoPressed)
     window.GameSpeedSlider()->setValue(60);
     QTest::mouseClick(window.GoStopBevelButton(), Qt::LeftButton);
     ASSERT_TRUE(window.Running());
+    // The test gives the ticks itself: the window's own timer must not add one when a loaded
+    // machine makes the loop below outlast its interval.
+    window.GameTimer()->setInterval(24 * 60 * 60 * 1000);
 
     // 72 game seconds a tick: 200 ticks are four game hours.
     constexpr int ticks = 200;
@@ -72,6 +77,62 @@ TEST(RealGame, RunsAFewGameHoursWithGoPressed)
     QTest::mouseClick(window.GoStopBevelButton(), Qt::LeftButton);
     EXPECT_FALSE(window.GameTimer()->isActive());
     window.Cleanup();
+}
+
+// The shipped scenario fought in a window for a number of ticks at the top speed, the window's
+// client area resized to `size` before tick `resizeAt` when one is given; the battle's
+// fingerprint at the end.
+struct WindowBattle {
+    uint64_t checksum = 0;
+    QSize mapSize;    // the map control's size at the end
+    QSize battleSize; // the battle's own frame
+};
+
+WindowBattle FightInAWindow(int ticks, int resizeAt = -1, QSize size = QSize())
+{
+    WindowBattle fought;
+    GameFolder folder;
+    EXPECT_TRUE(folder.Open());
+    MainWindow window;
+    window.Map().SetRandomSource(std::make_shared<RandomSource>(1863));
+    window.GameBattle().SetLockstep(true);
+    window.GameBattle().SetGameThreadSleeper(std::make_shared<ZeroSleeper>());
+    window.EventOpen();
+    window.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.GameSpeedSlider()->setValue(60);
+    QTest::mouseClick(window.GoStopBevelButton(), Qt::LeftButton);
+    window.GameTimer()->stop(); // the test gives the ticks, none comes from the timer
+    for (int i = 0; i < ticks; ++i) {
+        if (i == resizeAt) {
+            window.SetWidth(size.width());
+            window.SetHeight(size.height());
+            QApplication::processEvents();
+        }
+        window.GameTimer_Action();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(window.GameBattle().GameDate(), modDate::GameDateOrigin().AddMilliseconds(int64_t{ticks} * 72000));
+    {
+        std::lock_guard battle(window.Map().BattleMutex());
+        fought.checksum = BattleChecksum(window.Map());
+        fought.battleSize = QSize(window.Map().Width(), window.Map().Height());
+    }
+    fought.mapSize = window.GameMap()->size();
+    window.Cleanup();
+    return fought;
+}
+
+TEST(RealGame, AWindowResizedInTheMiddleOfABattlePlaysOnTheSameBattle)
+{
+    constexpr int ticks = 250;
+    const WindowBattle kept = FightInAWindow(ticks);
+    const WindowBattle resized = FightInAWindow(ticks, ticks / 2, QSize(1100, 950));
+    const QSize design(Battlefield::DesignWidth, Battlefield::DesignHeight);
+    EXPECT_EQ(kept.mapSize, design);
+    EXPECT_EQ(resized.mapSize, QSize(825, 825)) << "the map followed the window";
+    EXPECT_EQ(resized.battleSize, design);
+    EXPECT_EQ(resized.checksum, kept.checksum) << "the same seed gave another battle";
 }
 
 } // namespace

@@ -1,9 +1,10 @@
 // The order-of-battle list of the main window on the offscreen platform: the rows and side
-// summaries rebuilt from the roster under each filter value, the echelon values that grow a
+// summaries refreshed from the roster under each filter value, the echelon values that grow a
 // single unit to its command, a click on a row, the filter's first row, and the bands behind the
 // rows of both lists.
 #include "CommandWindow.h"
 
+#include "mainwindow/UnitListModel.h"
 #include "mainwindow/UnitRowPainter.h"
 #include "units/UnitCodes.h"
 #include "units/clsUnitObject.h"
@@ -15,7 +16,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <algorithm>
@@ -28,7 +29,8 @@ namespace {
 
 class UnitList : public CommandWindow {
 protected:
-    QTableWidget& List() { return *m_window->UnitListbox(); }
+    QTableView& List() { return *m_window->UnitListbox(); }
+    const UnitListModel& Rows() { return m_window->UnitListboxModel(); }
 
     struct UnitSpec {
         int32_t id;
@@ -59,11 +61,12 @@ protected:
     std::vector<std::string> ListedIDs()
     {
         std::vector<std::string> ids;
-        for (int row = 0; row < List().rowCount(); ++row) {
-            ids.push_back(List().item(row, 0)->text().toStdString());
+        for (int row = 0; row < Rows().rowCount(); ++row) {
+            ids.push_back(Rows().index(row, 0).data().toString().toStdString());
         }
         return ids;
     }
+    bool AnyRowSelected() { return List().selectionModel()->hasSelection(); }
     // The selected units' IDs in ascending order.
     std::vector<int32_t> Selected()
     {
@@ -105,16 +108,18 @@ TEST_F(UnitList, OneSelectedUnitGivesOneRowAndItsSidesTotals)
         battery->SetArtilleryPieces(5); // 5 x 0.95 in action: 4
     }
     m_window->UpdateUnits();
-    ASSERT_EQ(List().rowCount(), 1);
-    EXPECT_EQ(List().item(0, 0)->text(), "7");
-    EXPECT_EQ(List().item(0, 1)->text(), "1");
-    EXPECT_EQ(List().item(0, 2)->text(), "Col. Number 7");
-    const QStringList record = modUnitListbox::SplitRecord(List().item(0, 3)->text());
-    ASSERT_EQ(record.size(), 13);
-    EXPECT_EQ(record.first(), "4");
-    EXPECT_EQ(record[3], "Unit 7");
+    ASSERT_EQ(Rows().rowCount(), 1);
+    EXPECT_EQ(Rows().index(0, 0).data().toString(), "7");
+    EXPECT_EQ(Rows().index(0, 1).data().toString(), "1");
+    const modUnitListbox::UnitRow& row = *Rows().Row(0);
+    EXPECT_EQ(row.ID, 7);
+    EXPECT_EQ(row.Side, 1);
+    EXPECT_EQ(row.CommanderName, "Col. Number 7");
+    EXPECT_EQ(row.Name, "Unit 7");
+    EXPECT_EQ(row.Guns, 4);
+    EXPECT_EQ(row.Present, 950);
     EXPECT_EQ(Summaries(), (Strings{"950", "50", "4", "0", "0", "0"}));
-    EXPECT_TRUE(List().selectedItems().isEmpty());
+    EXPECT_FALSE(AnyRowSelected());
 
     // Nothing passes the filter any more: an empty list and every total back to 0.
     {
@@ -122,7 +127,7 @@ TEST_F(UnitList, OneSelectedUnitGivesOneRowAndItsSidesTotals)
         battery->SetSelected(false);
     }
     m_window->UpdateUnits();
-    EXPECT_EQ(List().rowCount(), 0);
+    EXPECT_EQ(Rows().rowCount(), 0);
     EXPECT_EQ(Summaries(), (Strings{"0", "0", "0", "0", "0", "0"}));
 }
 
@@ -222,7 +227,7 @@ TEST_F(UnitList, ClickOnARowSelectsThatUnitAlone)
     EXPECT_EQ(Selected(), std::vector<int32_t>{23});
     EXPECT_EQ(ListedIDs(), Strings{"23"});
     EXPECT_EQ(Summaries(), (Strings{"0", "0", "0", "1000", "0", "0"}));
-    EXPECT_TRUE(List().selectedItems().isEmpty());
+    EXPECT_FALSE(AnyRowSelected());
     EXPECT_EQ(GestureState(), 2);
     {
         std::lock_guard battle(Map().BattleMutex());
@@ -275,7 +280,7 @@ TEST_F(UnitList, ClickOnARowWhoseUnitIsGoneClearsSelectionAndList)
     Add({70, 1});
     ClickRow(0);
     EXPECT_TRUE(Selected().empty());
-    EXPECT_EQ(List().rowCount(), 0);
+    EXPECT_EQ(Rows().rowCount(), 0);
     EXPECT_EQ(Summaries()[0], "2000") << "the totals wait for the next rebuild";
 }
 
@@ -301,6 +306,55 @@ TEST_F(UnitList, FirstPointerMovementOverTheFilterNamesItsFirstRowNone)
     EXPECT_EQ(filter.currentIndex(), 3);
     EXPECT_EQ(m_window->DisplayOption(), 3);
     EXPECT_EQ(filter.itemText(0), "None");
+}
+
+TEST_F(UnitList, LineBreaksAndTabsInANameMoveNoOtherValueOfItsRow)
+{
+    // Two batteries alike but for their names: their rows must show the same figures.
+    auto odd = Add({7, 1, UnitType::Artillery, true, 0, 250});
+    auto plain = Add({8, 1, UnitType::Artillery, true, 0, 250});
+    {
+        std::lock_guard battle(Map().BattleMutex());
+        for (const auto& unit : {odd, plain}) {
+            unit->SetArtilleryPieces(6);
+            unit->SetFatigue(0.5);
+            unit->SetROE(1);
+        }
+        odd->SetName("Battery B\n1st Light\tArtillery\r\n");
+        odd->SetCommanderName("Capt.\nEly\tMoss");
+        plain->SetName("Battery B");
+        plain->SetCommanderName("Capt. Ely Moss");
+    }
+    m_window->UpdateUnits();
+    ASSERT_EQ(ListedIDs(), (Strings{"7", "8"}));
+    const modUnitListbox::UnitRow& row = *Rows().Row(0);
+    EXPECT_EQ(row.Name, "Battery B\n1st Light\tArtillery\r\n");
+    EXPECT_EQ(row.CommanderName, "Capt.\nEly\tMoss");
+    EXPECT_EQ(row.Type, UnitType::Artillery);
+    EXPECT_EQ(row.Present, 750);
+    EXPECT_EQ(row.Casualties, 250);
+    EXPECT_EQ(row.Fatigue, 0.5);
+    EXPECT_EQ(row.ROE, 1);
+
+    // Painted through the list's own handler: the type's icon and the guns, the five bars, the
+    // posture and the rules of engagement stand as in the plain row.
+    const auto paint = [&](int32_t listRow, int32_t column, int width) {
+        QImage image(width, 140, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setFont(QApplication::font());
+        modUnitListbox::CellGraphics cell{painter, width, 140};
+        EXPECT_TRUE(m_window->UnitListbox_CellTextPaint(cell, listRow, column, 3, 0));
+        return image;
+    };
+    const QRect belowTheFlag(0, 68, 40, 72);
+    EXPECT_EQ(paint(0, 2, 40).copy(belowTheFlag), paint(1, 2, 40).copy(belowTheFlag));
+    const QRect barsAndCodes(58, 46, 122, 94); // the bars from x 58, the codes' texts below them
+    const QImage oddDetail = paint(0, 3, 180);
+    EXPECT_EQ(oddDetail.copy(barsAndCodes), paint(1, 3, 180).copy(barsAndCodes));
+    // Three quarters of the men active: green to x 132, red from 133.
+    EXPECT_EQ(oddDetail.pixel(132, 50), qRgb(0, 255, 0));
+    EXPECT_EQ(oddDetail.pixel(133, 50), qRgb(255, 0, 0));
 }
 
 TEST_F(UnitList, RowsAreBandedAndTheSelectedRowHighlighted)

@@ -1,6 +1,6 @@
-// The rows of the order-of-battle list: which units a filter lists, the record a row keeps, and
-// the painting of a row's summary and detail cells (probed pixels; no text is measured), with the
-// commanders' portraits.
+// The rows of the order-of-battle list: which units a filter lists, the values a row keeps, and
+// the painting of a row's summary and detail cells (probed pixels; text by its ink, never by one
+// exact colour or its measure), with the commanders' portraits.
 #include "GameFolder.h"
 
 #include "foundation/Battlefield.h"
@@ -19,23 +19,32 @@
 namespace {
 
 using modUnitListbox::CellGraphics;
+using modUnitListbox::UnitRow;
 
 const QRgb Green = qRgb(0, 255, 0);
 const QRgb Red = qRgb(255, 0, 0);
 const QRgb White = qRgb(255, 255, 255);
 
-// A record of the thirteen values, in their order.
-QString Record(const QStringList& values)
+// The row of a Union infantry unit at fresh strength.
+UnitRow InfantryRow()
 {
-    return values.join(QLatin1Char(modUnitListbox::RecordSeparator));
-}
-
-// A record of an infantry unit at fresh strength, with one value replaced.
-QString RecordWith(int field, const QString& value)
-{
-    QStringList values{"0", "1", "0.8", "1st Brigade", "950", "50", "0.95", "0.9", "0.1", "1", "0.9", "1", "2"};
-    values[field] = value;
-    return Record(values);
+    UnitRow row;
+    row.ID = 1;
+    row.Side = 1;
+    row.CommanderName = "Col. A";
+    row.Name = "1st Brigade";
+    row.Type = 1;
+    row.Guns = 0;
+    row.Present = 950;
+    row.Casualties = 50;
+    row.Active = 0.95;
+    row.CombatStrength = 0.9;
+    row.Fatigue = 0.1;
+    row.Supply = 1;
+    row.Morale = 0.9;
+    row.Posture = 1;
+    row.ROE = 2;
+    return row;
 }
 
 // One cell, 140 pixels high, painted on white.
@@ -66,18 +75,6 @@ void ExpectPictureAt(const QImage& cell, const QImage& picture, QPoint at, int r
         }
     }
     EXPECT_GT(compared, 0);
-}
-
-bool AnyPixelOf(const QImage& image, QRgb colour, const QRect& area)
-{
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            if (image.pixel(x, y) == colour) {
-                return true;
-            }
-        }
-    }
-    return false;
 }
 
 TEST(UnitRows, FilterListsSelectedLiveUnitsOrOneSidesDead)
@@ -122,11 +119,14 @@ TEST(UnitRows, FilterListsSelectedLiveUnitsOrOneSidesDead)
     }
 }
 
-TEST(UnitRows, RecordHoldsThirteenValuesThatReadBackExactly)
+TEST(UnitRows, RowKeepsTheUnitsValuesAsTheyStand)
 {
     Battlefield map;
     clsUnitObject unit(&map, 1, UnitType::Artillery, 2, -77.23, 39.82);
+    unit.SetID(31);
+    unit.SetGeoEntityID(2);
     unit.SetName("Battery B, 1st Light");
+    unit.SetCommanderName("Capt. Ely Moss");
     unit.SetCCC(0.7);
     unit.SetMen(300);
     unit.SetArtilleryPieces(6);
@@ -136,26 +136,45 @@ TEST(UnitRows, RecordHoldsThirteenValuesThatReadBackExactly)
     unit.SetDead(100);
     unit.SetROE(1);
 
-    const QStringList fields = modUnitListbox::SplitRecord(modUnitListbox::UnitRecord(unit));
-    ASSERT_EQ(fields.size(), modUnitListbox::RecordFieldCount);
-    EXPECT_EQ(fields[0], QString::number(unit.ArtilleryPieces()));
-    EXPECT_EQ(fields[1], "3");
-    EXPECT_EQ(fields[3], "Battery B, 1st Light");
-    EXPECT_EQ(fields[4], "200");
-    EXPECT_EQ(fields[5], "100");
-    EXPECT_EQ(fields[11], QString::number(unit.Posture()));
-    EXPECT_EQ(fields[12], "1");
-    // The painters read the decimals back as numbers: they come back bit for bit.
-    const double expected[] = {unit.CCC(), unit.Active(), unit.CombatStrength(), unit.Fatigue(), unit.Supply(),
-                               unit.Morale()};
-    const int positions[] = {2, 6, 7, 8, 9, 10};
-    for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(modUnitListbox::RecordNumber(fields[positions[i]]), expected[i]) << "field " << positions[i];
+    const UnitRow row = modUnitListbox::RowOf(unit);
+    EXPECT_EQ(row.ID, 31);
+    EXPECT_EQ(row.Side, 2);
+    EXPECT_EQ(row.CommanderName, "Capt. Ely Moss");
+    EXPECT_EQ(row.Name, "Battery B, 1st Light");
+    EXPECT_EQ(row.Type, 3);
+    EXPECT_EQ(row.Guns, unit.ArtilleryPieces());
+    EXPECT_EQ(row.Present, 200);
+    EXPECT_EQ(row.Casualties, 100);
+    EXPECT_EQ(row.Posture, unit.Posture());
+    EXPECT_EQ(row.ROE, 1);
+    const double expected[] = {unit.Active(), unit.CombatStrength(), unit.Fatigue(), unit.Supply(), unit.Morale()};
+    const double kept[] = {row.Active, row.CombatStrength, row.Fatigue, row.Supply, row.Morale};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(kept[i], expected[i]) << "value " << i;
     }
-    // The lenient reading: the leading number, else 0.
-    EXPECT_EQ(modUnitListbox::RecordNumber("12abc"), 12);
-    EXPECT_EQ(modUnitListbox::RecordNumber("abc"), 0);
-    EXPECT_EQ(modUnitListbox::RecordNumber("-0.5"), -0.5);
+}
+
+TEST(UnitRows, RowsSortOnTheIDsText)
+{
+    const auto before = [](int32_t a, int32_t b) {
+        UnitRow first;
+        UnitRow second;
+        first.ID = a;
+        second.ID = b;
+        return modUnitListbox::ListedBefore(first, second);
+    };
+    struct Case {
+        int32_t a;
+        int32_t b;
+        bool before;
+    };
+    const Case cases[] = {
+        {105, 12, true}, {12, 7, true},  {7, 105, false}, {12, 12, false},
+        {1, 10, true},   {10, 1, false}, {-5, 1, true},   {2147483647, 3, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(before(c.a, c.b), c.before) << c.a << " before " << c.b;
+    }
 }
 
 TEST(UnitRows, BarsShowTheirValueAsAShareOfAHundredPixels)
@@ -163,25 +182,25 @@ TEST(UnitRows, BarsShowTheirValueAsAShareOfAHundredPixels)
     // A cell 180 wide: the bars run from 58 to 158, each a band 10 high under its line.
     struct Case {
         const char* what;
-        int field;
-        const char* value;
+        double UnitRow::*value;
+        double set;
         int line;
         int redFrom; // red from here to redTo; green elsewhere from 58 to 159
         int redTo;
     };
     const Case cases[] = {
-        {"active a quarter", 6, "0.25", 46, 83, 159},
-        {"full strength: a red line of no length at the end", 7, "1", 58, 158, 159},
-        {"fatigue a quarter: three quarters fresh", 8, "0.25", 70, 133, 159},
-        {"no supply: all red", 9, "0", 82, 58, 159},
-        {"no number: read as 0", 10, "high", 94, 58, 159},
-        {"above 1: red beyond the end", 10, "1.2", 94, 158, 179},
-        {"below 0: red before the start", 6, "-0.1", 46, 48, 159},
+        {"active a quarter", &UnitRow::Active, 0.25, 46, 83, 159},
+        {"full strength: a red line of no length at the end", &UnitRow::CombatStrength, 1, 58, 158, 159},
+        {"fatigue a quarter: three quarters fresh", &UnitRow::Fatigue, 0.25, 70, 133, 159},
+        {"no supply: all red", &UnitRow::Supply, 0, 82, 58, 159},
+        {"above 1: red beyond the end", &UnitRow::Morale, 1.2, 94, 158, 179},
+        {"below 0: red before the start", &UnitRow::Active, -0.1, 46, 48, 159},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const QImage cell =
-            PaintCell(180, [&](CellGraphics& g) { modUnitListbox::DrawDetail(g, 3, 0, RecordWith(c.field, c.value), "Col. A"); });
+        UnitRow row = InfantryRow();
+        row.*c.value = c.set;
+        const QImage cell = PaintCell(180, [&](CellGraphics& g) { modUnitListbox::DrawDetail(g, 3, 0, row); });
         const int y = c.line + 5;
         for (int x = std::min(c.redFrom, 58); x < 180; ++x) {
             QRgb expected = White;
@@ -194,26 +213,80 @@ TEST(UnitRows, BarsShowTheirValueAsAShareOfAHundredPixels)
         }
     }
     // Each band is 10 pixels high: the morale bar fills 94 to 103 and nothing above or below.
-    const QImage cell = PaintCell(180, [&](CellGraphics& g) { modUnitListbox::DrawDetail(g, 3, 0, RecordWith(10, "0.5"), "Col. A"); });
+    UnitRow halfMorale = InfantryRow();
+    halfMorale.Morale = 0.5;
+    const QImage cell = PaintCell(180, [&](CellGraphics& g) { modUnitListbox::DrawDetail(g, 3, 0, halfMorale); });
     EXPECT_EQ(cell.pixel(100, 93), White | 0xFF000000);
     EXPECT_EQ(cell.pixel(100, 94), Green | 0xFF000000);
     EXPECT_EQ(cell.pixel(120, 103), Red | 0xFF000000);
     EXPECT_EQ(cell.pixel(100, 104), White | 0xFF000000);
 }
 
+TEST(UnitRows, EachTextOfTheDetailCellStandsOnItsOwnLine)
+{
+    // One value of the row changed at a time: the pixels that change show where, and that,
+    // its text is drawn. Lines are 12 pixels apart; a text reaches from a little above its
+    // baseline's line to a little below, whatever the face.
+    const int width = 240;
+    const int start = width / 2 - 32; // where the bars and the posture and rules texts begin
+    struct Case {
+        const char* what;
+        std::function<void(UnitRow&)> change;
+        int baseline;
+        int fromX;
+    };
+    const Case cases[] = {
+        {"the commander", [](UnitRow& r) { r.CommanderName = "Gen. Other"; }, 16, 3},
+        {"the unit's name", [](UnitRow& r) { r.Name = "Iron Brigade"; }, 30, 3},
+        {"the men present", [](UnitRow& r) { r.Present = 123; }, 42, 3},
+        {"the casualties", [](UnitRow& r) { r.Casualties = 77; }, 42, 3},
+        {"the posture", [](UnitRow& r) { r.Posture = 5; }, 114, start},
+        {"the rules of engagement", [](UnitRow& r) { r.ROE = 0; }, 126, start},
+    };
+    const auto paint = [&](const UnitRow& row) {
+        return PaintCell(width, [&](CellGraphics& g) { modUnitListbox::DrawDetail(g, 3, 0, row); });
+    };
+    const QImage plain = paint(InfantryRow());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UnitRow row = InfantryRow();
+        c.change(row);
+        const QImage changed = paint(row);
+        int differ = 0;
+        QRect box;
+        for (int y = 0; y < 140; ++y) {
+            for (int x = 0; x < width; ++x) {
+                if (changed.pixel(x, y) != plain.pixel(x, y)) {
+                    ++differ;
+                    box = box.united(QRect(x, y, 1, 1));
+                }
+            }
+        }
+        ASSERT_GT(differ, 0) << "the text is drawn";
+        EXPECT_GE(box.top(), c.baseline - 17);
+        EXPECT_LE(box.bottom(), c.baseline + 5);
+        EXPECT_GE(box.left(), c.fromX - 1);
+    }
+}
+
 TEST(UnitRows, PaintersIgnoreTheirVerticalOffsetAndTheID)
 {
     GameFolder folder;
     ASSERT_TRUE(folder.Open());
-    const QString record = RecordWith(1, "3");
-    const QString commander = "Maj. Gen. Josiah Wetherall";
-    const auto detail = [&](int y) {
-        return PaintCell(200, [&](CellGraphics& g) { modUnitListbox::DrawDetail(g, 3, y, record, commander); });
+    const auto row = [](int32_t id) {
+        UnitRow battery = InfantryRow();
+        battery.ID = id;
+        battery.Type = 3;
+        battery.CommanderName = "Maj. Gen. Josiah Wetherall";
+        return battery;
+    };
+    const auto detail = [&](int y, int id) {
+        return PaintCell(200, [&](CellGraphics& g) { modUnitListbox::DrawDetail(g, 3, y, row(id)); });
     };
     const auto summary = [&](int y, int id) {
-        return PaintCell(40, [&](CellGraphics& g) { modUnitListbox::DrawSummary(g, 3, y, id, 1, record, commander); });
+        return PaintCell(40, [&](CellGraphics& g) { modUnitListbox::DrawSummary(g, 3, y, row(id)); });
     };
-    EXPECT_EQ(detail(0), detail(57));
+    EXPECT_EQ(detail(0, 1), detail(57, 4711));
     EXPECT_EQ(summary(0, 1), summary(90, 4711));
 }
 
@@ -221,13 +294,14 @@ class SummaryCell : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_folder.Open()); }
 
-    QImage Summary(int side, const QString& type, const QString& guns = "4",
-                   const QString& commander = "Maj. Gen. Josiah Wetherall")
+    QImage Summary(int side, int32_t type, int32_t guns = 4)
     {
-        QStringList values{guns, type, "0.8", "A", "1", "0", "1", "1", "0", "1", "1", "1", "2"};
-        return PaintCell(40, [&](CellGraphics& g) {
-            modUnitListbox::DrawSummary(g, 3, 0, 1, side, Record(values), commander);
-        });
+        UnitRow row = InfantryRow();
+        row.Side = side;
+        row.Type = type;
+        row.Guns = guns;
+        row.CommanderName = "Maj. Gen. Josiah Wetherall";
+        return PaintCell(40, [&](CellGraphics& g) { modUnitListbox::DrawSummary(g, 3, 0, row); });
     }
     static QImage Masked(const char* file, const char* mask)
     {
@@ -244,7 +318,7 @@ TEST_F(SummaryCell, PortraitIsCroppedIntoFiftyBySixtyUnderTheSidesFlag)
     // 70 x 80 less 20 columns on the left and 10 rows top and bottom: drawn one to one.
     for (int side : {0, 1, 2}) {
         SCOPED_TRACE(side);
-        const QImage cell = Summary(side, "1");
+        const QImage cell = Summary(side, 1);
         for (int y = 0; y < 50; y += 7) {
             for (int x = 0; x < 40; x += 5) {
                 const QRgb pixel = portrait.pixel(x + 20, y + 10);
@@ -254,13 +328,13 @@ TEST_F(SummaryCell, PortraitIsCroppedIntoFiftyBySixtyUnderTheSidesFlag)
             }
         }
     }
-    ExpectPictureAt(Summary(1, "1"), Masked("army-potomac-battleflag_32x20.bmp", "army-potomac-battleflag_32x20_mask.bmp"),
+    ExpectPictureAt(Summary(1, 1), Masked("army-potomac-battleflag_32x20.bmp", "army-potomac-battleflag_32x20_mask.bmp"),
                     QPoint(5, 50), 20);
-    ExpectPictureAt(Summary(2, "1"),
+    ExpectPictureAt(Summary(2, 1),
                     Masked("army-northernvirginia-battleflag_32x20.bmp", "army-northernvirginia-battleflag_32x20_mask.bmp"),
                     QPoint(5, 50), 20);
     // No flag for another side: the portrait's own pixels stay.
-    const QImage noFlag = Summary(0, "1");
+    const QImage noFlag = Summary(0, 1);
     const QImage portraitOnly = PaintCell(40, [&](CellGraphics& g) {
         g.g.drawImage(QRect(0, 0, 50, 60), portrait, QRect(20, 10, 50, 60));
     });
@@ -273,28 +347,31 @@ TEST_F(SummaryCell, TypeChoosesTheIconsAndWhetherTheGunsAreCounted)
     const QImage cavalry = Masked("cavalry_icon.jpg", "cavalry_icon_mask.jpg");
     const QImage artillery = Masked("artillery_icon.jpg", "artillery_icon_mask.jpg");
     const QImage headquarters = Masked("hq_icon.jpg", "hq_icon_mask.jpg");
-    const QRgb brown = qRgb(165, 42, 42);
-    // The gun count's baseline for cavalry (133) and artillery (101): a brown glyph just above.
+    const QColor brown(165, 42, 42);
+    // The gun count's baseline for cavalry (133) and artillery (101): brown ink just above.
     const QRect cavalryCount(5, 121, 30, 13);
     const QRect artilleryCount(5, 97, 30, 5);
 
-    ExpectPictureAt(Summary(1, "1"), infantry, QPoint(17, 73));
-    EXPECT_FALSE(AnyPixelOf(Summary(1, "1"), brown, QRect(0, 71, 40, 69)));
+    ExpectPictureAt(Summary(1, 1), infantry, QPoint(17, 73));
+    EXPECT_FALSE(testsupport::HasInk(Summary(1, 1), QRect(0, 71, 40, 69), brown));
 
-    const QImage horse = Summary(1, "2", "0"); // the count shows also when it is 0
+    const QImage horse = Summary(1, 2, 0); // the count shows also when it is 0
     ExpectPictureAt(horse, cavalry, QPoint(5, 68));
     ExpectPictureAt(horse, artillery, QPoint(5, 105), 16); // above the count
-    EXPECT_TRUE(AnyPixelOf(horse, brown, cavalryCount));
+    EXPECT_TRUE(testsupport::HasInk(horse, cavalryCount, brown));
 
-    ExpectPictureAt(Summary(1, "100"), headquarters, QPoint(5, 70));
-    EXPECT_FALSE(AnyPixelOf(Summary(1, "100"), brown, QRect(0, 71, 40, 69)));
+    ExpectPictureAt(Summary(1, 100), headquarters, QPoint(5, 70));
+    EXPECT_FALSE(testsupport::HasInk(Summary(1, 100), QRect(0, 71, 40, 69), brown));
 
-    const QImage guns = Summary(2, "3", "6");
+    const QImage guns = Summary(2, 3, 6);
     ExpectPictureAt(guns, artillery, QPoint(5, 73), 16);
-    EXPECT_TRUE(AnyPixelOf(guns, brown, artilleryCount));
+    EXPECT_TRUE(testsupport::HasInk(guns, artilleryCount, brown));
+    // The count is the row's number of guns.
+    EXPECT_NE(guns.copy(artilleryCount), Summary(2, 3, 17).copy(artilleryCount));
+    EXPECT_NE(horse.copy(cavalryCount), Summary(1, 2, 17).copy(cavalryCount));
 
     // An unknown type: nothing below the flag.
-    const QImage other = Summary(1, "4");
+    const QImage other = Summary(1, 4);
     EXPECT_EQ(other.copy(0, 71, 40, 69), PaintCell(40, [](CellGraphics&) {}).copy(0, 71, 40, 69));
 }
 

@@ -43,24 +43,6 @@ private:
     std::deque<int32_t> m_answers;
 };
 
-// Puts a scripted source in place of the effects' random source for the life of the guard.
-class ScriptedEffectsRandom {
-public:
-    explicit ScriptedEffectsRandom(std::vector<int32_t> answers = {})
-        : source(std::make_shared<ScriptedRandom>(std::move(answers))), m_previous(EffectsRandom())
-    {
-        SetEffectsRandom(source);
-    }
-    ~ScriptedEffectsRandom() { SetEffectsRandom(m_previous); }
-    ScriptedEffectsRandom(const ScriptedEffectsRandom&) = delete;
-    ScriptedEffectsRandom& operator=(const ScriptedEffectsRandom&) = delete;
-
-    std::shared_ptr<ScriptedRandom> source;
-
-private:
-    std::shared_ptr<RandomSource> m_previous;
-};
-
 struct FakeClock {
     int64_t now = 1000;
     MillisecondClock Clock() { return [this] { return now; }; }

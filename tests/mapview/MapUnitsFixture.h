@@ -26,7 +26,7 @@ protected:
     {
         m_canvas.resize(kSize, kSize);
         std::lock_guard battle(m_map.BattleMutex());
-        m_map.Resized(kSize, kSize); // the terrain surface that legs are rated on
+        m_map.SetTopographicPicture(QImage()); // open ground for the legs to be rated on
     }
 
     // A visible unit of 500 men centred on the pixel (x, y) of the map.
@@ -42,8 +42,8 @@ protected:
         unit->SetMen(500);
         unit->SetVisible(true);
         m_map.PushUnit(unit);
-        EXPECT_EQ(unit->XZoomed(), x);
-        EXPECT_EQ(unit->YZoomed(), y);
+        EXPECT_EQ(m_canvas.View().XZoomed(*unit), x);
+        EXPECT_EQ(m_canvas.View().YZoomed(*unit), y);
         return unit;
     }
 

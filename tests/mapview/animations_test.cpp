@@ -4,8 +4,11 @@
 // the clock is moved by hand and the shake comes from a script.
 #include "EffectsFakes.h"
 
+#include "foundation/Battlefield.h"
 #include "mapview/Animations.h"
 #include "mapview/BattleEffects.h"
+#include "mapview/MapCanvas.h"
+#include "support/test_support.h"
 #include "platform/Files.h"
 #include "platform/Pictures.h"
 
@@ -20,7 +23,6 @@ using namespace effectstest;
 
 namespace {
 
-const QColor kGround(40, 90, 40);
 const QColor kFrameColour[] = {QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 0, 255)};
 constexpr int kWidth = 11; // odd, so the centring has a half pixel to drop
 constexpr int kHeight = 7;
@@ -60,7 +62,7 @@ protected:
     QImage Render() const
     {
         QImage image(100, 80, QImage::Format_RGB32);
-        image.fill(kGround);
+        image.fill(testsupport::kMapGround);
         QPainter g(&image);
         animations.Paint(g);
         return image;
@@ -69,15 +71,16 @@ protected:
     QTemporaryDir m_dir;
     FakeClock clock;
     std::vector<QRect> repainted;
-    Animations animations{[this](const QRect& area) { repainted.push_back(area); }, clock.Clock()};
+    std::shared_ptr<ScriptedRandom> random = std::make_shared<ScriptedRandom>();
+    Animations animations{[this](const QRect& area) { repainted.push_back(area); }, clock.Clock(), random};
 };
 
 TEST_F(AnimationTest, ThreeFramesAHundredMillisecondsApartAtOneShakenCorner)
 {
     WriteFrames(QStringLiteral("explosion"));
-    ScriptedEffectsRandom random({-5, 3});
+    random->Add({-5, 3});
     ASSERT_TRUE(animations.StartExplosionThread(50, 40));
-    EXPECT_EQ(random.source->asked, (std::vector<std::pair<int32_t, int32_t>>{{-5, 5}, {-5, 5}}));
+    EXPECT_EQ(random->asked, (std::vector<std::pair<int32_t, int32_t>>{{-5, 5}, {-5, 5}}));
     // 50 - 5.5 and 40 - 3.5 drop their halves, then the shake.
     const QRect area(QPoint(44 - 5, 36 + 3), QSize(kWidth, kHeight));
     const QPoint left = area.topLeft() + QPoint(1, 1);
@@ -94,7 +97,7 @@ TEST_F(AnimationTest, ThreeFramesAHundredMillisecondsApartAtOneShakenCorner)
         {100, kFrameColour[1], kFrameColour[1], 2},
         {200, kFrameColour[1], kFrameColour[2], 3}, // the second frame shows through the third's mask
         {299, kFrameColour[1], kFrameColour[2], 3},
-        {300, kGround, kGround, 4},
+        {300, testsupport::kMapGround, testsupport::kMapGround, 4},
     };
     const int64_t start = clock.now;
     for (const auto& step : steps) {
@@ -104,8 +107,8 @@ TEST_F(AnimationTest, ThreeFramesAHundredMillisecondsApartAtOneShakenCorner)
         const QImage image = Render();
         EXPECT_EQ(QColor(image.pixel(left)), step.left);
         EXPECT_EQ(QColor(image.pixel(right)), step.right);
-        EXPECT_EQ(QColor(image.pixel(area.topLeft() - QPoint(1, 1))), kGround);
-        EXPECT_EQ(QColor(image.pixel(area.bottomRight() + QPoint(1, 1))), kGround);
+        EXPECT_EQ(QColor(image.pixel(area.topLeft() - QPoint(1, 1))), testsupport::kMapGround);
+        EXPECT_EQ(QColor(image.pixel(area.bottomRight() + QPoint(1, 1))), testsupport::kMapGround);
         EXPECT_EQ(repainted.size(), step.repaints);
     }
     EXPECT_TRUE(animations.Current().empty());
@@ -127,7 +130,7 @@ TEST_F(AnimationTest, TheCornerIsCentredByTruncationAndMayLieOffTheMap)
         {100, 80, 5, 5, {99, 81}},
     };
     for (const auto& c : cases) {
-        ScriptedEffectsRandom random({c.dx, c.dy});
+        random->Add({c.dx, c.dy});
         ASSERT_TRUE(animations.StartGunsmokeThread(c.x, c.y));
         EXPECT_EQ(animations.Current().back().corner, c.corner) << c.x << ", " << c.y;
         EXPECT_EQ(animations.Current().back().kind, AnimationKind::Gunsmoke);
@@ -135,17 +138,17 @@ TEST_F(AnimationTest, TheCornerIsCentredByTruncationAndMayLieOffTheMap)
     // Only the part inside the map shows.
     const QImage image = Render();
     EXPECT_EQ(QColor(image.pixel(0, 0)), kFrameColour[0]);
-    EXPECT_EQ(QColor(image.pixel(99, 79)), kGround);
+    EXPECT_EQ(QColor(image.pixel(99, 79)), testsupport::kMapGround);
 }
 
 TEST_F(AnimationTest, MissingPictures)
 {
     // Without its first frame an animation does not start.
-    ScriptedEffectsRandom random({0, 0});
+    random->Add({0, 0});
     EXPECT_FALSE(animations.StartExplosionThread(50, 40));
     EXPECT_TRUE(animations.Current().empty());
     EXPECT_TRUE(repainted.empty());
-    EXPECT_EQ(random.source->asked.size(), 0u);
+    EXPECT_EQ(random->asked.size(), 0u);
 
     // Without its later frames it shows the first for its whole time. (The picture cache keeps
     // a picture it could not load as missing: forget it, as a new run of the game would.)
@@ -166,7 +169,7 @@ TEST_F(AnimationTest, MissingPictures)
 TEST_F(AnimationTest, AnimationsAtTheSamePlaceRunEachOnItsOwn)
 {
     WriteFrames(QStringLiteral("gunsmoke"));
-    ScriptedEffectsRandom random({0, 0, 0, 0});
+    random->Add({0, 0, 0, 0});
     animations.StartGunsmokeThread(50, 40);
     clock.now += 50;
     animations.StartGunsmokeThread(50, 40);
@@ -182,27 +185,31 @@ TEST_F(AnimationTest, AnimationsAtTheSamePlaceRunEachOnItsOwn)
     EXPECT_EQ(repainted.size(), 8u);
 }
 
-// A stand-in for the map: an even ground of its own.
-class Ground : public QWidget {
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), kGround); }
-};
+// A map without its picture: an even ground, in the colour of the window's background.
+void PaintGround(MapCanvas& map)
+{
+    QPalette colours = map.palette();
+    colours.setColor(QPalette::Window, testsupport::kMapGround);
+    map.setPalette(colours);
+}
 
 TEST_F(AnimationTest, TheEffectsPlayTheBattlesRequestsOverTheMap)
 {
     WriteFrames(QStringLiteral("explosion"));
-    Ground map;
+    Battlefield battlefield;
+    MapCanvas map(battlefield);
+    PaintGround(map);
     map.resize(100, 80);
     map.show();
     auto output = std::make_shared<FakeOutput>();
-    BattleEffects effects(map, output, clock.Clock());
+    BattleEffects effects(map, output, clock.Clock(), random);
     ASSERT_NE(effects.Layer(), nullptr);
     EXPECT_EQ(effects.Layer()->geometry(), map.rect());
     EXPECT_EQ(map.childAt(10, 10), nullptr) << "the mouse finds the map, not the layer";
     map.resize(120, 90);
     EXPECT_EQ(effects.Layer()->geometry(), map.rect()) << "the layer follows the map's size";
 
-    ScriptedEffectsRandom random({0, 0, 2});
+    random->Add({0, 0, 2});
     ScreenRequest request;
     request.kind = ScreenRequest::Kind::Explosion;
     request.x = 60;
@@ -220,17 +227,45 @@ TEST_F(AnimationTest, TheEffectsPlayTheBattlesRequestsOverTheMap)
     EXPECT_EQ(QColor(map.grab().toImage().pixel(60, 45)), kFrameColour[0]);
     clock.now += 300;
     effects.Overlays().Advance();
-    EXPECT_EQ(QColor(map.grab().toImage().pixel(60, 45)), kGround);
+    EXPECT_EQ(QColor(map.grab().toImage().pixel(60, 45)), testsupport::kMapGround);
 
     effects.StopSounds();
     EXPECT_EQ(effects.Sounds().SoundThread(3), nullptr);
 }
 
+TEST_F(AnimationTest, AnEndingAnimationHasTheMapCopyItsBufferOverTheFirstFrame)
+{
+    WriteFrames(QStringLiteral("gunsmoke"));
+    Battlefield battlefield;
+    MapCanvas map(battlefield);
+    map.resize(100, 80);
+    map.show();
+    BattleEffects effects(map, std::make_shared<FakeOutput>(), clock.Clock(), random);
+    std::vector<std::pair<QRect, bool>> asked;
+    map.RepaintRequested = [&](const QRect& area, bool erase) { asked.emplace_back(area, erase); };
+    for (const bool buffered : {false, true}) {
+        SCOPED_TRACE(buffered ? "buffered" : "direct");
+        map.SetBuffered(buffered);
+        map.Refresh(false);
+        random->Add({2, -1});
+        ASSERT_TRUE(effects.Overlays().StartGunsmokeThread(30, 20));
+        clock.now += 300;
+        asked.clear();
+        const int32_t paints = map.NumTimesDrawn;
+        effects.Overlays().Advance();
+        ASSERT_TRUE(effects.Overlays().Current().empty());
+        // Without a buffer the rectangle is repainted, erasing; with one the buffer is copied.
+        const QRect first(QPoint(24 + 2, 16 - 1), QSize(kWidth, kHeight)); // 30 - 5.5 and 20 - 3.5, shaken
+        EXPECT_EQ(asked, (std::vector<std::pair<QRect, bool>>{{first, !buffered}}));
+        EXPECT_EQ(map.NumTimesDrawn, paints) << "the map is not painted at once";
+    }
+}
+
 TEST_F(AnimationTest, TheTimerEndsAnAnimationByItself)
 {
     WriteFrames(QStringLiteral("gunsmoke"));
-    ScriptedEffectsRandom random({0, 0});
-    Animations timed([](const QRect&) {});
+    random->Add({0, 0});
+    Animations timed([](const QRect&) {}, SteadyMilliseconds, random);
     ASSERT_TRUE(timed.StartGunsmokeThread(10, 10));
     EXPECT_TRUE(QTest::qWaitFor([&] { return timed.Current().empty(); }, 10000));
 }

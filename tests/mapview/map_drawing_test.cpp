@@ -8,6 +8,7 @@
 #include "foundation/Battlefield.h"
 #include "mapview/MapCanvas.h"
 #include "platform/Files.h"
+#include "platform/Pictures.h"
 #include "units/clsUnitObject.h"
 
 #include <gtest/gtest.h>
@@ -78,8 +79,8 @@ protected:
         unit->SetHeading(heading);
         unit->SetVisible(true);
         m_map.PushUnit(unit);
-        EXPECT_EQ(unit->XZoomed(), x);
-        EXPECT_EQ(unit->YZoomed(), y);
+        EXPECT_EQ(m_canvas.View().XZoomed(*unit), x);
+        EXPECT_EQ(m_canvas.View().YZoomed(*unit), y);
         return unit;
     }
 
@@ -210,17 +211,12 @@ TEST_F(MapDrawingTest, ASelectedHeadquartersCirclesTheUnitsDirectlyUnderIt)
 TEST_F(MapDrawingTest, OnALargerMapUnitsSpreadButKeepTheirSize)
 {
     auto unit = AddUnit(1, 100, 100, 90);
-    int x = 0;
-    int y = 0;
-    {
-        std::lock_guard battle(m_map.BattleMutex());
-        m_map.Resized(2 * kSize, 2 * kSize);
-        x = unit->XZoomed();
-        y = unit->YZoomed();
-    }
+    m_canvas.resize(2 * kSize, 2 * kSize);
+    const int x = m_canvas.View().XZoomed(*unit);
+    const int y = m_canvas.View().YZoomed(*unit);
     EXPECT_NEAR(x, 200, 1) << "the unit's centre follows the map";
     EXPECT_NEAR(y, 200, 1);
-    m_canvas.resize(2 * kSize, 2 * kSize);
+    EXPECT_EQ(unit->X(), 100) << "the battle's pixels stay";
     const QImage image = Render();
     {
         std::lock_guard battle(m_map.BattleMutex());
@@ -237,6 +233,78 @@ TEST_F(MapDrawingTest, OnALargerMapUnitsSpreadButKeepTheirSize)
     // Still 20 pixels wide.
     EXPECT_EQ(image.pixel(x - 11, y), ground.pixel(x - 11, y));
     EXPECT_EQ(image.pixel(x + 10, y), ground.pixel(x + 10, y));
+}
+
+TEST_F(MapDrawingTest, AFallenUnitBearsTheDeadMarkerOnePixelIn)
+{
+    auto unit = AddUnit(1, 200, 200, 0);
+    const QImage alive = Render();
+    {
+        std::lock_guard battle(m_map.BattleMutex());
+        unit->SetDead(500); // takes it off the map ...
+        unit->SetVisible(true); // ... so show it again to see the marker
+    }
+    const QImage fallen = Render();
+    const QImage marker = LoadPictureWithMask(QStringLiteral("death.bmp"), QStringLiteral("death_mask.bmp"));
+    ASSERT_FALSE(marker.isNull());
+    int opaque = 0;
+    int wrong = 0;
+    for (int my = 0; my < marker.height(); ++my) {
+        for (int mx = 0; mx < marker.width(); ++mx) {
+            const QPoint at(190 + 1 + mx, 190 + 1 + my); // the unit's upper-left corner, plus one
+            const QColor want = marker.pixelColor(mx, my);
+            if (want.alpha() == 255) {
+                ++opaque;
+                wrong += fallen.pixel(at) == want.rgb() ? 0 : 1;
+            } else if (want.alpha() == 0) {
+                wrong += fallen.pixel(at) == alive.pixel(at) ? 0 : 1;
+            }
+        }
+    }
+    EXPECT_GT(opaque, 0);
+    EXPECT_EQ(wrong, 0) << "the marker, masked, with its corner one pixel inside the unit's";
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(fallen.pixel(190 + i, 190), alive.pixel(190 + i, 190)) << "top row " << i;
+        EXPECT_EQ(fallen.pixel(190, 190 + i), alive.pixel(190, 190 + i)) << "left column " << i;
+    }
+}
+
+TEST_F(MapDrawingTest, CommanderNamesStandAboveVisibleUnitsWhenAskedFor)
+{
+    auto unit = AddUnit(1, 200, 300, 0);
+    auto hidden = AddUnit(1, 400, 300, 0);
+    {
+        std::lock_guard battle(m_map.BattleMutex());
+        unit->SetCommanderName("Gen. Hall");
+        hidden->SetCommanderName("Gen. Hall");
+        hidden->SetVisible(false);
+    }
+    // How many pixels of the band over a unit turned dark, or light, against the bare map.
+    // Text is counted by its coverage, so any sans-serif face passes.
+    const auto changed = [&](const QImage& image, int centreX) {
+        int dark = 0;
+        int light = 0;
+        for (int y = 270; y < 290; ++y) {
+            for (int x = centreX - 40; x <= centreX + 40; ++x) {
+                const QColor seen = image.pixelColor(x, y);
+                const QColor ground = Ground(x, y);
+                const int change = (seen.red() + seen.green() + seen.blue()) -
+                                   (ground.red() + ground.green() + ground.blue());
+                dark += change < -150 ? 1 : 0;
+                light += change > 150 ? 1 : 0;
+            }
+        }
+        return std::make_pair(dark, light);
+    };
+    const QImage plain = Render();
+    EXPECT_EQ(changed(plain, 200), std::make_pair(0, 0)) << "names are off by default";
+
+    m_canvas.SetDisplayUnitnames(true);
+    const QImage named = Render();
+    const auto [dark, light] = changed(named, 200);
+    EXPECT_GE(dark, 10) << "the black label";
+    EXPECT_GE(light, 3) << "its white copy";
+    EXPECT_EQ(changed(named, 400), std::make_pair(0, 0)) << "a hidden unit has no label";
 }
 
 } // namespace

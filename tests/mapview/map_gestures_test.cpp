@@ -7,10 +7,13 @@
 #include "MapUnitsFixture.h"
 
 #include "dialogs/DialogService.h"
+#include "support/test_support.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QTest>
 #include <cmath>
+#include <functional>
 #include <thread>
 #include <tuple>
 
@@ -106,6 +109,21 @@ protected:
         unit.SetLongitude(longitude - low); // just within the distance asked
     }
     const QImage& Layer() const { return m_canvas.FeedbackLayer(); }
+    // Whether a read-out (brown text, red well above green and blue, as any face smooths it;
+    // not the pure red, yellow or green of the lines) lies just above and right of the pointer.
+    bool ReadOutAt(QPoint pointer) const
+    {
+        for (int y = pointer.y() - 30; y < pointer.y(); ++y) {
+            for (int x = pointer.x() - 5; x < pointer.x() + 80; ++x) {
+                const QColor c = Layer().pixelColor(x, y);
+                if (c.alpha() >= 64 && c.red() >= 100 && c.green() >= 20 && c.green() <= 110 && c.blue() >= 20 &&
+                    c.blue() <= 110) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
 
     std::shared_ptr<CheckingDialogs> m_dialogs;
     std::shared_ptr<DialogService> m_previousDialogs;
@@ -145,14 +163,19 @@ TEST_F(MapGestures, ARubberBandPicksTheUnitsItEnclosesDrawnEitherWay)
     struct Case {
         QPoint from, to;
     };
+    m_canvas.clearFocus();
     for (const Case& c : {Case{{80, 80}, {160, 170}}, Case{{160, 170}, {80, 80}}, Case{{80, 170}, {160, 80}}}) {
         SCOPED_TRACE(std::to_string(c.from.x()) + "," + std::to_string(c.from.y()));
+        const int rebuilds = m_rebuilds;
         Press(c.from);
         EXPECT_EQ(m_canvas.GameMapState(), MapCanvas::Gesture::RubberBand);
+        EXPECT_EQ(m_rebuilds, rebuilds) << "a press on open ground picks nothing to list";
+        EXPECT_TRUE(m_canvas.hasFocus()) << "a press takes the keyboard to the map";
         Drag(c.to);
         EXPECT_TRUE(ColourNear(Layer(), {120, c.to.y()}, kYellow)) << "the band's edge at the pointer";
         EXPECT_TRUE(ColourNear(Layer(), {c.from.x(), 125}, kYellow)) << "the band's edge at the stake";
         Release(c.to);
+        EXPECT_EQ(m_rebuilds, rebuilds + 1);
         EXPECT_EQ(SelectedIDs(), (std::vector<int32_t>{1, 2}));
         EXPECT_EQ(BaseID(), 1);
         EXPECT_EQ(m_canvas.GameMapState(), MapCanvas::Gesture::UnitsSelected);
@@ -167,6 +190,33 @@ TEST_F(MapGestures, ARubberBandPicksTheUnitsItEnclosesDrawnEitherWay)
     EXPECT_TRUE(SelectedIDs().empty());
     EXPECT_EQ(m_canvas.GameMapState(), MapCanvas::Gesture::RubberBand);
     EXPECT_EQ(m_canvas.BaseUnit(), nullptr);
+}
+
+TEST_F(MapGestures, ADragKeepsItsPointAndWipesTheBandOfTheLastOne)
+{
+    Press({100, 100});
+    ASSERT_EQ(m_canvas.GameMapState(), MapCanvas::Gesture::RubberBand);
+    m_canvas.GameMap_MouseDrag(200, 200);
+    EXPECT_TRUE(m_canvas.PreviousMouseEqual(200, 200));
+    EXPECT_TRUE(ColourNear(Layer(), {150, 200}, kYellow));
+    m_canvas.GameMap_MouseDrag(300, 250);
+    EXPECT_TRUE(m_canvas.PreviousMouseEqual(300, 250));
+    EXPECT_TRUE(ColourNear(Layer(), {250, 250}, kYellow));
+    EXPECT_FALSE(ColourNear(Layer(), {150, 200}, kYellow)) << "the band to the last point is gone";
+}
+
+TEST_F(MapGestures, ABandAroundOneUnitPicksItAsAPressWould)
+{
+    AddUnit(10, UnitType::Headquarters, 100, 100, SideCode::Union, 0);
+    AddUnit(11, UnitType::Infantry, 300, 300, SideCode::Union, 10);
+    AddUnit(12, UnitType::Infantry, 400, 400, SideCode::Union, 0);
+    m_filter = 2;
+    Press({80, 80});
+    Drag({120, 120});
+    Release({120, 120});
+    EXPECT_EQ(m_canvas.GameMapState(), MapCanvas::Gesture::UnitsSelected);
+    EXPECT_EQ(SelectedIDs(), (std::vector<int32_t>{11, 10})) << "its command came along";
+    EXPECT_EQ(RosterIDs().back(), 10) << "and it came to the top";
 }
 
 TEST_F(MapGestures, UnderAnEchelonFilterOneUnitPickedBringsItsWholeCommand)
@@ -260,6 +310,7 @@ TEST_F(MapGestures, AHeadingIsTakenFromTheLeaderByEveryoneButTheGuns)
     Drag({200, 100});
     EXPECT_TRUE(ColourNear(Layer(), {200, 200}, kRed));
     EXPECT_TRUE(ColourNear(Layer(), {260, 200}, kBlue)) << "followers' heading lines are blue";
+    EXPECT_TRUE(ReadOutAt({200, 100})) << "the heading read at the pointer";
     Release({200, 100});
     EXPECT_EQ(base->Heading(), 360);
     EXPECT_EQ(flank->Heading(), 360) << "the leader's heading, not one of its own";
@@ -267,6 +318,41 @@ TEST_F(MapGestures, AHeadingIsTakenFromTheLeaderByEveryoneButTheGuns)
     EXPECT_TRUE(SelectedIDs().empty());
     EXPECT_EQ(m_canvas.GameMapState(), MapCanvas::Gesture::Idle);
     EXPECT_EQ(m_canvas.cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(MapGestures, OnAMapTwiceAsLargeTheGesturesMeanTheSameGround)
+{
+    auto base = AddUnit(1, UnitType::Artillery, 200, 300);
+    auto foot = AddUnit(2, UnitType::Infantry, 260, 300);
+    const QPoint target(450, 300); // design pixels
+    PlaceMilesWestOf(*base, target, 0.85);
+    {
+        std::lock_guard battle(m_map.BattleMutex());
+        base->SetHeading(180);
+        foot->SetLongitude(m_map.XAsLongitude(260)); // the pointer below lies due north of it
+    }
+    m_canvas.resize(2 * kSize, 2 * kSize);
+
+    // A heading drawn from the infantry to a point due north of it, where the map shows them.
+    SelectWithBase({foot});
+    Arm(MapCanvas::Gesture::HeadingArmed);
+    Press({10, 10});
+    Drag({520, 200});
+    EXPECT_TRUE(ColourNear(Layer(), {520, 400}, kRed)) << "the leader's line starts at its place on the map";
+    Release({520, 200});
+    EXPECT_EQ(foot->Heading(), 360);
+
+    // An aim 0.85 miles away is within reach at any size.
+    SelectWithBase({base});
+    Arm(MapCanvas::Gesture::AimArmed);
+    Press(2 * target);
+    Release(2 * target);
+    EXPECT_TRUE(m_dialogs->messages.empty());
+    std::lock_guard battle(m_map.BattleMutex());
+    ASSERT_TRUE(base->AimPointSet());
+    ExpectSamePoint(base->AimPoint(), At(target.x(), target.y()));
+    EXPECT_EQ(base->Heading(), modGIS::CalculateHeading(base->Latitude(), base->Longitude(), m_map.YAsLatitude(target.y()),
+                                                        m_map.XAsLongitude(target.x())));
 }
 
 TEST_F(MapGestures, AnAimReachesAMileFromTheLeaderAndNoFarther)
@@ -281,7 +367,7 @@ TEST_F(MapGestures, AnAimReachesAMileFromTheLeaderAndNoFarther)
         ClearRoster();
         auto base = AddUnit(1, UnitType::Artillery, 100, 300);
         PlaceMilesWestOf(*base, target, c.miles);
-        const QPoint at(base->XZoomed(), base->YZoomed() + 30);
+        const QPoint at(base->X(), base->Y() + 30);
         auto second = AddUnit(2, UnitType::Artillery, at.x(), at.y());
         {
             std::lock_guard battle(m_map.BattleMutex());
@@ -293,8 +379,9 @@ TEST_F(MapGestures, AnAimReachesAMileFromTheLeaderAndNoFarther)
         Arm(MapCanvas::Gesture::AimArmed);
         Press(target);
         Drag(target + QPoint(0, 1));
-        EXPECT_TRUE(ColourNear(Layer(), {(base->XZoomed() + target.x()) / 2, 300}, kRed, 2));
-        EXPECT_TRUE(ColourNear(Layer(), {(base->XZoomed() + target.x()) / 2, 331}, kYellow, 2));
+        EXPECT_TRUE(ColourNear(Layer(), {(base->X() + target.x()) / 2, 300}, kRed, 2));
+        EXPECT_TRUE(ColourNear(Layer(), {(base->X() + target.x()) / 2, 331}, kYellow, 2));
+        EXPECT_TRUE(ReadOutAt(target + QPoint(0, 1))) << "the range read at the pointer";
         Release(target);
 
         std::lock_guard battle(m_map.BattleMutex());
@@ -325,22 +412,27 @@ TEST_F(MapGestures, AnAimReachesAMileFromTheLeaderAndNoFarther)
     EXPECT_EQ(m_canvas.cursor().shape(), Qt::ArrowCursor);
 }
 
+TEST_F(MapGestures, AimLinesComeFromTheSelectedBatteriesOnly)
+{
+    auto base = AddUnit(1, UnitType::Artillery, 100, 300);
+    auto battery = AddUnit(2, UnitType::Artillery, 100, 340);
+    auto foot = AddUnit(3, UnitType::Infantry, 100, 380);
+    auto idle = AddUnit(4, UnitType::Artillery, 100, 420);
+    SelectWithBase({base, battery, foot});
+    Arm(MapCanvas::Gesture::AimArmed);
+    Press({300, 300});
+    Drag({300, 301});
+    EXPECT_TRUE(ColourNear(Layer(), {200, 300}, kRed, 2)) << "the leader's aim";
+    EXPECT_TRUE(ColourNear(Layer(), {200, 341}, kYellow, 2)) << "a selected battery's";
+    EXPECT_FALSE(ColourNear(Layer(), {200, 381}, kYellow, 3)) << "no aim from foot soldiers";
+    EXPECT_FALSE(ColourNear(Layer(), {200, 421}, kYellow, 3)) << "nor from a battery not selected";
+}
+
 TEST_F(MapGestures, TheReadOutsFollowTheLeaderAndNeedOne)
 {
     auto base = AddUnit(1, UnitType::Artillery, 100, 300);
-    const auto drawsBrown = [&] {
-        if (Layer().isNull()) {
-            return false;
-        }
-        for (int y = 270; y < 300; ++y) {
-            for (int x = 290; x < 360; ++x) {
-                if (Layer().pixelColor(x, y).rgba() == kBrown.rgba()) {
-                    return true;
-                }
-            }
-        }
-        return false;
-    };
+    // The read-out stands just above and right of the pointer, in brown over a white shadow.
+    const auto drawsBrown = [&] { return testsupport::HasInk(Layer(), QRect(290, 270, 70, 30), kBrown); };
     std::lock_guard battle(m_map.BattleMutex());
     for (const bool withLeader : {false, true}) {
         SCOPED_TRACE(withLeader);
@@ -354,6 +446,34 @@ TEST_F(MapGestures, TheReadOutsFollowTheLeaderAndNeedOne)
     }
 }
 
+TEST_F(MapGestures, TheReadOutsAreDarkOverAWhiteCopy)
+{
+    auto base = AddUnit(1, UnitType::Artillery, 100, 300);
+    // Pixels of the layer above the pointer, told apart by colour with room for any face's
+    // smoothing: the dark copy (red well above green and blue) and the white one under it.
+    const auto count = [&](const std::function<bool(const QColor&)>& test) {
+        int n = 0;
+        for (int y = 270; y < 300; ++y) {
+            for (int x = 290; x < 380; ++x) {
+                const QColor c = Layer().pixelColor(x, y);
+                n += c.alpha() >= 64 && test(c) ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    const auto white = [](const QColor& c) { return c.red() >= 200 && c.green() >= 200 && c.blue() >= 200; };
+    const auto dark = [](const QColor& c) { return c.red() >= 100 && c.green() <= 110 && c.blue() <= 110; };
+    std::lock_guard battle(m_map.BattleMutex());
+    m_map.SetBaseUnit(base);
+    for (const auto& draw : std::vector<std::function<void()>>{[&] { m_canvas.DrawHeadingFromSelectedUnits(300, 300); },
+                                                               [&] { m_canvas.DrawRangeFromSelectedUnits(300, 300); }}) {
+        m_canvas.ClearFeedback();
+        draw();
+        EXPECT_GT(count(white), 0);
+        EXPECT_GT(count(dark), 0);
+    }
+}
+
 TEST_F(MapGestures, AChainOfWaypointsEndsAtAUnitWithoutARoute)
 {
     auto first = AddUnit(1, UnitType::Infantry, 100, 100);
@@ -364,26 +484,102 @@ TEST_F(MapGestures, AChainOfWaypointsEndsAtAUnitWithoutARoute)
         first->PushWaypoint(m_map.CreateWaypoint(100, 100, 100, 200));
         third->PushWaypoint(m_map.CreateWaypoint(200, 100, 200, 150));
     }
-    SelectWithBase({first, bare, third});
+    // Routes of units not selected, or not shown, are not drawn.
+    auto idle = AddUnit(4, UnitType::Infantry, 400, 100);
+    auto hidden = AddUnit(5, UnitType::Infantry, 450, 100);
+    {
+        std::lock_guard battle(m_map.BattleMutex());
+        idle->PushWaypoint(m_map.CreateWaypoint(400, 100, 400, 200));
+        hidden->PushWaypoint(m_map.CreateWaypoint(450, 100, 450, 200));
+        hidden->SetVisible(false);
+    }
+    SelectWithBase({first, bare, third, hidden});
     m_canvas.GameMapState(MapCanvas::Gesture::ChainOfWaypoints);
     m_canvas.GameMap_MouseDrag(300, 200);
     EXPECT_TRUE(ColourNear(Layer(), {100, 150}, kRed)) << "the leader's route";
     EXPECT_TRUE(ColourNear(Layer(), {200, 125}, kYellow)) << "a follower's route";
+    EXPECT_TRUE(ColourNear(Layer(), {91, 100}, kGreen)) << "a circle at the start of each leg";
+    EXPECT_TRUE(ColourNear(Layer(), {191, 150}, kGreen)) << "and at its end";
+    EXPECT_FALSE(ColourNear(Layer(), {400, 150}, kYellow, 3)) << "a unit not selected";
+    EXPECT_FALSE(ColourNear(Layer(), {450, 150}, kYellow, 3)) << "a unit not shown";
     EXPECT_TRUE(ColourNear(Layer(), {200, 200}, kRed)) << "the leader's chain line from the end of its route";
     EXPECT_FALSE(ColourNear(Layer(), {300, 175}, kYellow, 3)) << "nothing after the unit without a route";
     EXPECT_EQ(m_canvas.GameMapState(), MapCanvas::Gesture::Idle);
 
-    // A press in the chain state is an ordinary pick.
+    // Without a leader no line is drawn, but the unit without a route still ends the chain.
+    {
+        std::lock_guard battle(m_map.BattleMutex());
+        m_map.SetBaseUnit(nullptr);
+    }
+    m_canvas.GameMapState(MapCanvas::Gesture::ChainOfWaypoints);
+    m_canvas.GameMap_MouseDrag(310, 210);
+    EXPECT_EQ(m_canvas.GameMapState(), MapCanvas::Gesture::Idle);
+
+    // A press in the chain state is an ordinary pick, and wipes the chain's feedback.
     m_canvas.GameMapState(MapCanvas::Gesture::ChainOfWaypoints);
     Press({150, 100});
+    EXPECT_FALSE(ColourNear(Layer(), {100, 150}, kRed));
     EXPECT_EQ(SelectedIDs(), std::vector<int32_t>{2});
     EXPECT_EQ(m_canvas.GameMapState(), MapCanvas::Gesture::UnitsSelected);
+}
+
+TEST_F(MapGestures, TheReleaseEndsAChainOfWaypointsWithTheLastLegs)
+{
+    auto base = AddUnit(1, UnitType::Infantry, 100, 100);
+    auto right = AddUnit(2, UnitType::Infantry, 140, 100);
+    SelectWithBase({base, right});
+    Arm(MapCanvas::Gesture::MoveArmed);
+    Press({200, 200});
+    Drag({200, 200});
+    {
+        // The waypoint key in the middle of the drag: a leg to the pointer, and the chain goes on.
+        std::lock_guard battle(m_map.BattleMutex());
+        m_canvas.AddUnitWaypoint(200, 200, m_map.TerrainSurface());
+        m_canvas.GameMapState(MapCanvas::Gesture::ChainOfWaypoints);
+    }
+    EXPECT_TRUE(m_canvas.UnitBeingOrderedToMove()) << "the clock stands still through the chain";
+    Drag({300, 250});
+    const int rebuilds = m_rebuilds;
+    Release({300, 250});
+
+    EXPECT_EQ(m_canvas.GameMapState(), MapCanvas::Gesture::Idle);
+    EXPECT_FALSE(m_canvas.UnitBeingOrderedToMove());
+    EXPECT_TRUE(SelectedIDs().empty());
+    EXPECT_EQ(m_canvas.cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(m_rebuilds, rebuilds + 1);
+    std::lock_guard battle(m_map.BattleMutex());
+    for (const auto& [unit, dx] : {std::pair{base, 0}, std::pair{right, 40}}) {
+        ASSERT_EQ(unit->WaypointCount(), 1) << unit->ID();
+        ExpectSamePoint(unit->Waypoint(0).Destination, At(200 + dx, 200));
+        // The last leg goes on from where the route ended, to the pixel.
+        EXPECT_NEAR(m_map.LongitudeAsX(unit->Waypoint(1).Origin.Longitude), 200 + dx, 1.5);
+        EXPECT_NEAR(m_map.LatitudeAsY(unit->Waypoint(1).Origin.Latitude), 200, 1.5);
+        ExpectSamePoint(unit->Waypoint(1).Destination, At(300 + dx, 250));
+    }
+}
+
+TEST_F(MapGestures, EveryHandlerRepaintsTheMap)
+{
+    AddUnit(1, UnitType::Infantry, 100, 100);
+    const auto repaints = [&](const std::function<void()>& handler) {
+        QApplication::processEvents();
+        const int32_t before = m_canvas.NumTimesDrawn;
+        handler();
+        return QTest::qWaitFor([&] { return m_canvas.NumTimesDrawn > before; }, 5000);
+    };
+    EXPECT_TRUE(repaints([&] { m_canvas.GameMap_MouseDown(100, 100); })) << "a pick";
+    EXPECT_TRUE(repaints([&] { m_canvas.GameMap_MouseDown(300, 300); })) << "a rubber band begins";
+    EXPECT_TRUE(repaints([&] { m_canvas.GameMap_MouseDrag(320, 320); }));
+    EXPECT_TRUE(repaints([&] { m_canvas.GameMap_MouseUp(320, 320); }));
+    EXPECT_TRUE(repaints([&] { m_canvas.GameMap_DoubleClick(100, 100); }));
 }
 
 TEST_F(MapGestures, ADoubleClickLetsGoAndTheContextMenuDecidesWhatFollows)
 {
     AddUnit(1, UnitType::Infantry, 100, 100);
-    QTest::mouseDClick(&m_canvas, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+    Press({100, 100});
+    ASSERT_EQ(SelectedIDs(), std::vector<int32_t>{1});
+    QTest::mouseDClick(&m_canvas, Qt::LeftButton, Qt::NoModifier, QPoint(300, 300));
     EXPECT_TRUE(SelectedIDs().empty());
     EXPECT_EQ(m_canvas.GameMapState(), MapCanvas::Gesture::Idle);
 

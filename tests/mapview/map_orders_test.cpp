@@ -3,7 +3,8 @@
 #include "MapUnitsFixture.h"
 
 #include "engine/clsSituation.h"
-#include "foundation/GameMessages.h"
+#include "foundation/clsMapRectangle.h"
+#include "platform/ToInt32.h"
 #include "units/clsRetreatPlan.h"
 
 namespace {
@@ -39,10 +40,10 @@ TEST_F(MapOrders, FiringAtWillUnlimbersMovingBatteriesOnly)
             u->PushWaypoint(m_map.CreateWaypoint(100, 100, 300, 300));
         }
         Select(unit);
-        GameMessages::Clear();
+        m_map.State().DrainGameMessages();
         m_canvas.SetROE(c.roe);
 
-        const std::vector<std::string> dispatches = GameMessages::Drain();
+        const std::vector<std::string> dispatches = m_map.State().DrainGameMessages();
         EXPECT_EQ(unit->ROE(), c.roe);
         if (c.unlimbers) {
             EXPECT_EQ(dispatches, std::vector<std::string>{"Sir, we are unlimbering Unit 7's artillery."});
@@ -206,6 +207,50 @@ TEST_F(MapOrders, NewLegsKeepTheFormationAndGoOnFromWhereTheLastOnesEnded)
     const QPoint own = Pixel(straggler->Waypoint(0).Destination);
     ExpectSamePoint(straggler->Waypoint(1).Origin, At(own.x(), own.y()));
     ExpectSamePoint(straggler->Waypoint(1).Destination, At(200, 340));
+}
+
+TEST_F(MapOrders, OnALargerOrSmallerMapOrdersLandOnTheSameGround)
+{
+    // A leader and a follower 20 design pixels east of it, told to march and aim at the design
+    // pixel (300, 200), wherever the map shows it: the same legs and aim points at every size.
+    for (const int size : {kSize, 2 * kSize, 3 * kSize, 460}) {
+        SCOPED_TRACE(size);
+        ClearRoster();
+        m_canvas.resize(kSize, kSize);
+        auto base = AddUnit(1, UnitType::Artillery, 100, 100);
+        auto follower = AddUnit(2, UnitType::Artillery, 120, 100);
+        m_canvas.resize(size, size);
+        const double zoom = m_canvas.View().ZoomXFactor();
+        const auto onScreen = [zoom](int x, int y) { return QPoint(ToInt32(x * zoom), ToInt32(y * zoom)); };
+        std::lock_guard battle(m_map.BattleMutex());
+        // The units are picked where the map shows them, in squares of their pictures' size.
+        const QPoint leader = onScreen(100, 100);
+        EXPECT_EQ(m_canvas.UnitObjectAt(leader.x() - 10, leader.y() + 10), base);
+        EXPECT_EQ(m_canvas.UnitObjectAt(leader.x() - 11, leader.y()), nullptr);
+        ASSERT_EQ(m_canvas.SelectAllUnits(clsMapRectangle(leader.x() - 5, leader.y() - 5,
+                                                          onScreen(120, 100).x() + 5, leader.y() + 5)),
+                  2);
+        m_map.SetBaseUnit(base);
+
+        const QPoint target = onScreen(300, 200);
+        m_canvas.AddUnitWaypoint(target.x(), target.y(), m_map.TerrainSurface());
+        m_canvas.SetAimPoint(target.x(), target.y());
+        const modGIS::PolarCoordinate ground = m_canvas.View().PointAt(target.x(), target.y());
+        ExpectSamePoint(base->Waypoint(0).Destination, ground);
+        ExpectSamePoint(base->AimPoint(), ground);
+        if (size % kSize == 0) {
+            // Whole zooms: exactly the points of the design size.
+            ExpectSamePoint(base->Waypoint(0).Destination, At(300, 200));
+            ExpectSamePoint(follower->Waypoint(0).Destination, At(320, 200));
+            ExpectSamePoint(follower->AimPoint(), At(320, 200));
+        } else {
+            // Otherwise within a pixel of the view.
+            const double pixel = 575.0 / size;
+            EXPECT_LE(std::abs(m_map.LongitudeAsX(follower->AimPoint().Longitude) - 320), 2 * pixel);
+            EXPECT_LE(std::abs(m_map.LatitudeAsY(follower->Waypoint(0).Destination.Latitude) - 200), 2 * pixel);
+        }
+        EXPECT_EQ(m_map.Width(), kSize) << "the battle keeps its frame";
+    }
 }
 
 TEST_F(MapOrders, TheClockStandsStillOnlyWhileAMoveIsBeingDrawn)

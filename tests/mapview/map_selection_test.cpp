@@ -169,7 +169,7 @@ TEST_F(MapSelection, OneUnitPickedByIdentityAndTheQuestionsAskedOfTheSelection)
 
     const auto picked = m_canvas.SelectUnit(2);
     ASSERT_NE(picked, nullptr);
-    EXPECT_EQ(picked->XZoomed(), 300);
+    EXPECT_EQ(picked->X(), 300);
     EXPECT_EQ(m_canvas.BaseUnit(), picked);
     EXPECT_TRUE(m_canvas.IsUnitTypeSelected(Inf));
     EXPECT_FALSE(m_canvas.AreUnitsEngaged());

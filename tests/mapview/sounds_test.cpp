@@ -25,7 +25,8 @@ class SoundTest : public testing::Test {
 protected:
     std::shared_ptr<FakeOutput> output = std::make_shared<FakeOutput>();
     FakeClock clock;
-    BattleSounds sounds{output, clock.Clock()};
+    std::shared_ptr<ScriptedRandom> random = std::make_shared<ScriptedRandom>();
+    BattleSounds sounds{output, clock.Clock(), random};
 };
 
 TEST_F(SoundTest, EachKindPlaysOneOfItsOwnFilesAndRemembersIt)
@@ -39,16 +40,16 @@ TEST_F(SoundTest, EachKindPlaysOneOfItsOwnFilesAndRemembersIt)
                  {4, 3, 1, "infantrymarching1.wav"}, {5, 2, 2, "cavalrymarching2.wav"}, {6, 0, 0, "drums_opening.wav"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        ScriptedEffectsRandom random(c.choices > 0 ? std::vector<int32_t>{c.drawn} : std::vector<int32_t>{});
+        auto random = std::make_shared<ScriptedRandom>(c.choices > 0 ? std::vector<int32_t>{c.drawn} : std::vector<int32_t>{});
         output->played.clear();
-        clsSound sound(output, clock.Clock());
+        clsSound sound(output, clock.Clock(), random);
         sound.SetType(c.kind);
         sound.Run();
         EXPECT_EQ(output->played, QStringList{QString::fromLatin1(c.file)});
         if (c.choices > 0) {
-            EXPECT_EQ(random.source->asked, (std::vector<std::pair<int32_t, int32_t>>{{1, c.choices}}));
+            EXPECT_EQ(random->asked, (std::vector<std::pair<int32_t, int32_t>>{{1, c.choices}}));
         } else {
-            EXPECT_TRUE(random.source->asked.empty());
+            EXPECT_TRUE(random->asked.empty());
         }
         EXPECT_TRUE(sound.IsRunning());
         EXPECT_EQ(sound.LastPlayed(), 0) << "recorded only once the file has played";
@@ -77,8 +78,8 @@ TEST_F(SoundTest, MusketryAndMarchingStartOverOnlyWhenTheyHavePlayedLongerThanTh
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", played " << c.played << ", draw " << c.draw);
-        ScriptedEffectsRandom random({1});
-        BattleSounds fresh(output, clock.Clock());
+        auto random = std::make_shared<ScriptedRandom>(std::vector<int32_t>{1});
+        BattleSounds fresh(output, clock.Clock(), random);
         output->played.clear();
         fresh.StartSoundThread(c.kind);
         const clsSound* thread = fresh.SoundThread(c.kind);
@@ -86,11 +87,11 @@ TEST_F(SoundTest, MusketryAndMarchingStartOverOnlyWhenTheyHavePlayedLongerThanTh
         EXPECT_EQ(thread->Type(), c.kind);
 
         clock.now += c.played;
-        random.source->Add(c.startsOver ? std::vector<int32_t>{c.draw, 2} : std::vector<int32_t>{c.draw});
+        random->Add(c.startsOver ? std::vector<int32_t>{c.draw, 2} : std::vector<int32_t>{c.draw});
         fresh.StartSoundThread(c.kind);
         EXPECT_EQ(fresh.SoundThread(c.kind), thread) << "the kind keeps its one player";
-        EXPECT_EQ(random.source->asked[1], std::make_pair(100, 150));
-        EXPECT_EQ(random.source->Left(), 0u);
+        EXPECT_EQ(random->asked[1], std::make_pair(100, 150));
+        EXPECT_EQ(random->Left(), 0u);
         EXPECT_EQ(output->played.size(), c.startsOver ? 2 : 1);
         EXPECT_EQ(thread->TimeInMSPlaying(), c.startsOver ? 0 : (c.played / 5 * 5));
         EXPECT_TRUE(thread->IsRunning());
@@ -99,7 +100,7 @@ TEST_F(SoundTest, MusketryAndMarchingStartOverOnlyWhenTheyHavePlayedLongerThanTh
 
 TEST_F(SoundTest, CheersAndCannonsStartOverAtOnceWithoutADraw)
 {
-    ScriptedEffectsRandom random({1, 2});
+    random->Add({1, 2});
     sounds.StartSoundThread(3);
     sounds.StartSoundThread(2);
     const clsSound* cannons = sounds.SoundThread(3);
@@ -107,7 +108,7 @@ TEST_F(SoundTest, CheersAndCannonsStartOverAtOnceWithoutADraw)
     sounds.StartSoundThread(3);
     sounds.StartSoundThread(2);
     EXPECT_EQ(output->played, (QStringList{"cannon1.wav", "cheers1.wav", "cannon2.wav", "cheers1.wav"}));
-    EXPECT_EQ(random.source->asked, (std::vector<std::pair<int32_t, int32_t>>{{1, 2}, {1, 2}}))
+    EXPECT_EQ(random->asked, (std::vector<std::pair<int32_t, int32_t>>{{1, 2}, {1, 2}}))
         << "only the choice of the cannon's file";
     EXPECT_EQ(sounds.SoundThread(3), cannons);
     EXPECT_TRUE(cannons->IsRunning());
@@ -119,7 +120,7 @@ TEST_F(SoundTest, CheersAndCannonsStartOverAtOnceWithoutADraw)
 
 TEST_F(SoundTest, ARequestAfterTheSoundEndedRunsTheSamePlayerAgain)
 {
-    ScriptedEffectsRandom random({3});
+    random->Add({3});
     output->defaultLength = 300;
     sounds.StartSoundThread(1);
     const clsSound* musketry = sounds.SoundThread(1);
@@ -127,7 +128,7 @@ TEST_F(SoundTest, ARequestAfterTheSoundEndedRunsTheSamePlayerAgain)
     EXPECT_FALSE(musketry->IsRunning());
     EXPECT_EQ(musketry->TimeInMSPlaying(), 300) << "a run lasts as long as its file";
 
-    random.source->Add({1});
+    random->Add({1});
     sounds.StartSoundThread(1);
     EXPECT_EQ(sounds.SoundThread(1), musketry);
     EXPECT_TRUE(musketry->IsRunning());
@@ -138,7 +139,6 @@ TEST_F(SoundTest, ARequestAfterTheSoundEndedRunsTheSamePlayerAgain)
 
 TEST_F(SoundTest, KindsOutsideTheBattleDoNothing)
 {
-    ScriptedEffectsRandom random;
     for (const int32_t kind : {0, 6, 7, -1}) {
         sounds.StartSoundThread(kind);
         EXPECT_EQ(sounds.SoundThread(kind), nullptr);
@@ -165,7 +165,7 @@ TEST_F(SoundTest, KillingThePlayersLogsEachAndStartsAfreshAfterwards)
     sounds.KillSoundThreads();
     EXPECT_TRUE(lines().isEmpty()) << "nothing to stop";
 
-    ScriptedEffectsRandom random({1, 1, 1, 1});
+    random->Add({1, 1, 1, 1});
     for (const int32_t kind : {1, 2, 3, 4, 5}) {
         sounds.StartSoundThread(kind);
     }
@@ -187,7 +187,7 @@ TEST_F(SoundTest, KillingThePlayersLogsEachAndStartsAfreshAfterwards)
     for (const int32_t kind : {1, 2, 3, 4, 5}) {
         EXPECT_EQ(sounds.SoundThread(kind), nullptr);
     }
-    random.source->Add({2});
+    random->Add({2});
     sounds.StartSoundThread(3);
     ASSERT_NE(sounds.SoundThread(3), nullptr);
     EXPECT_NE(sounds.SoundThread(3), cannons);
@@ -266,9 +266,8 @@ TEST_F(SoundFileTest, AMissingFileEndsTheRunAtOnceAndIsNotTriedAgain)
     cheers.Run();
     EXPECT_FALSE(cheers.IsRunning()) << "the file that failed stays failed for the run of the game";
 
-    ScriptedEffectsRandom random({2});
     Write(QStringLiteral("cannon2.wav"), Wav(8000, 1600));
-    clsSound cannons(MakeWavSoundOutput(false), clock.Clock());
+    clsSound cannons(MakeWavSoundOutput(false), clock.Clock(), std::make_shared<ScriptedRandom>(std::vector<int32_t>{2}));
     cannons.SetType(3);
     cannons.Run();
     clock.now += 199;

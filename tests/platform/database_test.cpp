@@ -218,6 +218,43 @@ TEST(DatabaseRecords, EditUpdatesOnlyTheCurrentRow)
     EXPECT_EQ(joined->Field("Name").StringValue(), "one");
 }
 
+TEST(DatabaseRecords, AStatementRunAgainReadsTheTableAsItIsNow)
+{
+    TempDatabase temp(TempDatabase::SavedGamesLayout::Current, kNumbers);
+    ASSERT_TRUE(temp.Valid()) << temp.Failure();
+    auto db = temp.Open();
+    const std::string byCount = "SELECT * FROM Numbers WHERE Count >= ?1 ORDER BY rowid";
+
+    // The same text open twice at once, with other values: each reads its own rows.
+    auto fromOne = db->SQLSelect(byCount, {1});
+    auto fromThree = db->SQLSelect(byCount, {3});
+    ASSERT_TRUE(fromOne && fromThree);
+    EXPECT_EQ(fromThree->Field("Name").StringValue(), "three");
+    fromOne->MoveNext();
+    EXPECT_EQ(fromOne->Field("Name").StringValue(), "two");
+    fromThree->MoveNext();
+    EXPECT_TRUE(fromThree->AtEnd());
+    fromOne.reset();
+    fromThree.reset();
+
+    // The table gains a column and a row: the same select sees both, the values in line with
+    // their names, and its rows can still be edited.
+    ASSERT_TRUE(db->SQLExecute("ALTER TABLE Numbers ADD Colour text DEFAULT 'red'"));
+    ASSERT_TRUE(db->SQLExecute("INSERT INTO Numbers VALUES ('four', 4.5, 4, 'blue')"));
+    auto rows = db->SQLSelect(byCount, {4});
+    ASSERT_TRUE(rows && !rows->AtEnd()) << db->ErrorMessage();
+    EXPECT_EQ(rows->FieldCount(), 4);
+    EXPECT_EQ(rows->Field("Name").StringValue(), "four");
+    EXPECT_EQ(rows->Field("Colour").StringValue(), "blue");
+    rows->Edit();
+    rows->SetField("Colour", std::string("green"));
+    EXPECT_TRUE(rows->Update()) << db->ErrorMessage();
+    rows.reset();
+    auto colour = db->SQLSelect("SELECT Colour FROM Numbers WHERE Name = 'four'");
+    ASSERT_TRUE(colour && !colour->AtEnd());
+    EXPECT_EQ(colour->IdxField(0).StringValue(), "green");
+}
+
 TEST(DatabaseRecords, OpenRecordSetHoldsTheTableUntilReleased)
 {
     TempDatabase temp(TempDatabase::SavedGamesLayout::Current, kNumbers);

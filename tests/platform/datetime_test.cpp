@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 namespace {
 
 struct Fields {
@@ -95,4 +99,40 @@ TEST(DateTime, ArithmeticAndComparison)
     EXPECT_GT(origin, origin.AddMilliseconds(-1));
     EXPECT_EQ(DateTime::FromMilliseconds(origin.Milliseconds()), origin);
     EXPECT_EQ(DateTime::FromFields(1970, 1, 1, 0, 0, 0).Milliseconds(), 0);
+}
+
+TEST(DateTime, NothingGoesBeyondTheCalendarsEnds)
+{
+    constexpr int kMost = std::numeric_limits<int>::max();
+    constexpr int kLeast = std::numeric_limits<int>::min();
+    const DateTime origin = DateTime::FromFields(1863, 7, 1, 8, 0, 0);
+    ExpectFields(DateTime::Latest(), {9999, 12, 31, 23, 59, 59});
+    EXPECT_EQ(DateTime::Latest().Millisecond(), 999);
+    EXPECT_EQ(DateTime::Latest().LongDate(), "Friday, 31 December 9999");
+    ExpectFields(DateTime::Earliest(), {1, 1, 1, 0, 0, 0});
+
+    const struct {
+        const char* name;
+        DateTime date;
+        DateTime expected;
+    } cases[] = {
+        {"every field at its largest", DateTime::FromFields(kMost, kMost, kMost, kMost, kMost, kMost),
+         DateTime::Latest()},
+        {"every field at its least", DateTime::FromFields(kLeast, kLeast, kLeast, kLeast, kLeast, kLeast),
+         DateTime::Earliest()},
+        {"months back past the first year", DateTime::FromFields(2000, kLeast, 1, 0, 0, 0), DateTime::Earliest()},
+        {"seconds against years", DateTime::FromFields(kMost, 1, 1, 0, 0, kLeast), DateTime::Latest()},
+        {"one second past the last", DateTime::FromFields(9999, 12, 31, 23, 59, 60), DateTime::Latest()},
+        {"one second before the first", DateTime::FromFields(1, 1, 1, 0, 0, -1), DateTime::Earliest()},
+        {"the largest count", DateTime::FromMilliseconds(std::numeric_limits<int64_t>::max()), DateTime::Latest()},
+        {"adding the largest count", origin.AddMilliseconds(std::numeric_limits<int64_t>::max()), DateTime::Latest()},
+        {"taking the largest count", origin.AddMilliseconds(std::numeric_limits<int64_t>::min()), DateTime::Earliest()},
+        {"adding to the last", DateTime::Latest().AddMilliseconds(1), DateTime::Latest()},
+        {"endless seconds", origin.AddSeconds(std::numeric_limits<double>::infinity()), DateTime::Latest()},
+        {"seconds beyond any count", origin.AddSeconds(-1e300), DateTime::Earliest()},
+        {"seconds that are no number", origin.AddSeconds(std::nan("")), origin},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.date, c.expected) << c.name;
+    }
 }

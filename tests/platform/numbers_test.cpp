@@ -83,17 +83,6 @@ TEST(RandomSource, RangesIncludeBothEnds)
     }
 }
 
-TEST(RandomSource, SharedSourcesCanBeReplaced)
-{
-    auto mine = std::make_shared<RandomSource>(9);
-    SetBattleRandom(mine);
-    EXPECT_EQ(BattleRandom(), mine);
-    EXPECT_NE(EffectsRandom(), mine);
-    SetBattleRandom(nullptr);
-    EXPECT_NE(BattleRandom(), nullptr); // back to a fresh default
-    EXPECT_NE(BattleRandom(), mine);
-}
-
 TEST(Ticks, CountSixtiethsOfASecond)
 {
     const int64_t start = Ticks();

@@ -2,6 +2,9 @@
 
 #include "foundation/modDatabase.h"
 #include "platform/Files.h"
+#include "support/test_support.h"
+
+#include <QFile>
 
 #include <QtGlobal>
 
@@ -9,6 +12,10 @@ namespace testsupport {
 
 std::string TempDatabase::Schema(SavedGamesLayout layout)
 {
+    if (layout == SavedGamesLayout::Shipped) {
+        QFile schema(SourceDir() + QStringLiteral("/data/scenario/schema.sql"));
+        return schema.open(QIODevice::ReadOnly) ? schema.readAll().toStdString() : std::string();
+    }
     std::string sql = R"SQL(
 CREATE TABLE MainWindow (left integer, top integer, width integer, height integer);
 CREATE TABLE GeneralPreferences (promptbeforeexit integer, showsplashscreen integer);
@@ -42,6 +49,7 @@ CREATE TABLE SavedOrders (SaveID integer, ID integer, Date text, Echelon text,
                "Hour integer, Minute integer, Second integer, SideToPlay integer);\n";
         break;
     case SavedGamesLayout::Missing:
+    case SavedGamesLayout::Shipped:
         break;
     }
     return sql;
@@ -95,6 +103,25 @@ bool TempDatabase::OpenAsGameDatabase()
     qputenv("DUNSMARROW_DB_KEY", QByteArray::fromStdString(Key()));
     SetAppFolder(Folder());
     return modDatabase::OpenGameDatabase();
+}
+
+bool DropColumn(Database& database, const std::string& table, const std::string& column)
+{
+    std::string kept;
+    {
+        auto columns = database.SQLSelect("PRAGMA table_info(" + QuoteIdentifier(table) + ")");
+        while (columns && !columns->AtEnd()) {
+            const std::string name = columns->Field("name").StringValue();
+            if (name != column) {
+                kept += (kept.empty() ? "" : ", ") + QuoteIdentifier(name);
+            }
+            columns->MoveNext();
+        }
+    }
+    const std::string quoted = QuoteIdentifier(table);
+    return database.ExecuteScript("CREATE TABLE Rebuilt AS SELECT " + kept + " FROM " + quoted +
+                                  " ORDER BY rowid; DROP TABLE " + quoted +
+                                  "; ALTER TABLE Rebuilt RENAME TO " + quoted + ";");
 }
 
 } // namespace testsupport

@@ -15,8 +15,9 @@ namespace testsupport {
 
 class TempDatabase {
 public:
-    // The layout of SavedGames: the current one (with Year), the old one (without), or none.
-    enum class SavedGamesLayout { Current, Old, Missing };
+    // The layout of SavedGames: the current one (with Year), the old one (without), or none;
+    // Shipped: every table as the shipped game.data is made (data/scenario/schema.sql), empty.
+    enum class SavedGamesLayout { Current, Old, Missing, Shipped };
 
     // Makes "game.data" in a new temporary folder from the schema, then runs extraSql on it
     // (more tables or rows of the test's own).
@@ -51,5 +52,9 @@ private:
     std::string m_failure;
     std::optional<QByteArray> m_previousKey;
 };
+
+// Rebuilds the table without the column, its rows in their order (this SQLite cannot drop a
+// column). False, with the database's error set, when that fails.
+bool DropColumn(Database& database, const std::string& table, const std::string& column);
 
 } // namespace testsupport

@@ -1,6 +1,7 @@
 // The main of every test executable: a Qt application object (widgets for the window tests,
 // GUI for the model's, which paint QImages with fonts), and a message handler that fails the
-// run on a Qt warning about threads.
+// run on a Qt warning about threads. Text is drawn with the tests' own fonts (fonts/fonts.conf,
+// which CTest also sets), unless the environment names another font configuration.
 #include <gtest/gtest.h>
 
 #include <QtGlobal>
@@ -36,6 +37,9 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                    : qgetenv("QT_QPA_PLATFORM"));
     qputenv("DUNSMARROW_NONINTERACTIVE", "1");
+    if (qgetenv("FONTCONFIG_FILE").isEmpty()) {
+        qputenv("FONTCONFIG_FILE", DUNSMARROW_TEST_FONTCONFIG);
+    }
     qInstallMessageHandler(FailOnThreadWarnings);
     TestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

@@ -6,9 +6,6 @@
 #include "engine/clsSituation.h"
 #include "foundation/App.h"
 #include "foundation/Battlefield.h"
-#include "foundation/GameClock.h"
-#include "foundation/GameMessages.h"
-#include "foundation/ScreenRequests.h"
 #include "foundation/modDate.h"
 #include "foundation/modGIS.h"
 #include "foundation/modLog.h"
@@ -54,13 +51,10 @@ public:
     // Union.
     explicit World(int green = 0)
     {
-        map.Resized(Battlefield::DesignWidth, Battlefield::DesignHeight);
         QImage topographic(64, 64, QImage::Format_RGB32);
         topographic.fill(qRgb(0, green, 0));
         map.SetTopographicPicture(topographic);
         map.SideToPlay(SideCode::Union);
-        GameMessages::Clear();
-        ScreenRequests::Clear();
     }
 
     // A unit as it arrives on the battlefield: full strength, fresh, Weapons Free, visible, in
@@ -110,6 +104,20 @@ public:
         }
         map.PushSituation(situation);
         return situation;
+    }
+
+    // The dispatches queued since the last call, oldest first.
+    std::vector<std::string> TakeDispatches() { return map.State().DrainGameMessages(); }
+    // The sounds asked for since the last call.
+    std::vector<int32_t> TakeSounds()
+    {
+        std::vector<int32_t> sounds;
+        for (const ScreenRequest& request : map.State().DrainScreenRequests()) {
+            if (request.kind == ScreenRequest::Kind::Sound) {
+                sounds.push_back(request.soundKind);
+            }
+        }
+        return sounds;
     }
 
     Battlefield map;
@@ -162,11 +170,10 @@ public:
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
             return messages;
         }
-        // Each line is "<long date>, <short time> <message>" of the game clock.
-        const std::optional<DateTime> clock = GameClock::Current();
-        const DateTime* date = clock ? &*clock : nullptr;
+        // Each line is "<long date>, <short time> <message>" of the game clock; without a battle
+        // to lend the log its clock the stamp is empty.
         const std::string stamp =
-            modDate::GameDayAsString(date) + ", " + modDate::GameTimeAsString(date) + " ";
+            modDate::GameDayAsString(nullptr) + ", " + modDate::GameTimeAsString(nullptr) + " ";
         QTextStream in(&file);
         while (!in.atEnd()) {
             const std::string line = in.readLine().toStdString();
@@ -195,17 +202,5 @@ private:
     QTemporaryDir m_dir;
     QString m_path;
 };
-
-// The sounds asked for since the last call.
-inline std::vector<int32_t> TakeSounds()
-{
-    std::vector<int32_t> sounds;
-    for (const ScreenRequest& request : ScreenRequests::Drain()) {
-        if (request.kind == ScreenRequest::Kind::Sound) {
-            sounds.push_back(request.soundKind);
-        }
-    }
-    return sounds;
-}
 
 } // namespace unittest

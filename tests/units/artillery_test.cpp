@@ -55,11 +55,11 @@ TEST(ArtilleryTest, ReadinessGatesInTheirOrder)
         fields.AimPointSet = c.aimed;
         fields.ArtilleryLoadingSeconds = c.loadingBefore;
         gun->Restore(fields);
-        GameMessages::Clear();
+        world.TakeDispatches();
         EXPECT_EQ(gun->ArtilleryReadyToShoot(c.seconds), c.ready);
         EXPECT_DOUBLE_EQ(gun->ArtilleryLoadingSeconds(), c.loadingAfter);
         EXPECT_EQ(gun->Posture(), c.postureAfter);
-        const std::vector<std::string> dispatches = GameMessages::Drain();
+        const std::vector<std::string> dispatches = world.TakeDispatches();
         if (c.outOfAmmo) {
             EXPECT_EQ(dispatches, std::vector<std::string>{"Sir, Battery is out of artillery ammo!"});
         } else {
@@ -74,11 +74,11 @@ TEST(ArtilleryTest, AGunWithoutRoundsSaysSoAtEveryStep)
     auto gun = world.Add(SideCode::Union, Art, kCentre, "Battery");
     gun->SetPosture(PostureCode::Engaged);
     gun->SetArtilleryRounds(0);
-    GameMessages::Clear();
+    world.TakeDispatches();
     for (int step = 0; step < 3; ++step) {
         EXPECT_FALSE(gun->ArtilleryReadyToShoot(60));
     }
-    EXPECT_EQ(GameMessages::Drain().size(), 3u);
+    EXPECT_EQ(world.TakeDispatches().size(), 3u);
 }
 
 TEST(ArtilleryTest, AimingByTheDistanceOfTheClosestEnemy)

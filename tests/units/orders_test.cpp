@@ -138,13 +138,13 @@ TEST(OrdersTest, ThePlayersSideIgnoresOrders)
     World world;
     auto unit = world.Add(SideCode::Union, Inf, kCentre, "Unit");
     unit->SetRetreatPlan(std::make_shared<clsRetreatPlan>(0, 0, 6, 2, std::vector<modGIS::Waypoint>{}));
-    GameMessages::Clear();
+    world.TakeDispatches();
     unit->IssueOrders(Order("B", {At(0, 1), At(0, 2)}, 90, 0, 1));
     EXPECT_FALSE(unit->HasWaypoints());
     EXPECT_FALSE(unit->HasOrders());
     EXPECT_TRUE(unit->HasRetreatPlan());
     EXPECT_EQ(unit->Posture(), PostureCode::Defending);
-    EXPECT_TRUE(GameMessages::Drain().empty());
+    EXPECT_TRUE(world.TakeDispatches().empty());
 }
 
 TEST(OrdersTest, AMoveOrderIsWalkedToItsEnd)
@@ -169,7 +169,7 @@ TEST(OrdersTest, AMoveOrderIsWalkedToItsEnd)
         World world;
         auto unit = world.Add(SideCode::Confederate, Inf, kCentre, "Unit");
         unit->SetROE(ROECode::WeaponsTight);
-        GameMessages::Clear();
+        world.TakeDispatches();
         const auto order = Order("B", {first, second, kUnused, kUnused}, c.heading, 0, 0, c.retreat);
         unit->IssueOrders(order);
         ASSERT_EQ(unit->WaypointCount(), 1);
@@ -181,7 +181,7 @@ TEST(OrdersTest, AMoveOrderIsWalkedToItsEnd)
         EXPECT_EQ(unit->Posture(), PostureCode::Attacking);
         EXPECT_EQ(unit->ROE(), ROECode::WeaponsFree);
         EXPECT_EQ(unit->HeldOrders(), order);
-        EXPECT_EQ(GameMessages::Drain(), std::vector<std::string>{"Sir, Unit received orders."});
+        EXPECT_EQ(world.TakeDispatches(), std::vector<std::string>{"Sir, Unit received orders."});
 
         unit->SetROE(ROECode::WeaponsTight);
         WalkToTheEnd(*unit);
@@ -240,7 +240,7 @@ TEST(OrdersTest, GunsFireInSupportOrCeaseFireWhereTheyStand)
         gun->IssueOrders(held);
         gun->SetHeading(200);
         gun->SetROE(ROECode::WeaponsTight);
-        GameMessages::Clear();
+        world.TakeDispatches();
         LogCapture log;
         gun->IssueOrders(Order("B", {}, c.heading, 0.8, c.engage));
         EXPECT_EQ(gun->Heading(), c.facing);
@@ -257,7 +257,7 @@ TEST(OrdersTest, GunsFireInSupportOrCeaseFireWhereTheyStand)
         }
         EXPECT_EQ(gun->HeldOrders(), held);
         EXPECT_FALSE(gun->HasWaypoints());
-        EXPECT_TRUE(GameMessages::Drain().empty());
+        EXPECT_TRUE(world.TakeDispatches().empty());
     }
     // A division order without points is a move order for a gun as for anyone.
     World world;
@@ -266,36 +266,56 @@ TEST(OrdersTest, GunsFireInSupportOrCeaseFireWhereTheyStand)
     gun->IssueOrders(division);
     EXPECT_EQ(gun->HeldOrders(), division);
     EXPECT_FALSE(gun->AimPointSet());
-    EXPECT_EQ(GameMessages::Drain().size(), 1u);
+    EXPECT_EQ(world.TakeDispatches().size(), 1u);
 }
 
-TEST(OrdersTest, AnOrderWithoutPointsStillReplacesPlansAndOrders)
+// A unit of the scripted side fighting an enemy, with the plan of an earlier retreat.
+std::shared_ptr<clsUnitObject> EngagedWithAPlan(World& world)
 {
-    World world;
     auto enemy = world.Add(SideCode::Union, Inf, At(0, 0.1), "Enemy");
     auto unit = world.Add(SideCode::Confederate, Inf, kCentre, "Unit");
-    auto situation = world.Engage({unit, enemy});
+    world.Engage({unit, enemy});
     unit->SetPosture(PostureCode::Engaged);
     unit->SetRetreatPlan(std::make_shared<clsRetreatPlan>(0, 0, 6, 2, std::vector<modGIS::Waypoint>{}));
-    unit->IssueOrders(Order("B", {At(90, 1)}));
-    GameMessages::Clear();
+    world.TakeDispatches();
+    return unit;
+}
+
+TEST(OrdersTest, AnOrderWithoutPointsStillDisengagesDropsThePlanAndReplacesTheOrder)
+{
+    World world;
+    auto unit = EngagedWithAPlan(world);
+    const auto situation = unit->Situation();
 
     const auto bare = Order("C", {});
     unit->IssueOrders(bare);
+    EXPECT_FALSE(unit->IsEngaged());
+    EXPECT_FALSE(situation->HasUnit(unit.get()));
+    EXPECT_FALSE(unit->HasRetreatPlan());
     EXPECT_EQ(unit->HeldOrders(), bare);
-    EXPECT_EQ(GameMessages::Drain(), std::vector<std::string>{"Sir, Unit received orders."});
-    EXPECT_EQ(unit->Posture(), PostureCode::Attacking); // as the first order left it
-    EXPECT_EQ(unit->WaypointCount(), 0);
+    EXPECT_EQ(world.TakeDispatches(), std::vector<std::string>{"Sir, Unit received orders."});
+    // What is left is the disengagement itself: one leg back, weapons tight.
+    ASSERT_EQ(unit->WaypointCount(), 0);
+    const modGIS::Waypoint back = unit->Waypoint(0);
+    EXPECT_EQ(unit->Posture(), PostureCode::Disengaging);
+    EXPECT_EQ(unit->ROE(), ROECode::WeaponsTight);
+
+    // Out of the fight, a second such order changes nothing but the order held.
+    const auto next = Order("D", {});
+    unit->IssueOrders(next);
+    EXPECT_EQ(unit->HeldOrders(), next);
+    EXPECT_EQ(world.TakeDispatches(), std::vector<std::string>{"Sir, Unit received orders."});
+    ASSERT_EQ(unit->WaypointCount(), 0);
+    EXPECT_EQ(unit->Waypoint(0).Destination.Latitude, back.Destination.Latitude);
+    EXPECT_EQ(unit->Posture(), PostureCode::Disengaging);
+    EXPECT_EQ(unit->ROE(), ROECode::WeaponsTight);
 }
 
 TEST(OrdersTest, AnEngagedUnitDisengagesAndTakesTheOrdersRoute)
 {
     World world;
-    auto enemy = world.Add(SideCode::Union, Inf, At(0, 0.1), "Enemy");
-    auto unit = world.Add(SideCode::Confederate, Inf, kCentre, "Unit");
-    auto situation = world.Engage({unit, enemy});
-    unit->SetPosture(PostureCode::Engaged);
-    unit->SetRetreatPlan(std::make_shared<clsRetreatPlan>(0, 0, 6, 2, std::vector<modGIS::Waypoint>{}));
+    auto unit = EngagedWithAPlan(world);
+    const auto situation = unit->Situation();
     LogCapture log;
 
     const modGIS::PolarCoordinate target = At(270, 1);

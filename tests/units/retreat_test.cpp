@@ -108,10 +108,10 @@ TEST(RetreatTest, TheFirstRetreatCheersAndMakesAPlanThatKeepsTheRoute)
     unit->PushWaypoint(first);
     unit->PushWaypoint(second);
     unit->SetPosture(PostureCode::Attacking);
-    TakeSounds();
+    world.TakeSounds();
 
     unit->Retreat();
-    EXPECT_EQ(TakeSounds(), std::vector<int32_t>{SoundKind::Cheers});
+    EXPECT_EQ(world.TakeSounds(), std::vector<int32_t>{SoundKind::Cheers});
     const std::shared_ptr<clsRetreatPlan> plan = unit->RetreatPlan();
     ASSERT_NE(plan, nullptr);
     EXPECT_EQ(plan->RetreatPoint().Latitude, kCentre.Latitude);
@@ -138,7 +138,7 @@ TEST(RetreatTest, TheFirstRetreatCheersAndMakesAPlanThatKeepsTheRoute)
     }
     const modGIS::PolarCoordinate here = PositionOf(*unit);
     unit->Retreat();
-    EXPECT_TRUE(TakeSounds().empty());
+    EXPECT_TRUE(world.TakeSounds().empty());
     EXPECT_EQ(unit->RetreatPlan(), plan);
     EXPECT_EQ(plan->RetreatPoint().Latitude, kCentre.Latitude);
     EXPECT_EQ(plan->WaypointCount(), 1);
@@ -148,7 +148,7 @@ TEST(RetreatTest, TheFirstRetreatCheersAndMakesAPlanThatKeepsTheRoute)
     // A new posture resets the count: the next retreat cheers again.
     unit->SetPosture(PostureCode::Defending);
     unit->Retreat();
-    EXPECT_EQ(TakeSounds(), std::vector<int32_t>{SoundKind::Cheers});
+    EXPECT_EQ(world.TakeSounds(), std::vector<int32_t>{SoundKind::Cheers});
 }
 
 TEST(RetreatTest, TheFallBackDistanceFollowsTheType)
@@ -292,14 +292,14 @@ TEST(RetreatTest, DisengagingLeavesTheSituationWithoutAPlan)
     auto situation = world.Engage({unit, enemy});
     unit->PushWaypoint(Leg(world.map, kCentre, At(0, 1)));
     unit->SetPosture(PostureCode::Engaged);
-    TakeSounds();
+    world.TakeSounds();
 
     unit->Disengage();
     EXPECT_FALSE(unit->IsEngaged());
     EXPECT_FALSE(situation->HasUnit(unit.get()));
     EXPECT_EQ(situation->NumberOfUnits(), 0);
     EXPECT_FALSE(unit->HasRetreatPlan());
-    EXPECT_TRUE(TakeSounds().empty());
+    EXPECT_TRUE(world.TakeSounds().empty());
     EXPECT_EQ(unit->RetreatCount(), 0);
     EXPECT_EQ(unit->Posture(), PostureCode::Disengaging);
     EXPECT_EQ(unit->ROE(), ROECode::WeaponsTight);

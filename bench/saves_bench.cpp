@@ -1,0 +1,115 @@
+// Saving and restoring a game in a file that already holds many saved games. The battle saved
+// is the shipped scenario fought into the second day (about 150 units, with their routes,
+// retreat plans and orders); the file holds that many copies of it, as a player's file does
+// after many saves.
+#include "BenchFolder.h"
+
+#include "battleflow/Battle.h"
+#include "battleflow/HeadlessScreen.h"
+#include "foundation/Battlefield.h"
+#include "foundation/modDatabase.h"
+#include "platform/Random.h"
+#include "platform/Sleeper.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <mutex>
+
+namespace {
+
+// 840 ticks at the top speed: noon of the second day, the armies in contact.
+constexpr int kTicksFought = 840;
+
+// The battle fought to the moment saved, and saved `saves` times over.
+class SavedBattle {
+public:
+    explicit SavedBattle(int saves) : m_screen(60), m_battle(m_map, m_screen)
+    {
+        if (!m_folder.Open()) {
+            return;
+        }
+        m_battle.State().SetRandomSource(std::make_shared<RandomSource>(1863));
+        m_screen.SetKeepDispatches(false);
+        m_battle.SetLockstep(true);
+        m_battle.SetGameThreadSleeper(std::make_shared<ZeroSleeper>());
+        m_battle.Open();
+        m_battle.RespondToGoStop(true);
+        for (int tick = 0; tick < kTicksFought; ++tick) {
+            if (!m_battle.Running()) {
+                m_battle.RespondToGoStop(true); // after the night
+            }
+            m_battle.RunGame();
+        }
+        m_battle.RespondToGoStop(false);
+        for (int i = 0; i < saves; ++i) {
+            m_lastSave = m_battle.SaveGame();
+            if (m_lastSave == 0) {
+                return;
+            }
+        }
+        m_ready = true;
+    }
+    ~SavedBattle() { m_battle.Cleanup(); }
+
+    bool Ready() const { return m_ready; }
+    Battle& GameBattle() { return m_battle; }
+    int32_t UnitCount()
+    {
+        std::lock_guard<std::mutex> guard(m_map.BattleMutex());
+        return m_map.UnitObjectCount() + 1;
+    }
+    // A save in the middle of the file.
+    int32_t MiddleSave() const { return (m_lastSave + 1) / 2; }
+
+private:
+    BenchFolder m_folder;
+    Battlefield m_map;
+    HeadlessScreen m_screen;
+    Battle m_battle;
+    bool m_ready = false;
+    int32_t m_lastSave = 0;
+};
+
+// One save more; it is deleted again outside the timing, so the file keeps its size.
+void BM_SaveGame(benchmark::State& state)
+{
+    SavedBattle saved(static_cast<int>(state.range(0)));
+    if (!saved.Ready()) {
+        state.SkipWithError("the battle could not be saved");
+        return;
+    }
+    for (auto _ : state) {
+        const int32_t save = saved.GameBattle().SaveGame();
+        state.PauseTiming();
+        if (save == 0) {
+            state.SkipWithError("the save failed");
+            break;
+        }
+        modDatabase::DeleteGame(save);
+        state.ResumeTiming();
+    }
+    state.counters["units"] = saved.UnitCount();
+}
+BENCHMARK(BM_SaveGame)->Arg(5)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// The battle replaced by a save from the middle of the file.
+void BM_RestoreGame(benchmark::State& state)
+{
+    SavedBattle saved(static_cast<int>(state.range(0)));
+    if (!saved.Ready()) {
+        state.SkipWithError("the battle could not be saved");
+        return;
+    }
+    const int32_t save = saved.MiddleSave();
+    for (auto _ : state) {
+        if (!saved.GameBattle().RestoreGame(save)) {
+            state.SkipWithError("the restore failed");
+            break;
+        }
+    }
+    state.counters["units"] = saved.UnitCount();
+}
+BENCHMARK(BM_RestoreGame)->Arg(5)->Arg(100)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,254 @@
+// The shipped tables with one thing broken: a battle that cannot be set up says why and goes no
+// further; a row the game cannot use is reported once and left out while the rest of the battle
+// goes on; a saved game holding a value the game cannot hold is not restored and the battle in
+// play stays as it was. None of it writes to the game database.
+
+#include "BattleFixture.h"
+
+#include "battleflow/HeadlessRun.h"
+#include "foundation/modDatabase.h"
+#include "support/BrokenGameData.h"
+#include "support/GameFolder.h"
+#include "units/clsUnitObject.h"
+
+#include <functional>
+#include <limits>
+#include <mutex>
+#include <string>
+
+using namespace battletest;
+
+namespace {
+
+using testsupport::Breakage;
+using testsupport::Sql;
+
+// The shipped battle on a copy of game.data, with a game thread that computes nothing.
+struct ShippedBattle {
+    ShippedBattle()
+    {
+        battle.SetLockstep(true);
+        battle.SetGameThreadFactory([](std::shared_ptr<Semaphore> semaphore, Battlefield& on) {
+            return std::unique_ptr<clsGameThread>(
+                std::make_unique<StubGameThread>(std::move(semaphore), on));
+        });
+    }
+
+    bool Break(const Breakage& breakage)
+    {
+        Database& database = *modDatabase::GameDatabase();
+        const bool broken = breakage(database);
+        EXPECT_TRUE(broken) << database.ErrorMessage();
+        return broken;
+    }
+    QByteArray Hash() const { return testsupport::FileHash(folder.Path(QStringLiteral("game.data"))); }
+    // The clock at 10:00 of the first day, with the arrivals and scheduled orders due by then.
+    void PlayToTen()
+    {
+        battle.SetGameDate(At(1, 10, 0, 0));
+        battle.CheckForNewUnits();
+        battle.CheckForNewOrders();
+    }
+    int32_t Units()
+    {
+        std::lock_guard<std::mutex> lock(map.BattleMutex());
+        return map.UnitObjectCount() + 1;
+    }
+    std::shared_ptr<clsUnitObject> Unit(int32_t id)
+    {
+        std::lock_guard<std::mutex> lock(map.BattleMutex());
+        return map.FindUnit(id);
+    }
+
+    GameFolder folder;
+    Battlefield map;
+    HeadlessScreen screen;
+    Battle battle{map, screen};
+};
+
+TEST(BrokenScenario, ABattleThatCannotBeSetUpSaysWhyAndGoesNoFurther)
+{
+    for (const testsupport::UnplayableScenario& c : testsupport::UnplayableScenarios()) {
+        SCOPED_TRACE(c.name);
+        ShippedBattle shipped;
+        ASSERT_TRUE(shipped.Break(c.breakage));
+        const QByteArray before = shipped.Hash();
+
+        EXPECT_FALSE(shipped.battle.Open());
+        ASSERT_EQ(shipped.screen.Messages().size(), 1u);
+        const std::string& message = shipped.screen.Messages()[0];
+        EXPECT_EQ(message.rfind(std::string("The battle could not be set up: ") + c.says, 0), 0u) << message;
+        EXPECT_EQ(shipped.battle.SetUpFailure(), message);
+        EXPECT_EQ(shipped.battle.GameThread(), nullptr);
+        EXPECT_EQ(shipped.Units(), 0);
+        EXPECT_EQ(shipped.Hash(), before) << "nothing is written";
+    }
+}
+
+TEST(BrokenScenario, ARowThatCannotBeUsedIsReportedOnceAndLeftOut)
+{
+    int32_t shippedUnits = 0;
+    {
+        ShippedBattle shipped;
+        ASSERT_TRUE(shipped.battle.Open());
+        EXPECT_TRUE(shipped.screen.Messages().empty());
+        shipped.PlayToTen();
+        shippedUnits = shipped.Units();
+        ASSERT_NE(shipped.Unit(1790), nullptr);
+        ASSERT_TRUE(shipped.Unit(2111)->HasOrders());
+    }
+
+    // The horse artillery 1790 arrives in the opening deployment; Faulconer's Brigade 2111 is
+    // ordered forward at 08:30.
+    const char* const kFirstOrder = " WHERE ID = 2111 AND Date = '1863-07-01 08:30:00';";
+    const struct {
+        const char* name;
+        std::string sql;
+        const char* says;
+        int32_t leftOutUnit; // 0: every unit comes
+    } cases[] = {
+        {"a date that is no date", "UPDATE Appearance SET Date = 'garbage' WHERE ID = 1790;",
+         "Appearance, the arrival of unit 1790 dated garbage: Date 'garbage' is not a date", 1790},
+        {"an impossible date", "UPDATE Appearance SET Date = '1863-06-31 08:00:00' WHERE ID = 1790;",
+         "Date '1863-06-31 08:00:00' is not a date", 1790},
+        {"negative men", "UPDATE InitialUnits SET Men = -5000 WHERE ID = 1790;",
+         "InitialUnits, unit 1790 (Horse Artillery Brigade): Men is -5000; it must be 0 or more",
+         1790},
+        {"a place far off the map", "UPDATE Appearance SET Longitude = 1e308 WHERE ID = 1790;",
+         "Longitude 1e+308 is far outside the map", 1790},
+        {"no place", "UPDATE Appearance SET Latitude = NULL WHERE ID = 1790;", "Latitude is empty", 1790},
+        {"an endless speed", "UPDATE InitialUnits SET Speed = 9e999 WHERE ID = 1790;",
+         "Speed is not a finite number", 1790},
+        {"a unit that does not exist", "UPDATE Appearance SET ID = 424242 WHERE ID = 1790;",
+         "no unit 424242 in InitialUnits", 1790},
+        {"an order to march off the map", "UPDATE Orders SET Move1Latitude = 1e308" + std::string(kFirstOrder),
+         "Orders, the order to unit 2111 dated 1863-07-01 08:30:00: Move1Latitude 1e+308 is far outside the map",
+         0},
+        {"an order to fire beyond the map", "UPDATE Orders SET Range = 1e308" + std::string(kFirstOrder),
+         "Range is 1e+308; it must be", 0},
+        {"an order with a gap in its route",
+         "UPDATE Orders SET Move2Latitude = Move1Latitude, Move2Longitude = Move1Longitude, "
+         "Move1Latitude = -1" + std::string(kFirstOrder),
+         "Move1 is no point, but a later move point is set", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShippedBattle shipped;
+        ASSERT_TRUE(shipped.Break(Sql(c.sql)));
+        const QByteArray before = shipped.Hash();
+
+        ASSERT_TRUE(shipped.battle.Open());
+        ASSERT_EQ(shipped.screen.Messages().size(), 1u);
+        const std::string& message = shipped.screen.Messages()[0];
+        EXPECT_EQ(message.rfind("A row of the scenario cannot be used and is left out of the battle:\n", 0), 0u)
+            << message;
+        EXPECT_NE(message.find(c.says), std::string::npos) << message;
+        EXPECT_EQ(shipped.battle.LeftOutRows().size(), 1u);
+
+        shipped.PlayToTen();
+        EXPECT_EQ(shipped.screen.Messages().size(), 1u) << "reported once";
+        EXPECT_EQ(shipped.Units(), shippedUnits - (c.leftOutUnit != 0 ? 1 : 0));
+        if (c.leftOutUnit != 0) {
+            EXPECT_EQ(shipped.Unit(c.leftOutUnit), nullptr);
+        } else {
+            EXPECT_FALSE(shipped.Unit(2111)->HasOrders()) << "the order is left out";
+        }
+        EXPECT_EQ(shipped.Hash(), before) << "nothing is written";
+    }
+}
+
+TEST(BrokenScenario, TheHeadlessRunnerFailsWithThePlayersMessage)
+{
+    GameFolder folder;
+    ASSERT_TRUE(modDatabase::GameDatabase()->ExecuteScript("DROP TABLE Appearance;"));
+    modDatabase::CloseGameDatabase();
+
+    HeadlessRunOptions options;
+    options.days = 1;
+    options.runFolder = folder.Path(QStringLiteral("."));
+    const HeadlessRunResult result = RunHeadlessBattle(options);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.failure, "The battle could not be set up: the table Appearance is missing.");
+    EXPECT_EQ(result.ticks, 0);
+}
+
+TEST(BrokenSave, ASaveHoldingWhatTheGameCannotHoldIsNotRestored)
+{
+    ShippedBattle shipped;
+    ASSERT_TRUE(shipped.battle.Open());
+    // Past 08:30: Confederate brigades march on their orders, so the save has legs and orders.
+    shipped.battle.SetGameDate(At(1, 8, 31, 0));
+    shipped.battle.CheckForNewUnits();
+    shipped.battle.CheckForNewOrders();
+    const int32_t whole = shipped.battle.SaveGame();
+    ASSERT_GT(whole, 0);
+
+    const std::string firstUnit =
+        " WHERE SaveID = {id} AND rowid = (SELECT MIN(rowid) FROM SavedUnits WHERE SaveID = {id});";
+    const struct {
+        const char* name;
+        std::string sql; // {id} stands for the save's number
+        const char* says;
+    } cases[] = {
+        {"no year", "UPDATE SavedGames SET Year = NULL WHERE SaveID = {id};",
+         "the game's clock and side: Year is empty"},
+        {"month 13", "UPDATE SavedGames SET Month = 13 WHERE SaveID = {id};",
+         "Month is 13; it must be 12 or less"},
+        {"the largest year", "UPDATE SavedGames SET Year = 2147483647 WHERE SaveID = {id};",
+         "Year is 2147483647; it must be 9999 or less"},
+        {"31 June", "UPDATE SavedGames SET Month = 6, Day = 31 WHERE SaveID = {id};",
+         "the date 1863-06-31 does not exist"},
+        {"the largest second", "UPDATE SavedGames SET Second = 2147483647 WHERE SaveID = {id};",
+         "Second is 2147483647; it must be 59 or less"},
+        {"no side", "UPDATE SavedGames SET SideToPlay = NULL WHERE SaveID = {id};", "SideToPlay is empty"},
+        {"negative men", "UPDATE SavedUnits SET Men = -5000" + firstUnit, "Men is -5000; it must be 0 or more"},
+        {"more dead than men", "UPDATE SavedUnits SET Dead = Men + 1" + firstUnit, "Dead is "},
+        {"far off the map", "UPDATE SavedUnits SET Latitude = 1e308" + firstUnit,
+         "Latitude 1e+308 is far outside the map"},
+        {"an endless longitude", "UPDATE SavedUnits SET Longitude = -9e999" + firstUnit,
+         "Longitude is not a finite number"},
+        {"fatigue that is no number", "UPDATE SavedUnits SET Fatigue = 'tired'" + firstUnit,
+         "Fatigue 'tired' is not a number"},
+        {"a leg off the map", "UPDATE SavedWaypoints SET DestinationLongitude = 1e308 WHERE SaveID = {id};",
+         "DestinationLongitude 1e+308 is far outside the map"},
+        {"an order off the map", "UPDATE SavedOrders SET Move1Latitude = 1e308 WHERE SaveID = {id};",
+         "Move1Latitude 1e+308 is far outside the map"},
+        {"a retreat off the map",
+         "INSERT INTO SavedRetreatPlans SELECT SaveID, ID, 6, 1, 1e308, 0 FROM SavedUnits" + firstUnit,
+         "RetreatPointLatitude 1e+308 is far outside the map"},
+    };
+
+    // Something else in play when the restores are tried.
+    shipped.PlayToTen();
+    const int32_t units = shipped.Units();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A save of its own for each case, broken in one place.
+        const int32_t saveID = shipped.battle.SaveGame();
+        ASSERT_GT(saveID, 0);
+        std::string sql = c.sql;
+        for (size_t at = sql.find("{id}"); at != std::string::npos; at = sql.find("{id}")) {
+            sql.replace(at, 4, std::to_string(saveID));
+        }
+        ASSERT_TRUE(shipped.Break(Sql(sql)));
+        const QByteArray before = shipped.Hash();
+
+        try {
+            shipped.battle.RestoreGame(saveID);
+            ADD_FAILURE() << "the broken save was restored";
+        } catch (const SavedGameError& error) {
+            const std::string message = error.what();
+            EXPECT_EQ(message.rfind("Saved game " + std::to_string(saveID) + " could not be read: ", 0), 0u)
+                << message;
+            EXPECT_NE(message.find(c.says), std::string::npos) << message;
+        }
+        EXPECT_EQ(shipped.battle.GameDate(), At(1, 10, 0, 0));
+        EXPECT_EQ(shipped.Units(), units);
+        EXPECT_EQ(shipped.Hash(), before) << "nothing is written";
+    }
+    // The save left whole comes back.
+    EXPECT_TRUE(shipped.battle.RestoreGame(whole));
+    EXPECT_EQ(shipped.battle.GameDate(), At(1, 8, 31, 0));
+}
+
+} // namespace

@@ -1,0 +1,44 @@
+#pragma once
+// A runnable folder of the test's own: copies of the shipped "game.data" and "game.key" beside a
+// link to the shipped pictures, opened as the game database. The shipped database is never
+// written.
+
+#include "foundation/modDatabase.h"
+#include "platform/Files.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+class GameFolder {
+public:
+    GameFolder()
+    {
+        const QString run = testsupport::RunDir();
+        EXPECT_TRUE(QFile::copy(run + QStringLiteral("/game.data"), Path(QStringLiteral("game.data"))));
+        QFile::setPermissions(Path(QStringLiteral("game.data")), QFile::ReadOwner | QFile::WriteOwner);
+        EXPECT_TRUE(QFile::copy(run + QStringLiteral("/game.key"), Path(QStringLiteral("game.key"))));
+        EXPECT_TRUE(QFile::link(run + QStringLiteral("/resources"), Path(QStringLiteral("resources"))));
+        qunsetenv("DUNSMARROW_DB_KEY");
+        SetAppFolder(m_dir.path());
+        m_open = modDatabase::OpenGameDatabase();
+        EXPECT_TRUE(m_open) << "the shipped game.data opens with game.key";
+    }
+    ~GameFolder()
+    {
+        modDatabase::CloseGameDatabase();
+        SetAppFolder(QString());
+    }
+    GameFolder(const GameFolder&) = delete;
+    GameFolder& operator=(const GameFolder&) = delete;
+
+    bool Open() const { return m_open; }
+    QString Path(const QString& name) const { return QDir(m_dir.path()).filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_open = false;
+};
