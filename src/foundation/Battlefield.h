@@ -28,6 +28,7 @@
 #include <vector>
 
 class RandomSource;
+struct FixedRoster;
 class clsSituation;
 class clsTheater;
 class clsUnitObject;
@@ -217,6 +218,25 @@ public:
                                                  const clsSituation* situation) const;
     // A living enemy closer than 0.2 mile; only artillery asks.
     std::shared_ptr<clsUnitObject> IsEnemyUnitInCannisterWeaponRange(const clsUnitObject* unit) const;
+    // The unit's closest living enemy, or nullptr (clsUnitObject::FindClosestOpfor). Of two at
+    // the same range the one later in the roster wins; an enemy at range 0 gives way to the next
+    // living enemy in the roster, if there is one.
+    std::shared_ptr<clsUnitObject> ClosestOpfor(const clsUnitObject& unit) const;
+
+    // While one of these lives, no unit moves and the roster keeps its units and their order: the
+    // queries above then find a unit's neighbours in a grid of where the units stand rather than
+    // by walking the whole roster, with the same answers. The simulation steps that move no one
+    // (Step1ReactTo, Step2ResolveCombat, Step4AfterAction) hold one. They nest.
+    class FixedPositions {
+    public:
+        explicit FixedPositions(Battlefield& map);
+        ~FixedPositions();
+        FixedPositions(const FixedPositions&) = delete;
+        FixedPositions& operator=(const FixedPositions&) = delete;
+
+    private:
+        Battlefield& m_map;
+    };
 
     // ==== Retreat headings, path home and victory zones ============================================
     // The heading a unit falls back along: away from the nearest living enemy when it is not in a
@@ -267,6 +287,10 @@ private:
     void GeoCode();
     // Makes the terrain snapshot at the design size from the topographic picture.
     void NewTerrain();
+    // The grids of the fixed positions, when they are fixed and suit grids; else nullptr.
+    const FixedRoster* FixedGrids() const;
+    // FindUnit while the positions are fixed.
+    std::shared_ptr<clsUnitObject> FixedFindUnit(int32_t id) const;
 
     mutable std::mutex m_battleMutex;
     std::atomic<bool> m_bMapDirty{false};
@@ -287,4 +311,9 @@ private:
     std::vector<std::shared_ptr<clsUnitObject>> m_AllUnits;
     std::atomic<int32_t> m_nLockCount{0}; // for the log only
     std::atomic<int32_t> m_nSideToPlay{0};
+    // ---- Range and contact queries ----
+    // The roster's positions while they are fixed (FixedPositions: m_nFixedPositions above 0);
+    // kept between times for its buffers.
+    std::unique_ptr<FixedRoster> m_fixedRoster;
+    int32_t m_nFixedPositions = 0;
 };

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -193,8 +194,10 @@ public:
     void WaypointCompleted();
     // The fatigue of marching dt game minutes.
     void ApplyFatigueMovement(double dt);
-    // Rest of dt game minutes, and small-arms rounds refilled when the way home is clear.
-    void ApplyRest(double dt);
+    // Rest of dt game minutes, and small-arms rounds refilled when the way home is clear. A
+    // caller that has just asked the map whether it is (CalculateIsPathToHomeClear) may pass the
+    // answer.
+    void ApplyRest(double dt, std::optional<bool> pathHomeClear = std::nullopt);
 
     // --- Retreat, disengagement and recovery ---------------------------------------------------
     // Out of rounds, worn out against the commander's threshold, or decimated.
