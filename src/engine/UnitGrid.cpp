@@ -160,7 +160,7 @@ void UnitGrid::AllInCell(int32_t row, int32_t column, std::vector<int32_t>& out)
 }
 
 void UnitGrid::CellsNear(const modGIS::PolarCoordinate& at, const modGIS::DistanceLimit& limit,
-                         Side side, std::vector<Span>& rows) const
+                         Side side, std::vector<Span>& rows, bool cellByCell) const
 {
     if (m_rows == 0) {
         return;
@@ -204,10 +204,18 @@ void UnitGrid::CellsNear(const modGIS::PolarCoordinate& at, const modGIS::Distan
     // outwards from it, for the callers that stop at the first point they take.
     const auto addRow = [&](int32_t row) {
         const size_t first = static_cast<size_t>(row) * static_cast<size_t>(m_columns);
-        const int32_t begin = m_cellStart[first + static_cast<size_t>(lowColumn)];
-        const int32_t end = m_cellStart[first + static_cast<size_t>(highColumn) + 1];
-        if (begin < end) {
-            rows.push_back(Span{begin, end});
+        const size_t low = first + static_cast<size_t>(lowColumn);
+        const size_t high = first + static_cast<size_t>(highColumn) + 1;
+        if (!cellByCell) {
+            if (m_cellStart[low] < m_cellStart[high]) {
+                rows.push_back(Span{m_cellStart[low], m_cellStart[high]});
+            }
+            return;
+        }
+        for (size_t cell = low; cell < high; ++cell) {
+            if (m_cellStart[cell] < m_cellStart[cell + 1]) {
+                rows.push_back(Span{m_cellStart[cell], m_cellStart[cell + 1]});
+            }
         }
     };
     const int32_t homeRow = std::clamp(RowOf(at.Latitude), lowRow, highRow);

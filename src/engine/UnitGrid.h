@@ -69,7 +69,6 @@ private:
     // accept) gets buffers of its own.
     struct Buffers {
         std::vector<Span> spans;
-        std::vector<int32_t> indices;
     };
     class Scratch {
     public:
@@ -78,7 +77,6 @@ private:
             if (m_shared) {
                 m_grid.m_buffersInUse = true;
                 m_grid.m_buffers.spans.clear();
-                m_grid.m_buffers.indices.clear();
             }
         }
         ~Scratch()
@@ -105,9 +103,10 @@ private:
     inline double LatitudeGap(double latitude, int32_t row) const;
     inline double LongitudeGap(double longitude, int32_t column) const;
     // The cells that may hold a point closer than the limit on the given side, as spans of entries
-    // (empty ones left out), a span for the cells of a row, nearest rows first.
+    // (empty ones left out), a span for the cells of a row, nearest rows first; or a span for
+    // each cell when cellByCell is set.
     void CellsNear(const modGIS::PolarCoordinate& at, const modGIS::DistanceLimit& limit,
-                   Side side, std::vector<Span>& rows) const;
+                   Side side, std::vector<Span>& rows, bool cellByCell = false) const;
     void AllInCell(int32_t row, int32_t column, std::vector<int32_t>& out) const;
     // The distance bound leaves the entry possibly closer to the point than the limit.
     static bool MayBeNear(const Entry& entry, const modGIS::PolarCoordinate& at,
@@ -140,26 +139,28 @@ template <typename Accept>
 int32_t UnitGrid::LastNear(const modGIS::PolarCoordinate& at, double miles, Accept&& accept) const
 {
     Scratch scratch(*this);
-    Buffers& buffers = *scratch;
+    std::vector<Span>& cells = (*scratch).spans;
     const modGIS::DistanceLimit limit(at.Latitude, miles);
-    CellsNear(at, limit, Side::Anywhere, buffers.spans);
-    for (const Span& span : buffers.spans) {
-        for (int32_t e = span.begin; e < span.end; ++e) {
-            const Entry& entry = m_entries[static_cast<size_t>(e)];
-            if (MayBeNear(entry, at, limit)) {
-                buffers.indices.push_back(entry.index);
-            }
+    CellsNear(at, limit, Side::Anywhere, cells, true);
+    // Each cell's entries ascend by index: the cells in a heap by their last entry not yet
+    // offered give the entries highest first, and the walk often stops at one of the first, so
+    // the bound is worked out only for the entries it reaches.
+    const auto lower = [this](const Span& a, const Span& b) {
+        return m_entries[static_cast<size_t>(a.end - 1)].index <
+               m_entries[static_cast<size_t>(b.end - 1)].index;
+    };
+    std::make_heap(cells.begin(), cells.end(), lower);
+    while (!cells.empty()) {
+        std::pop_heap(cells.begin(), cells.end(), lower);
+        Span& cell = cells.back();
+        const Entry& entry = m_entries[static_cast<size_t>(--cell.end)];
+        if (cell.end == cell.begin) {
+            cells.pop_back();
+        } else {
+            std::push_heap(cells.begin(), cells.end(), lower);
         }
-    }
-    // Highest first: a heap, as the walk often stops at one of the first.
-    std::vector<int32_t>& indices = buffers.indices;
-    std::make_heap(indices.begin(), indices.end());
-    while (!indices.empty()) {
-        std::pop_heap(indices.begin(), indices.end());
-        const int32_t index = indices.back();
-        indices.pop_back();
-        if (accept(index)) {
-            return index;
+        if (MayBeNear(entry, at, limit) && accept(entry.index)) {
+            return entry.index;
         }
     }
     return -1;
