@@ -1,31 +1,86 @@
 #include "platform/Pictures.h"
 
 #include "platform/Files.h"
+#include "platform/TrueColourBmp.h"
 
 #include <QHash>
 #include <algorithm>
+#include <chrono>
+#include <exception>
+#include <future>
 #include <mutex>
+#include <system_error>
+#include <vector>
 
 namespace {
 
+// A picture being read or read: whoever asks while it is being read waits for that reading
+// instead of reading the file again.
+using PendingPicture = std::shared_future<QImage>;
+
 std::mutex g_cacheMutex;
-QHash<QString, QImage> g_pictures; // by full path; missing pictures are kept as null images
-QHash<QString, QImage> g_masked;   // by full path of the picture, a tab, full path of the mask
+QHash<QString, PendingPicture> g_pictures; // by full path; missing pictures are kept as null images
+QHash<QString, QImage> g_masked;           // by full path of the picture, a tab, full path of the mask
+std::vector<std::future<void>> g_readers;  // the threads reading ahead, joined before the cache goes
 
 QString PathOf(const QString& fileName) { return ResourcesFolder() + QLatin1Char('/') + fileName; }
 
-QImage LoadLocked(const QString& path)
+QImage ReadPictureFile(const QString& path)
+{
+    if (!FileExists(path)) {
+        return {};
+    }
+    QImage image = ReadTrueColourBmp(path);
+    if (image.isNull()) {
+        image.load(path);
+    }
+    return image;
+}
+
+// A picture this caller has taken on to read, outside the lock.
+struct Reading {
+    QString path;
+    std::promise<QImage> promise;
+
+    void Run()
+    {
+        try {
+            promise.set_value(ReadPictureFile(path));
+        } catch (...) {
+            promise.set_exception(std::current_exception());
+        }
+    }
+};
+
+// The cached or pending picture of the path; a picture not asked for before is entered as
+// pending and handed to the caller to read (the lock held).
+PendingPicture FindOrTakeOn(const QString& path, std::vector<Reading>& readings)
 {
     auto found = g_pictures.constFind(path);
     if (found != g_pictures.constEnd()) {
         return *found;
     }
-    QImage image;
-    if (FileExists(path)) {
-        image.load(path);
+    Reading& reading = readings.emplace_back();
+    reading.path = path;
+    PendingPicture pending = reading.promise.get_future().share();
+    g_pictures.insert(path, pending);
+    return pending;
+}
+
+// The picture of the path, read here (outside the lock, so that other threads may read other
+// pictures meanwhile) unless it is cached or being read already.
+QImage Load(const QString& path)
+{
+    std::vector<Reading> readings;
+    PendingPicture pending;
+    {
+        std::lock_guard<std::mutex> guard(g_cacheMutex);
+        pending = FindOrTakeOn(path, readings);
     }
-    g_pictures.insert(path, image);
-    return image;
+    for (Reading& reading : readings) {
+        reading.Run();
+    }
+    return pending.get();
 }
 
 } // namespace
@@ -52,9 +107,42 @@ QImage ApplyMask(const QImage& picture, const QImage& mask)
 
 QImage LoadPicture(const QString& fileName)
 {
-    const QString path = PathOf(fileName);
+    return Load(PathOf(fileName));
+}
+
+void PreloadPictures(const QStringList& fileNames)
+{
+    std::vector<Reading> readings;
     std::lock_guard<std::mutex> guard(g_cacheMutex);
-    return LoadLocked(path);
+    for (const QString& fileName : fileNames) {
+        FindOrTakeOn(PathOf(fileName), readings);
+    }
+    if (readings.empty()) {
+        return;
+    }
+    QStringList paths;
+    for (const Reading& reading : readings) {
+        paths.append(reading.path);
+    }
+    // Readers done with their pictures are let go.
+    std::erase_if(g_readers, [](const std::future<void>& reader) {
+        return reader.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
+    try {
+        // One thread reads them in turn, leaving the other cores to the start-up it overlaps.
+        g_readers.push_back(std::async(std::launch::async, [readings = std::move(readings)]() mutable {
+            for (Reading& reading : readings) {
+                reading.Run();
+            }
+            // The cache alone holds the pictures from here on: one it forgets is let go.
+            readings.clear();
+        }));
+    } catch (const std::system_error&) {
+        // No thread to be had: the pictures are read when they are first loaded.
+        for (const QString& path : std::as_const(paths)) {
+            g_pictures.remove(path);
+        }
+    }
 }
 
 QImage LoadPictureWithMask(const QString& fileName, const QString& maskName)
@@ -62,22 +150,49 @@ QImage LoadPictureWithMask(const QString& fileName, const QString& maskName)
     const QString picturePath = PathOf(fileName);
     const QString maskPath = PathOf(maskName);
     const QString key = picturePath + QLatin1Char('\t') + maskPath;
+    {
+        std::lock_guard<std::mutex> guard(g_cacheMutex);
+        auto found = g_masked.constFind(key);
+        if (found != g_masked.constEnd()) {
+            return *found;
+        }
+    }
+    const QImage picture = Load(picturePath);
+    QImage result;
+    if (!picture.isNull()) {
+        result = ApplyMask(picture, Load(maskPath));
+    }
     std::lock_guard<std::mutex> guard(g_cacheMutex);
+    // Two threads may have masked the same picture at once: the first one kept is the one shared.
     auto found = g_masked.constFind(key);
     if (found != g_masked.constEnd()) {
         return *found;
-    }
-    const QImage picture = LoadLocked(picturePath);
-    QImage result;
-    if (!picture.isNull()) {
-        result = ApplyMask(picture, LoadLocked(maskPath));
     }
     g_masked.insert(key, result);
     return result;
 }
 
+void ForgetPicture(const QString& fileName)
+{
+    PendingPicture pending;
+    {
+        std::lock_guard<std::mutex> guard(g_cacheMutex);
+        pending = g_pictures.take(PathOf(fileName));
+    }
+    // A reading still under way finishes here, outside the lock, before the picture is let go.
+    if (pending.valid()) {
+        pending.wait();
+    }
+}
+
 void ClearPictureCache()
 {
+    std::vector<std::future<void>> readers;
+    {
+        std::lock_guard<std::mutex> guard(g_cacheMutex);
+        readers.swap(g_readers);
+    }
+    readers.clear(); // joins the threads reading ahead
     std::lock_guard<std::mutex> guard(g_cacheMutex);
     g_pictures.clear();
     g_masked.clear();

@@ -63,6 +63,27 @@ TEST_F(ResourceFolder, PicturesLoadOnceByName)
     EXPECT_TRUE(LoadPicture(QStringLiteral("missing.bmp")).isNull());
 }
 
+TEST_F(ResourceFolder, PicturesReadAheadAreTheOnesLoadedAndForgottenOnesAreReadAgain)
+{
+    WritePicture(QStringLiteral("map.bmp"), qRgb(30, 120, 30));
+    WritePicture(QStringLiteral("topo.bmp"), qRgb(0, 90, 0));
+    PreloadPictures({QStringLiteral("map.bmp"), QStringLiteral("topo.bmp"), QStringLiteral("missing.bmp")});
+    PreloadPictures({QStringLiteral("map.bmp")}); // already on its way: read once
+    const QImage map = LoadPicture(QStringLiteral("map.bmp"));
+    EXPECT_EQ(map.pixel(3, 1), qRgb(30, 120, 30));
+    EXPECT_EQ(LoadPicture(QStringLiteral("map.bmp")).constBits(), map.constBits());
+    EXPECT_EQ(LoadPicture(QStringLiteral("topo.bmp")).pixel(0, 0), qRgb(0, 90, 0));
+    EXPECT_TRUE(LoadPicture(QStringLiteral("missing.bmp")).isNull());
+
+    // A forgotten picture is read from its file the next time; copies handed out stay as they were.
+    WritePicture(QStringLiteral("map.bmp"), qRgb(200, 200, 200));
+    EXPECT_EQ(LoadPicture(QStringLiteral("map.bmp")).pixel(0, 0), qRgb(30, 120, 30)); // cached
+    ForgetPicture(QStringLiteral("map.bmp"));
+    EXPECT_EQ(LoadPicture(QStringLiteral("map.bmp")).pixel(0, 0), qRgb(200, 200, 200));
+    EXPECT_EQ(map.pixel(0, 0), qRgb(30, 120, 30));
+    EXPECT_TRUE(map.isDetached());
+}
+
 TEST_F(ResourceFolder, MaskGreyBecomesTransparency)
 {
     WritePicture(QStringLiteral("unit.bmp"), qRgb(0, 0, 255));
