@@ -112,9 +112,15 @@ QImage FullSizePicture(const char* fileName)
 
 void Battlefield::CreateMapCanvasPicture()
 {
+    // The topographic picture is read on another thread while this one reads the map (unless
+    // both are on their way already: the application reads them ahead at start-up).
+    PreloadPictures({QString::fromLatin1(TerrainPictureFile)});
     m_picMapPicture = FullSizePicture(MapPictureFile);
     m_picTerrain = FullSizePicture(TerrainPictureFile);
     NewTerrain();
+    // Nothing reads the full-size topographic picture once the terrain is built from it: the
+    // cache lets go of it too (9 MB).
+    ForgetPicture(QString::fromLatin1(TerrainPictureFile));
 }
 
 void Battlefield::SetTopographicPicture(const QImage& picture)
@@ -137,6 +143,8 @@ void Battlefield::NewTerrain()
         if (snapshot->Terrain.isNull())
             modLog::Log("Not enough memory for double buffer!");
     }
+    // Only the terrain at the design size is read from here on.
+    m_picTerrain = QImage();
     std::lock_guard lock(m_terrainMutex);
     m_terrain = std::move(snapshot);
 }

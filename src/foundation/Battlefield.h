@@ -141,10 +141,9 @@ public:
     modGIS::Waypoint CreateWaypoint(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const;
     modGIS::Waypoint CreateWaypoint(double longitude, double latitude, int32_t x, int32_t y) const;
 
-    // The map shown to the player and the topographic picture, 1488 pixels square; null when
-    // their files are missing (the map then draws without them).
+    // The map shown to the player, 1488 pixels square; null when its file is missing (the map
+    // then draws without it). The topographic picture is kept only as the terrain above.
     const QImage& MapPicture() const { return m_picMapPicture; }
-    const QImage& TopographicPicture() const { return m_picTerrain; }
     // Loads both pictures from the resources and rebuilds the terrain (part of Initialize).
     void CreateMapCanvasPicture();
     // A topographic picture of the caller's own in place of the file's (tests, tools); the

@@ -4,7 +4,9 @@
 #include "dialogs/SplashWindow.h"
 #include "dialogs/UnhandledException.h"
 #include "foundation/App.h"
+#include "foundation/Battlefield.h"
 #include "foundation/modDatabase.h"
+#include "platform/Pictures.h"
 
 #include <QApplication>
 #include <QDir>
@@ -42,6 +44,11 @@ bool Application::EventOpen()
 
 bool Application::Initialize()
 {
+    // The battlefield's two large pictures are read on another thread while the database opens
+    // (its key takes a while on purpose) and the window is built: the map is ready when the
+    // battle is set up.
+    PreloadPictures({QString::fromLatin1(Battlefield::MapPictureFile),
+                     QString::fromLatin1(Battlefield::TerrainPictureFile)});
     if (!modDatabase::OpenGameDatabase()) {
         ShowMessage(QStringLiteral("Error opening game database."));
         return false;

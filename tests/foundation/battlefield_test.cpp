@@ -295,6 +295,8 @@ TEST_F(BattlefieldStart, PicturesAreLoadedAtFullSizeAndTerrainAtTheDesignSize)
     ASSERT_TRUE(topographic.save(resources + Battlefield::TerrainPictureFile));
     ASSERT_TRUE(shown.save(resources + Battlefield::MapPictureFile));
 
+    // A copy of the topographic picture as read, taken before the battlefield reads it.
+    const QImage readTopographic = LoadPicture(Battlefield::TerrainPictureFile);
     Battlefield map;
     map.Initialize();
     EXPECT_EQ(map.MapPicture().size(), QSize(1488, 1488));
@@ -305,8 +307,9 @@ TEST_F(BattlefieldStart, PicturesAreLoadedAtFullSizeAndTerrainAtTheDesignSize)
     EXPECT_EQ(surface->Green(kDesign - 1, kDesign - 1), 120);
     // The loaded files are not kept twice.
     EXPECT_EQ(map.MapPicture().constBits(), LoadPicture(Battlefield::MapPictureFile).constBits());
-    EXPECT_EQ(map.TopographicPicture().constBits(),
-              LoadPicture(Battlefield::TerrainPictureFile).constBits());
+    // Once the terrain is built, neither the battlefield nor the cache holds the full-size
+    // topographic picture: only the copy taken above does.
+    EXPECT_TRUE(readTopographic.isDetached());
 }
 
 TEST_F(BattlefieldStart, ASmallerPictureStandsInTheCornerOfAFullSizeOne)
