@@ -19,6 +19,15 @@ namespace {
 // The sound kind of the opening drums.
 constexpr int32_t OpeningDrums = 6;
 
+// The window's pictures: shown once a run, so the picture cache lets go of them with the window.
+constexpr const char* HistoryPicture = "openinghistory.bmp";
+constexpr const char* UnionCommander = "union_commander_237x255.png";
+constexpr const char* ConfederateCommander = "confederate_commander_237x255.png";
+constexpr const char* ConfederateFlag = "army-northernvirginia-battleflag_230x143.bmp";
+constexpr const char* ConfederateFlagMask = "army-northernvirginia-battleflag_230x143_mask.bmp";
+constexpr const char* UnionFlag = "army-potomac-battleflag_230x143.bmp";
+constexpr const char* UnionFlagMask = "army-potomac-battleflag_230x143_mask.bmp";
+
 // The light panel the pictures stand on: rounded corners, no border.
 class RoundRectangle : public QWidget {
 public:
@@ -57,6 +66,11 @@ SplashWindow::SplashWindow(std::shared_ptr<SoundOutput> output, QWidget* parent)
 SplashWindow::~SplashWindow()
 {
     CatchAndLog([this] { Event_Close(); });
+    // The canvases keep their own copies until they go with the window.
+    for (const char* picture : {HistoryPicture, UnionCommander, ConfederateCommander, ConfederateFlag,
+                                ConfederateFlagMask, UnionFlag, UnionFlagMask}) {
+        ForgetPicture(QLatin1String(picture));
+    }
 }
 
 void SplashWindow::CreateControls()
@@ -70,15 +84,13 @@ void SplashWindow::CreateControls()
 
     // The pictures belong to the rounded panel and are drawn above it.
     QWidget* panel = m_contentRoundRectangle;
-    m_canvas5 = MakeCanvas(panel, "Canvas5", LoadPicture(QStringLiteral("openinghistory.bmp")));
-    m_canvas4 = MakeCanvas(panel, "Canvas4", LoadPicture(QStringLiteral("union_commander_237x255.png")));
-    m_canvas1 = MakeCanvas(panel, "Canvas1", LoadPicture(QStringLiteral("confederate_commander_237x255.png")));
+    m_canvas5 = MakeCanvas(panel, "Canvas5", LoadPicture(QLatin1String(HistoryPicture)));
+    m_canvas4 = MakeCanvas(panel, "Canvas4", LoadPicture(QLatin1String(UnionCommander)));
+    m_canvas1 = MakeCanvas(panel, "Canvas1", LoadPicture(QLatin1String(ConfederateCommander)));
     m_canvas2 = MakeCanvas(panel, "Canvas2",
-                       LoadPictureWithMask(QStringLiteral("army-northernvirginia-battleflag_230x143.bmp"),
-                                           QStringLiteral("army-northernvirginia-battleflag_230x143_mask.bmp")));
+                       LoadPictureWithMask(QLatin1String(ConfederateFlag), QLatin1String(ConfederateFlagMask)));
     m_canvas3 = MakeCanvas(panel, "Canvas3",
-                       LoadPictureWithMask(QStringLiteral("army-potomac-battleflag_230x143.bmp"),
-                                           QStringLiteral("army-potomac-battleflag_230x143_mask.bmp")));
+                       LoadPictureWithMask(QLatin1String(UnionFlag), QLatin1String(UnionFlagMask)));
 
     m_continuePushButton = MakePushButton(this, "ContinuePushButton", QStringLiteral("Continue"), CourierFont(12));
     connect(m_continuePushButton, &QPushButton::clicked, this,

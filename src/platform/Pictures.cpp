@@ -174,10 +174,17 @@ QImage LoadPictureWithMask(const QString& fileName, const QString& maskName)
 
 void ForgetPicture(const QString& fileName)
 {
+    const QString path = PathOf(fileName);
     PendingPicture pending;
     {
         std::lock_guard<std::mutex> guard(g_cacheMutex);
-        pending = g_pictures.take(PathOf(fileName));
+        pending = g_pictures.take(path);
+        // The masked pictures made from it, as the picture or as the mask.
+        const QString asPicture = path + QLatin1Char('\t');
+        const QString asMask = QLatin1Char('\t') + path;
+        g_masked.removeIf([&](const QHash<QString, QImage>::iterator& entry) {
+            return entry.key().startsWith(asPicture) || entry.key().endsWith(asMask);
+        });
     }
     // A reading still under way finishes here, outside the lock, before the picture is let go.
     if (pending.valid()) {

@@ -18,8 +18,8 @@ void PreloadPictures(const QStringList& fileNames);
 QImage LoadPictureWithMask(const QString& fileName, const QString& maskName);
 // The picture in ARGB32 with the mask's grey as transparency, as above; opaque without a mask.
 QImage ApplyMask(const QImage& picture, const QImage& mask);
-// Lets go of the cache's copy of a picture no longer needed (a later load reads the file again);
-// copies already handed out stay valid.
+// Lets go of the cache's copy of a picture no longer needed, and of the masked pictures made
+// with it (a later load reads the file again); copies already handed out stay valid.
 void ForgetPicture(const QString& fileName);
 // Forgets every loaded picture (tests that write pictures of their own).
 void ClearPictureCache();

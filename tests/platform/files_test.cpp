@@ -75,11 +75,17 @@ TEST_F(ResourceFolder, PicturesReadAheadAreTheOnesLoadedAndForgottenOnesAreReadA
     EXPECT_EQ(LoadPicture(QStringLiteral("topo.bmp")).pixel(0, 0), qRgb(0, 90, 0));
     EXPECT_TRUE(LoadPicture(QStringLiteral("missing.bmp")).isNull());
 
-    // A forgotten picture is read from its file the next time; copies handed out stay as they were.
+    // A forgotten picture, and what was masked with it, is read from its file the next time;
+    // copies handed out stay as they were.
+    const QString topo = QStringLiteral("topo.bmp");
+    EXPECT_EQ(LoadPictureWithMask(QStringLiteral("map.bmp"), topo).pixel(0, 0), qRgba(30, 120, 30, 255 - 45));
+    EXPECT_EQ(LoadPictureWithMask(topo, QStringLiteral("map.bmp")).pixel(0, 0), qRgba(0, 90, 0, 255 - 75));
     WritePicture(QStringLiteral("map.bmp"), qRgb(200, 200, 200));
     EXPECT_EQ(LoadPicture(QStringLiteral("map.bmp")).pixel(0, 0), qRgb(30, 120, 30)); // cached
     ForgetPicture(QStringLiteral("map.bmp"));
     EXPECT_EQ(LoadPicture(QStringLiteral("map.bmp")).pixel(0, 0), qRgb(200, 200, 200));
+    EXPECT_EQ(LoadPictureWithMask(QStringLiteral("map.bmp"), topo).pixel(0, 0), qRgba(200, 200, 200, 255 - 45));
+    EXPECT_EQ(LoadPictureWithMask(topo, QStringLiteral("map.bmp")).pixel(0, 0), qRgba(0, 90, 0, 255 - 200));
     EXPECT_EQ(map.pixel(0, 0), qRgb(30, 120, 30));
     EXPECT_TRUE(map.isDetached());
 }
