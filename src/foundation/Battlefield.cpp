@@ -55,7 +55,7 @@ int TerrainSnapshot::Green(int32_t x, int32_t y) const
         return 0;
     const int32_t column = std::clamp(x, 0, Terrain.width() - 1);
     const int32_t row = std::clamp(y, 0, Terrain.height() - 1);
-    return qGreen(reinterpret_cast<const QRgb*>(Terrain.constScanLine(row))[column]);
+    return Terrain.constScanLine(row)[column];
 }
 
 // ---- Battlefield: map frame and terrain ----
@@ -108,6 +108,23 @@ QImage FullSizePicture(const char* fileName)
     return picture;
 }
 
+// The green channel of an RGB32 picture, one byte a pixel; null for a null picture.
+QImage GreenChannel(const QImage& picture)
+{
+    QImage green(picture.size(), QImage::Format_Grayscale8);
+    if (picture.isNull() || green.isNull()) {
+        return {};
+    }
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* source = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        uchar* target = green.scanLine(y);
+        for (int x = 0; x < picture.width(); ++x) {
+            target[x] = static_cast<uchar>(qGreen(source[x]));
+        }
+    }
+    return green;
+}
+
 } // namespace
 
 void Battlefield::CreateMapCanvasPicture()
@@ -136,10 +153,11 @@ void Battlefield::NewTerrain()
     if (!m_picTerrain.isNull()) {
         // Nearest-pixel scaling keeps the terrain classes of the picture: no blended greens at
         // the edge of a wood.
-        snapshot->Terrain = m_picTerrain
-                                .scaled(m_frame.Width, m_frame.Height, Qt::IgnoreAspectRatio,
-                                        Qt::FastTransformation)
-                                .convertToFormat(QImage::Format_RGB32);
+        const QImage scaled = m_picTerrain
+                                  .scaled(m_frame.Width, m_frame.Height, Qt::IgnoreAspectRatio,
+                                          Qt::FastTransformation)
+                                  .convertToFormat(QImage::Format_RGB32);
+        snapshot->Terrain = GreenChannel(scaled);
         if (snapshot->Terrain.isNull())
             modLog::Log("Not enough memory for double buffer!");
     }

@@ -64,7 +64,8 @@ struct MapFrame {
 // pointer, also when another picture replaces it meanwhile.
 struct TerrainSnapshot {
     MapFrame Frame;
-    // The topographic picture scaled to the frame's size (RGB32); null without a picture.
+    // The green channel of the topographic picture scaled to the frame's size, one byte a pixel
+    // (Grayscale8): the rest of the picture is never read. Null without a picture.
     QImage Terrain;
 
     // The terrain measure (the green channel, 0 to 255) of a pixel of the frame. A pixel off the
