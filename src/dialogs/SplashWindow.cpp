@@ -44,6 +44,13 @@ protected:
     }
 };
 
+void ForgetSplashPictures()
+{
+    for (const QString& picture : SplashWindow::PictureFiles()) {
+        ForgetPicture(picture);
+    }
+}
+
 std::shared_ptr<Database> RequireGameDatabase()
 {
     std::shared_ptr<Database> database = modDatabase::GameDatabase();
@@ -67,10 +74,17 @@ SplashWindow::~SplashWindow()
 {
     CatchAndLog([this] { Event_Close(); });
     // The canvases keep their own copies until they go with the window.
+    ForgetSplashPictures();
+}
+
+QStringList SplashWindow::PictureFiles()
+{
+    QStringList files;
     for (const char* picture : {HistoryPicture, UnionCommander, ConfederateCommander, ConfederateFlag,
                                 ConfederateFlagMask, UnionFlag, UnionFlagMask}) {
-        ForgetPicture(QLatin1String(picture));
+        files.append(QLatin1String(picture));
     }
+    return files;
 }
 
 void SplashWindow::CreateControls()
@@ -120,6 +134,8 @@ void SplashWindow::CreateControls()
 bool SplashWindow::ShowAtStartup(QWidget* parent)
 {
     if (ShowSplashScreenSetting() != 1) {
+        // Pictures read ahead for a greeting that is not shown.
+        ForgetSplashPictures();
         return false;
     }
     SplashWindow window(nullptr, parent);

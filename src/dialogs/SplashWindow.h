@@ -6,6 +6,8 @@
 
 #include "dialogs/GameDialog.h"
 
+#include <QStringList>
+
 #include <cstdint>
 #include <memory>
 
@@ -26,6 +28,9 @@ public:
     // setting asks for it (1, or no settings row), and returns once it has closed. True when it
     // was shown. Throws NilObjectError without a game database.
     static bool ShowAtStartup(QWidget* parent = nullptr);
+    // The window's pictures, which the start-up may read ahead. The picture cache lets go of them
+    // when the window closes, or at once when the start-up does not show it.
+    static QStringList PictureFiles();
     // The stored showsplashscreen setting; 1 when the table has no row.
     static int32_t ShowSplashScreenSetting();
     // Stores the setting in the first settings row, or, with no row, inserts one that also

@@ -11,6 +11,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontDatabase>
+
+#include <system_error>
 
 QString Application::LockRefusal(const SingleInstanceLock& lock)
 {
@@ -44,11 +47,20 @@ bool Application::EventOpen()
 
 bool Application::Initialize()
 {
-    // The battlefield's two large pictures are read on another thread while the database opens
-    // (its key takes a while on purpose) and the window is built: the map is ready when the
-    // battle is set up.
-    PreloadPictures({QString::fromLatin1(Battlefield::MapPictureFile),
-                     QString::fromLatin1(Battlefield::TerrainPictureFile)});
+    // The greeting's pictures and the battlefield's two large ones are read on another thread
+    // while the database opens (its key takes a while on purpose) and the window is built: they
+    // are ready when the greeting and the battle are set up.
+    PreloadPictures(SplashWindow::PictureFiles() +
+                    QStringList{QString::fromLatin1(Battlefield::MapPictureFile),
+                                QString::fromLatin1(Battlefield::TerrainPictureFile)});
+    // So is the system's font list, which the first text laid out would otherwise wait for.
+    if (!m_fontsLoading.valid()) {
+        try {
+            m_fontsLoading = std::async(std::launch::async, [] { QFontDatabase::families(); });
+        } catch (const std::system_error&) {
+            // No thread to be had: the first text fills the list as it always did.
+        }
+    }
     if (!modDatabase::OpenGameDatabase()) {
         ShowMessage(QStringLiteral("Error opening game database."));
         return false;
@@ -63,6 +75,11 @@ bool Application::Initialize()
 
 void Application::EventClose()
 {
+    // Nothing started at the opening may outlive Qt's application object.
+    if (m_fontsLoading.valid()) {
+        m_fontsLoading.wait();
+    }
+    FinishReadingAhead();
     if (m_appMutex) {
         m_appMutex->Leave();
         m_appMutex.reset();

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <future>
 #include <memory>
 
 class Application {
@@ -19,10 +20,12 @@ public:
     // The opening of the program: takes the single-instance lock "DunsmarrowMutex", then
     // Initialize. False when the program must quit with status -1; the player has been told why.
     bool EventOpen();
-    // Opens the game database (false after "Error opening game database."), turns debug logging
-    // off and has the program quit when its last window closes.
+    // Starts reading the fonts and the first pictures ahead on other threads, opens the game
+    // database (false after "Error opening game database."), turns debug logging off and has the
+    // program quit when its last window closes.
     bool Initialize();
-    // The closing of the program: releases the lock and closes the game database.
+    // The closing of the program: waits for what the opening read ahead on other threads (fonts,
+    // pictures), releases the lock and closes the game database.
     void EventClose();
 
     // What the player is told when the lock could not be taken: another copy runs, or the
@@ -34,4 +37,6 @@ public:
 
 private:
     std::unique_ptr<SingleInstanceLock> m_appMutex;
+    // The font database being filled on another thread at start-up; waited for at closing.
+    std::future<void> m_fontsLoading;
 };

@@ -192,14 +192,19 @@ void ForgetPicture(const QString& fileName)
     }
 }
 
-void ClearPictureCache()
+void FinishReadingAhead()
 {
     std::vector<std::future<void>> readers;
     {
         std::lock_guard<std::mutex> guard(g_cacheMutex);
         readers.swap(g_readers);
     }
-    readers.clear(); // joins the threads reading ahead
+    readers.clear(); // joins the threads
+}
+
+void ClearPictureCache()
+{
+    FinishReadingAhead();
     std::lock_guard<std::mutex> guard(g_cacheMutex);
     g_pictures.clear();
     g_masked.clear();

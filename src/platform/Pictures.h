@@ -13,6 +13,9 @@ QImage LoadPicture(const QString& fileName);
 // returns at once: a later LoadPicture of one of them waits for its reading instead of reading
 // the file again.
 void PreloadPictures(const QStringList& fileNames);
+// Waits until the pictures read ahead are read. The application calls it as it closes: Qt's
+// picture readers must not outlive Qt's application object.
+void FinishReadingAhead();
 // The picture in ARGB32 with the mask's grey as transparency: black opaque, white transparent,
 // grey g gives alpha 255 - g. Without the mask the picture is opaque; null without the picture.
 QImage LoadPictureWithMask(const QString& fileName, const QString& maskName);

@@ -8,6 +8,7 @@
 #include "foundation/modLog.h"
 #include "mainwindow/PictureCanvas.h"
 #include "mapview/clsSound.h"
+#include "platform/Pictures.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -103,6 +104,27 @@ TEST(SplashWindow, StartUpShowsItForASettingOfOneOrNoRow)
         ScriptedWindows windows;
         EXPECT_EQ(SplashWindow::ShowAtStartup(), c.shown) << c.rows;
         EXPECT_EQ(windows.Shown().size(), c.shown ? 1u : 0u) << c.rows;
+    }
+}
+
+TEST(SplashWindow, ItsPicturesAreLetGoOnceTheGreetingIsOverOrNotShown)
+{
+    for (const char* rows : {"INSERT INTO GeneralPreferences VALUES (0, 1);", "INSERT INTO GeneralPreferences VALUES (0, 0);"}) {
+        SettingsDatabase settings(rows);
+        ShippedPictures pictures; // after the database, which has a folder of its own
+        ScriptedWindows windows;
+        // Read ahead as the start-up does; a copy of each kept here.
+        PreloadPictures(SplashWindow::PictureFiles());
+        std::vector<QImage> copies;
+        for (const QString& file : SplashWindow::PictureFiles()) {
+            copies.push_back(LoadPicture(file));
+            ASSERT_FALSE(copies.back().isNull()) << file.toStdString();
+        }
+        SplashWindow::ShowAtStartup();
+        // Only the copies taken here hold the pictures now.
+        for (const QImage& copy : copies) {
+            EXPECT_TRUE(copy.isDetached()) << rows;
+        }
     }
 }
 
