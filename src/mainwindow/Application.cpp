@@ -15,6 +15,10 @@
 
 #include <system_error>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 QString Application::LockRefusal(const SingleInstanceLock& lock)
 {
     if (lock.LastFailure() == SingleInstanceLock::Failure::FolderNotWritable) {
@@ -68,6 +72,12 @@ bool Application::Initialize()
     // The splash screen greets the player when the preferences ask for it; start-up goes on
     // once it has closed.
     CatchAndLog([] { SplashWindow::ShowAtStartup(); });
+#ifdef __GLIBC__
+    // The greeting's pictures were read on another thread, so their memory, let go with the
+    // greeting, lies in that thread's own heap, where the rest of the game would not reuse it:
+    // it goes back to the system.
+    malloc_trim(0);
+#endif
     App::SetDebug(false);
     QApplication::setQuitOnLastWindowClosed(true);
     return true;
