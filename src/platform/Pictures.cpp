@@ -49,6 +49,8 @@ struct Reading {
         } catch (...) {
             promise.set_exception(std::current_exception());
         }
+        // The picture is the cache's and its callers' from here on.
+        promise = {};
     }
 };
 

@@ -121,6 +121,7 @@ TEST(SplashWindow, ItsPicturesAreLetGoOnceTheGreetingIsOverOrNotShown)
             ASSERT_FALSE(copies.back().isNull()) << file.toStdString();
         }
         SplashWindow::ShowAtStartup();
+        FinishReadingAhead(); // the reading thread has let go of what it read
         // Only the copies taken here hold the pictures now.
         for (const QImage& copy : copies) {
             EXPECT_TRUE(copy.isDetached()) << rows;

@@ -87,6 +87,7 @@ TEST_F(ResourceFolder, PicturesReadAheadAreTheOnesLoadedAndForgottenOnesAreReadA
     EXPECT_EQ(LoadPictureWithMask(QStringLiteral("map.bmp"), topo).pixel(0, 0), qRgba(200, 200, 200, 255 - 45));
     EXPECT_EQ(LoadPictureWithMask(topo, QStringLiteral("map.bmp")).pixel(0, 0), qRgba(0, 90, 0, 255 - 200));
     EXPECT_EQ(map.pixel(0, 0), qRgb(30, 120, 30));
+    FinishReadingAhead(); // the reading thread has let go of what it read
     EXPECT_TRUE(map.isDetached());
 }
 
