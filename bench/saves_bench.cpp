@@ -56,7 +56,7 @@ public:
     Battle& GameBattle() { return m_battle; }
     int32_t UnitCount()
     {
-        std::lock_guard<std::mutex> guard(m_map.BattleMutex());
+        BattleLock guard(m_map.BattleMutex());
         return m_map.UnitObjectCount() + 1;
     }
     // A save in the middle of the file.

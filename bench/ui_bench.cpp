@@ -76,7 +76,7 @@ void BM_PaintWholeScenario(benchmark::State& state)
     HeadlessScreen screen;
     Battle battle(map, screen);
     {
-        std::lock_guard guard(map.BattleMutex());
+        BattleLock guard(map.BattleMutex());
         map.Initialize();
         battle.LoadUnits(DateTime::FromFields(1863, 6, 30, 0, 0, 0), DateTime::FromFields(1863, 7, 4, 0, 0, 0));
     }
@@ -132,7 +132,7 @@ void BM_UpdateUnitsWholeScenario(benchmark::State& state)
     MainWindow window;
     Battlefield& map = window.Map();
     {
-        std::lock_guard guard(map.BattleMutex());
+        BattleLock guard(map.BattleMutex());
         map.Initialize();
         window.GameBattle().LoadUnits(DateTime::FromFields(1863, 6, 30, 0, 0, 0),
                                       DateTime::FromFields(1863, 7, 4, 0, 0, 0));

@@ -11,6 +11,7 @@
 // reads the battlefield takes the mutex itself.
 
 #include "battleflow/TimelineDates.h"
+#include "foundation/BattleMutex.h"
 #include "platform/DateTime.h"
 
 #include <atomic>
@@ -154,15 +155,13 @@ public:
     // Arrivals after the arrival mark up to the clock; the mark then moves to the clock.
     void CheckForNewUnits();
     // Places every unit arriving after `from` up to `to`; true when the window held a row.
-    // The caller holds the battle mutex.
-    bool LoadUnits(const DateTime& from, const DateTime& to);
+    bool LoadUnits(const DateTime& from, const DateTime& to) REQUIRES(BattleData);
     // Base speed of the headquarters `id`: that of its first brigade, else 5.
     double LoadSpeed(int32_t id);
     // Scheduled orders after the order mark up to the clock; the mark then moves to the clock.
     void CheckForNewOrders();
-    // Issues every order dated after `from` up to `to`; true when the window held a row. The
-    // caller holds the battle mutex.
-    bool LoadOrders(const DateTime& from, const DateTime& to);
+    // Issues every order dated after `from` up to `to`; true when the window held a row.
+    bool LoadOrders(const DateTime& from, const DateTime& to) REQUIRES(BattleData);
     // Jumps over the night once the clock has passed twelve hours after the day mark.
     void CheckForDayChange();
     // The small built-in order of battle (28 units), placed without the database.
@@ -204,10 +203,10 @@ public:
     Semaphore* ControlSemaphore() { return m_controlSemaphore.get(); }
 
 private:
-    void CheckForNewUnitsHeld();
-    void CheckForNewOrdersHeld();
+    void CheckForNewUnitsHeld() REQUIRES(BattleData);
+    void CheckForNewOrdersHeld() REQUIRES(BattleData);
     // Builds, announces and places the unit of one arrival row and its InitialUnits row.
-    void PlaceArrival(const RecordSet& arrival, const RecordSet& unitRow);
+    void PlaceArrival(const RecordSet& arrival, const RecordSet& unitRow) REQUIRES(BattleData);
     void PublishClock();
 
     Battlefield& m_map;

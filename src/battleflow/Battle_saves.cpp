@@ -132,9 +132,10 @@ auto ReadPart(const clsUnitObject& unit, const std::string& what, Read&& read) -
 }
 
 RestoredUnit ReadUnit(Battlefield& map, Database& database, int32_t saveID, const RecordSet& row)
+    REQUIRES(BattleData)
 {
     RestoredUnit restored;
-    restored.unit = ReadPart(UnitRowName(row), [&] {
+    restored.unit = ReadPart(UnitRowName(row), [&]() REQUIRES(BattleData) {
         loadcheck::CheckSavedUnitRow(row);
         auto unit = std::make_shared<clsUnitObject>(
             &map, row.Field("GeoEntityID").IntegerValue(), row.Field("Type").IntegerValue(),
@@ -210,17 +211,20 @@ int32_t Battle::SaveGame()
             gameRow.Column("Hour", m_date.Hour());
             gameRow.Column("Minute", m_date.Minute());
             gameRow.Column("Second", m_date.Second());
-            gameRow.Column("SideToPlay", m_map.SideToPlay());
-            bool written = database->InsertRecord("SavedGames", gameRow);
-            if (written) {
-                std::lock_guard<std::mutex> battle(m_map.BattleMutex());
-                Battlefield::RosterLock roster = m_map.LockUnits();
-                for (int32_t i = 0; written && i <= m_map.UnitObjectCount(); ++i) {
-                    const std::shared_ptr<clsUnitObject> unit = m_map.UnitObject(i);
-                    written = unit == nullptr || unit->Save(saveID, *database);
-                    YieldToScheduler();
+            bool written = false;
+            {
+                BattleLock battle(m_map.BattleMutex());
+                gameRow.Column("SideToPlay", m_map.SideToPlay());
+                written = database->InsertRecord("SavedGames", gameRow);
+                if (written) {
+                    Battlefield::RosterLock roster = m_map.LockUnits();
+                    for (int32_t i = 0; written && i <= m_map.UnitObjectCount(); ++i) {
+                        const std::shared_ptr<clsUnitObject> unit = m_map.UnitObject(i);
+                        written = unit == nullptr || unit->Save(saveID, *database);
+                        YieldToScheduler();
+                    }
+                    m_map.UnlockUnits(roster);
                 }
-                m_map.UnlockUnits(roster);
             }
             if (written) {
                 written = save.Commit();
@@ -253,7 +257,7 @@ bool Battle::RestoreGame(int32_t saveID)
     bool restored = false;
     int32_t side = 0;
     {
-        std::lock_guard<std::mutex> battle(m_map.BattleMutex());
+        BattleLock battle(m_map.BattleMutex());
         const std::unique_ptr<RecordSet> game = database->SQLSelect(
             "SELECT * FROM SavedGames WHERE SaveID = ?1 ORDER BY rowid", {int64_t{saveID}});
         if (modDatabase::IsValidRSwRecord(game)) {

@@ -25,13 +25,13 @@ bool IsArtillery(const clsUnitObject& unit)
     return unit.Type() == UnitType::Artillery;
 }
 
-bool IsLivingEnemy(const clsUnitObject& unit, const clsUnitObject& candidate)
+bool IsLivingEnemy(const clsUnitObject& unit, const clsUnitObject& candidate) REQUIRES(BattleData)
 {
     return !candidate.IsDead() && !modUnitObject::IsFriend(unit, candidate);
 }
 
 // The heading straight away from one enemy: the heading towards it turned through 180 degrees.
-int32_t HeadingAwayFrom(const clsUnitObject& unit, const clsUnitObject& enemy)
+int32_t HeadingAwayFrom(const clsUnitObject& unit, const clsUnitObject& enemy) REQUIRES(BattleData)
 {
     const int32_t bearing = modGIS::CalculateBearing(unit.Heading(), unit.Latitude(),
                                                      unit.Longitude(), enemy.Latitude(),

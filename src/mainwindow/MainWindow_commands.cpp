@@ -127,7 +127,7 @@ bool MainWindow::ProcessCommand(const QString& command)
 {
     if (const Row* row = Commands::Match(command)) {
         {
-            std::lock_guard battle(m_battlefield->BattleMutex());
+            BattleLock battle(m_battlefield->BattleMutex());
             CarryOut(*m_gameMap, *row);
         }
         SetMapCursor(*m_gameMap, row->cursor);
@@ -151,12 +151,12 @@ bool MainWindow::ProcessCommand(const QString& command)
         // key is held (the clock stands still meanwhile).
         const QPoint to = MapMousePosition();
         {
-            std::lock_guard battle(m_battlefield->BattleMutex());
+            BattleLock battle(m_battlefield->BattleMutex());
             m_gameMap->AddUnitWaypoint(to.x(), to.y(), m_battlefield->TerrainSurface());
         }
         const QPoint stake = MapMousePosition();
         m_gameMap->SetStake(stake.x(), stake.y());
-        std::lock_guard battle(m_battlefield->BattleMutex());
+        BattleLock battle(m_battlefield->BattleMutex());
         m_gameMap->GameMapState(Commands::ChainOfWaypoints);
         return true;
     }
@@ -166,7 +166,7 @@ bool MainWindow::ProcessCommand(const QString& command)
     switch (command.at(0).unicode()) {
     case Commands::Escape: {
         {
-            std::lock_guard battle(m_battlefield->BattleMutex());
+            BattleLock battle(m_battlefield->BattleMutex());
             m_gameMap->DeselectAllUnits();
             m_gameMap->GameMapState(Commands::Idle);
         }
@@ -200,7 +200,7 @@ void MainWindow::Event_KeyUp(const QString& key)
     // Releasing the key of a move, attack, heading or defend order leaves its gesture armed;
     // releasing any other key ends whatever the map was doing.
     if (!Commands::KeepsGestureOnRelease(key)) {
-        std::lock_guard battle(m_battlefield->BattleMutex());
+        BattleLock battle(m_battlefield->BattleMutex());
         m_gameMap->GameMapState(Commands::Idle);
     }
 }

@@ -86,7 +86,8 @@ bool MainWindow::MenuCommand(const QString& itemName)
             continue;
         }
         bool handled = false;
-        CatchAndLog([&] { handled = (this->*handler)(); });
+        const auto command = handler; // a lambda may not capture a structured binding in Clang 14
+        CatchAndLog([&] { handled = (this->*command)(); });
         // A quit item that no handler claims quits the application.
         if (!handled && MainMenuBar::Kind(m_mainMenuBar->Item(name)) == MainMenuBar::ItemKind::Quit) {
             QuitApplication();

@@ -280,7 +280,7 @@ void MapCanvas::SetDisplaySubordinateUnits(bool on)
 void MapCanvas::Paint(QPainter& g)
 {
     ++NumTimesDrawn;
-    std::lock_guard battle(m_map.BattleMutex());
+    BattleLock battle(m_map.BattleMutex());
     DrawMapPicture(g);
     DrawAllUnits(g);
     DrawAllUnitsWaypoints(g);

@@ -306,7 +306,7 @@ bool MapCanvas::GameMap_MouseDown(int32_t x, int32_t y)
     bool follow = false;
     bool selected = false;
     {
-        std::lock_guard battle(m_map.BattleMutex());
+        BattleLock battle(m_map.BattleMutex());
         const int32_t state = m_map.GameMapState();
         if (state == Gesture::MoveArmed || state == Gesture::AimArmed || state == Gesture::HeadingArmed) {
             // The armed order is now being dragged; the selection stays as it is.
@@ -345,7 +345,7 @@ void MapCanvas::GameMap_MouseDrag(int32_t x, int32_t y)
         ClearFeedback();
     }
     {
-        std::lock_guard battle(m_map.BattleMutex());
+        BattleLock battle(m_map.BattleMutex());
         switch (m_map.GameMapState()) {
         case Gesture::HeadingDragged:
             DrawLineFromSelectedUnits(x, y, Blue);
@@ -378,7 +378,7 @@ void MapCanvas::GameMap_MouseUp(int32_t x, int32_t y)
 {
     std::optional<QString> refusal;
     {
-        std::lock_guard battle(m_map.BattleMutex());
+        BattleLock battle(m_map.BattleMutex());
         ClearFeedback();
         // Each step tests the state as the one before left it; a step only ever leaves the state
         // 2 or 0, on which no later step acts.
@@ -444,7 +444,7 @@ void MapCanvas::GameMap_MouseUp(int32_t x, int32_t y)
 void MapCanvas::GameMap_DoubleClick(int32_t, int32_t)
 {
     {
-        std::lock_guard battle(m_map.BattleMutex());
+        BattleLock battle(m_map.BattleMutex());
         DeselectAllUnits();
         m_map.GameMapState(Gesture::Idle);
     }

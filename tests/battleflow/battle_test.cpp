@@ -44,7 +44,7 @@ TEST_F(BattleTest, StartsPausedAtTheOpeningMomentWithTheWelcomeLast)
               (std::vector<std::string>{
                   "Sir, Union forces, Iron Brigade, have arrived on the battlefield.",
                   "Sir, welcome to Dunsmarrow ..."}));
-    std::lock_guard<std::mutex> lock(m_map->BattleMutex());
+    BattleLock lock(m_map->BattleMutex());
     EXPECT_EQ(m_map->SideToPlay(), 1);
 }
 

@@ -373,7 +373,7 @@ TEST_F(SavesTest, AfterARestoreTheNightFallsAtTwentyOClock)
     std::string report;
     m_saves.SetOnStatus([&] {
         evenings.push_back(m_battle->GameDate());
-        std::lock_guard<std::mutex> battle(m_map->BattleMutex());
+        BattleLock battle(m_map->BattleMutex());
         const BattleOutcome::Outcome outcome = BattleOutcome::Judge(*m_map, m_battle->GameDate());
         report = BattleOutcome::StatusText(outcome.Winner, outcome.Day, outcome.ObjectiveThreatened);
     });

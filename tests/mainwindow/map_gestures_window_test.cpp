@@ -26,7 +26,7 @@ TEST_F(MapGesturesInWindow, APickOnTheMapFollowsTheWindowsSelectionFilter)
     auto headquarters = AddUnit(SideCode::Union, UnitType::Headquarters, 100, 100, false);
     auto brigade = AddUnit(SideCode::Union, UnitType::Infantry, 300, 300, false);
     {
-        std::lock_guard battle(Map().BattleMutex());
+        BattleLock battle(Map().BattleMutex());
         brigade->SetParentUnitID(headquarters->ID());
     }
     for (const int32_t filter : {1, 2}) {
@@ -51,7 +51,7 @@ TEST_F(MapGesturesInWindow, TheClockStandsStillWhileAMoveIsDragged)
     Release({250, 250});
     EXPECT_FALSE(m_window->IsDrawingMove());
     EXPECT_TRUE(SelectedIDs().empty());
-    std::lock_guard battle(Map().BattleMutex());
+    BattleLock battle(Map().BattleMutex());
     EXPECT_EQ(unit->WaypointCount(), 0);
 }
 

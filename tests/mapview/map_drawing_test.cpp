@@ -50,7 +50,7 @@ protected:
     {
         SetAppFolder(testsupport::RunDir());
         {
-            std::lock_guard battle(m_map.BattleMutex());
+            BattleLock battle(m_map.BattleMutex());
             m_map.Initialize();
         }
         ASSERT_FALSE(m_map.MapPicture().isNull()) << "the shipped map picture";
@@ -72,7 +72,7 @@ protected:
     // no type picture unless asked, so its inside shows the side's colour.
     std::shared_ptr<clsUnitObject> AddUnit(int side, int x, int y, int heading, int type = 0, int echelon = 0)
     {
-        std::lock_guard battle(m_map.BattleMutex());
+        BattleLock battle(m_map.BattleMutex());
         auto unit = std::make_shared<clsUnitObject>(&m_map, side, type, echelon, m_map.XAsLongitude(x + 0.5),
                                                     m_map.YAsLatitude(y + 0.5));
         unit->SetMen(500);
@@ -114,7 +114,7 @@ TEST_F(MapDrawingTest, UnitsShowTheirSideOutlineAndFacing)
     AddUnit(2, 300, 100, 0);  // facing north: the top edge
     auto hidden = AddUnit(1, 400, 100, 0);
     {
-        std::lock_guard battle(m_map.BattleMutex());
+        BattleLock battle(m_map.BattleMutex());
         hidden->SetVisible(false);
     }
     const QImage image = Render();
@@ -148,7 +148,7 @@ TEST_F(MapDrawingTest, WaypointLegsOrangeFromTheUnitThenYellow)
 {
     auto unit = AddUnit(1, 100, 300, 90);
     {
-        std::lock_guard battle(m_map.BattleMutex());
+        BattleLock battle(m_map.BattleMutex());
         // The first leg's stored origin lies elsewhere: it is drawn from where the unit stands.
         unit->PushWaypoint({At(50, 500), At(200, 300), 1.0});
         unit->PushWaypoint({At(200, 300), At(200, 400), 1.0});
@@ -168,7 +168,7 @@ TEST_F(MapDrawingTest, AimPointsAreCircledAndJoinedToTheirGuns)
 {
     auto gun = AddUnit(1, 400, 300, 90, 3, 2);
     {
-        std::lock_guard battle(m_map.BattleMutex());
+        BattleLock battle(m_map.BattleMutex());
         gun->SetAimPoint(At(450, 450));
         gun->SetAimPointSet(true);
     }
@@ -192,7 +192,7 @@ TEST_F(MapDrawingTest, ASelectedHeadquartersCirclesTheUnitsDirectlyUnderIt)
     auto hiddenSubordinate = AddUnit(1, 250, 450, 0);
     auto otherSubordinate = AddUnit(1, 400, 450, 0);
     {
-        std::lock_guard battle(m_map.BattleMutex());
+        BattleLock battle(m_map.BattleMutex());
         selectedHq->SetID(7);
         selectedHq->SetSelected(true);
         otherHq->SetID(8);
@@ -219,7 +219,7 @@ TEST_F(MapDrawingTest, OnALargerMapUnitsSpreadButKeepTheirSize)
     EXPECT_EQ(unit->X(), 100) << "the battle's pixels stay";
     const QImage image = Render();
     {
-        std::lock_guard battle(m_map.BattleMutex());
+        BattleLock battle(m_map.BattleMutex());
         unit->SetVisible(false);
     }
     const QImage ground = Render();
@@ -240,7 +240,7 @@ TEST_F(MapDrawingTest, AFallenUnitBearsTheDeadMarkerOnePixelIn)
     auto unit = AddUnit(1, 200, 200, 0);
     const QImage alive = Render();
     {
-        std::lock_guard battle(m_map.BattleMutex());
+        BattleLock battle(m_map.BattleMutex());
         unit->SetDead(500); // takes it off the map ...
         unit->SetVisible(true); // ... so show it again to see the marker
     }
@@ -274,7 +274,7 @@ TEST_F(MapDrawingTest, CommanderNamesStandAboveVisibleUnitsWhenAskedFor)
     auto unit = AddUnit(1, 200, 300, 0);
     auto hidden = AddUnit(1, 400, 300, 0);
     {
-        std::lock_guard battle(m_map.BattleMutex());
+        BattleLock battle(m_map.BattleMutex());
         unit->SetCommanderName("Gen. Hall");
         hidden->SetCommanderName("Gen. Hall");
         hidden->SetVisible(false);

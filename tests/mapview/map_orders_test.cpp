@@ -34,7 +34,7 @@ TEST_F(MapOrders, FiringAtWillUnlimbersMovingBatteriesOnly)
         ClearRoster();
         auto unit = AddUnit(7, c.type, 100, 100);
         auto bystander = AddUnit(8, UnitType::Artillery, 200, 100);
-        std::lock_guard battle(m_map.BattleMutex());
+        BattleLock battle(m_map.BattleMutex());
         for (const auto& u : {unit, bystander}) {
             u->SetPosture(c.posture);
             u->PushWaypoint(m_map.CreateWaypoint(100, 100, 300, 300));
@@ -65,7 +65,7 @@ TEST_F(MapOrders, EachOrderReachesTheSelectedUnitsOfItsKindOnly)
     auto foot = AddUnit(1, UnitType::Infantry, 100, 100);
     auto gun = AddUnit(2, UnitType::Artillery, 150, 100);
     auto idle = AddUnit(3, UnitType::Infantry, 200, 100);
-    std::lock_guard battle(m_map.BattleMutex());
+    BattleLock battle(m_map.BattleMutex());
     for (const auto& u : {foot, gun, idle}) {
         u->SetHeading(45);
         u->SetShellType(ShellKind::Canister);
@@ -111,7 +111,7 @@ TEST_F(MapOrders, DisengagingTakesOnlyTheSelectedUnitsInCombatOutOfTheirFight)
     auto engaged = AddUnit(1, UnitType::Infantry, 100, 100);
     auto calm = AddUnit(2, UnitType::Infantry, 150, 100);
     auto enemy = AddUnit(3, UnitType::Infantry, 130, 120, SideCode::Confederate);
-    std::lock_guard battle(m_map.BattleMutex());
+    BattleLock battle(m_map.BattleMutex());
     engaged->SetWeaponRange(0.1);
     auto situation = std::make_shared<clsSituation>(&m_map);
     for (const auto& u : {engaged, enemy}) {
@@ -141,7 +141,7 @@ TEST_F(MapOrders, AimPointsAreGivenInFormationAroundTheLeadingUnit)
     auto right = AddUnit(2, UnitType::Artillery, 120, 100);
     auto below = AddUnit(3, UnitType::Artillery, 100, 130);
     auto other = AddUnit(4, UnitType::Artillery, 300, 300);
-    std::lock_guard battle(m_map.BattleMutex());
+    BattleLock battle(m_map.BattleMutex());
     m_canvas.SetAimPoint(300, 200);
     EXPECT_FALSE(base->AimPointSet()) << "no leader, no aim";
 
@@ -163,7 +163,7 @@ TEST_F(MapOrders, NewLegsKeepTheFormationAndGoOnFromWhereTheLastOnesEnded)
     auto base = AddUnit(1, UnitType::Infantry, 100, 100);
     auto follower = AddUnit(2, UnitType::Infantry, 120, 100);
     auto straggler = AddUnit(3, UnitType::Cavalry, 100, 140);
-    std::lock_guard battle(m_map.BattleMutex());
+    BattleLock battle(m_map.BattleMutex());
     const auto surface = m_map.TerrainSurface();
     m_canvas.AddUnitWaypoint(300, 200, surface);
     EXPECT_FALSE(base->HasWaypoints()) << "no leader, no legs";
@@ -222,7 +222,7 @@ TEST_F(MapOrders, OnALargerOrSmallerMapOrdersLandOnTheSameGround)
         m_canvas.resize(size, size);
         const double zoom = m_canvas.View().ZoomXFactor();
         const auto onScreen = [zoom](int x, int y) { return QPoint(ToInt32(x * zoom), ToInt32(y * zoom)); };
-        std::lock_guard battle(m_map.BattleMutex());
+        BattleLock battle(m_map.BattleMutex());
         // The units are picked where the map shows them, in squares of their pictures' size.
         const QPoint leader = onScreen(100, 100);
         EXPECT_EQ(m_canvas.UnitObjectAt(leader.x() - 10, leader.y() + 10), base);
