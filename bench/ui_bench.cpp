@@ -136,8 +136,8 @@ void BM_UpdateUnitsWholeScenario(benchmark::State& state)
         map.Initialize();
         window.GameBattle().LoadUnits(DateTime::FromFields(1863, 6, 30, 0, 0, 0),
                                       DateTime::FromFields(1863, 7, 4, 0, 0, 0));
-        for (int32_t i = 0; i <= map.UnitObjectCount(); ++i) {
-            map.UnitObject(i)->SetSelected(state.range(0) != 0);
+        for (int32_t i = 0; i <= map.UnitObjectCount() && state.range(0) != 0; ++i) {
+            window.GameMap()->UnitSelection().Add(map.UnitObject(i));
         }
     }
     window.ProcessDisplayOption(state.range(0) == 2 ? 3 : 0);

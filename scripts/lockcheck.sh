@@ -4,23 +4,23 @@
 # battles without the lock) with Clang's thread-safety analysis, every finding an error. Then it
 # proves that the check bites: a file that calls a model operation without the battle mutex must
 # fail to compile.
-# Reuses the data files of the normal build in build/ (run ./test.sh first), so that it generates
-# nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/common.sh
 
-DUNSMARROW_PACKAGES="clang" install_missing_packages
+DUNSMARROW_PACKAGES="$DUNSMARROW_PACKAGES clang" install_missing_packages
 
 dir=build-lockcheck
 checks="-Wthread-safety -Werror=thread-safety"
 if [ ! -f "$dir/build.ninja" ]; then
     # Unity batches at -O0: the analysis needs no optimisation, and two cores compile a few big
-    # files quicker than many small ones.
+    # files quicker than many small ones. Nothing is linked or run, so no data files are made:
+    # the build "copies" them from an empty folder.
+    mkdir -p "$dir/no-data"
     CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja \
         -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16 \
         -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O0" "-DCMAKE_CXX_FLAGS=$checks" \
-        -DDUNSMARROW_TESTS=OFF -DDUNSMARROW_BENCH=ON "-DDUNSMARROW_PREBUILT_DATA=$PWD/build/run"
+        -DDUNSMARROW_TESTS=OFF -DDUNSMARROW_BENCH=ON "-DDUNSMARROW_PREBUILT_DATA=$PWD/$dir/no-data"
 fi
 # Only compiled, never linked: the objects of the targets under src/ and of the runner.
 mapfile -t objects < <(ninja -C "$dir" -t targets all |
@@ -31,8 +31,9 @@ if [ ${#objects[@]} -eq 0 ]; then
 fi
 ninja -C "$dir" -j "$(build_jobs)" "${objects[@]}"
 
-# The check has teeth: each of these calls a model operation without the lock, and must not
-# compile. The flags are those of the model's own files.
+# The check has teeth: each file in tests/lockcheck/ uses the battle without the battle mutex on
+# its line marked "unlocked", and must fail to compile there, for the lock alone. The flags are
+# those of the model's own files.
 model_setting() {
     awk -v key="$1" '/^build src\/CMakeFiles\/dunsmarrow_model\.dir\// { inside = 1; next }
         inside && /^build / { exit }
@@ -47,7 +48,6 @@ for probe in tests/lockcheck/*.cpp; do
         echo "lockcheck: $probe compiled, but it uses the battle without the battle mutex" >&2
         exit 1
     fi
-    # The errors must be the lock's, each on a line that expects one.
     expected=$(grep -n '// unlocked$' "$probe" | cut -d: -f1 | sort -n | tr '\n' ' ')
     found=$(sed -n -E "s#^$probe:([0-9]+):[0-9]+: error: .*\[-Werror,-Wthread-safety[a-z-]*\]\$#\1#p" \
         "$dir/probe.log" | sort -n -u | tr '\n' ' ')

@@ -192,7 +192,7 @@ void Battle::RunGame()
     try {
         // The clock stands still while the player draws a move, and while the game thread is
         // still computing the previous tick.
-        if (m_screen.IsDrawingMove()) {
+        if (m_bMoveBeingDrawn) {
             return;
         }
         if (m_state->GameThreadRunning()) {

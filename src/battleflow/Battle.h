@@ -44,8 +44,6 @@ class BattleScreen {
 public:
     virtual ~BattleScreen() = default;
 
-    // A move is being dragged or a chain of waypoints laid on the map: the clock stands still.
-    virtual bool IsDrawingMove() const = 0;
     // The speed slider, 1 to 60: a tick moves the clock 1.2 game seconds per step.
     virtual int SpeedSetting() const = 0;
     // The clock stops (starts): the tick timer goes off (on) and the screen shows the state.
@@ -126,6 +124,10 @@ public:
     // --- The tick ----------------------------------------------------------------------------
     // One tick of the game clock; never lets an error escape.
     void RunGame();
+    // The player is drawing a move or laying a chain of waypoints on the map: the clock stands
+    // still, no tick at all, until the view says the drawing has ended.
+    void SetMoveBeingDrawn(bool drawing) { m_bMoveBeingDrawn = drawing; }
+    bool MoveBeingDrawn() const { return m_bMoveBeingDrawn; }
     // Waits until the game thread has finished the tick it is computing (returns at once when
     // none is running).
     void WaitForTickEnd();
@@ -217,6 +219,7 @@ private:
     // Dispatches taken from the shared queue but not yet shown (user-interface thread only).
     std::deque<std::string> m_pendingMessages;
     std::atomic<bool> m_bRunning{false};
+    bool m_bMoveBeingDrawn = false;
     DateTime m_date;
     DateTime m_dateLastCheckedUnits;
     DateTime m_dateLastCheckedOrders;

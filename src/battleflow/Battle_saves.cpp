@@ -101,8 +101,9 @@ struct RestoredUnit {
 
 // Reads one part of a saved game; a part that cannot be read, or holds a value the game cannot
 // hold, is named in the error, so that the player learns what of the save is damaged.
+// (The attribute leads: the checker does not see one after a trailing return type.)
 template <typename Read>
-auto ReadPart(const std::string& what, Read&& read) -> decltype(read())
+REQUIRES(BattleData) auto ReadPart(const std::string& what, Read&& read) -> decltype(read())
 {
     try {
         return read();
@@ -125,7 +126,8 @@ std::string UnitRowName(const RecordSet& row)
 }
 
 template <typename Read>
-auto ReadPart(const clsUnitObject& unit, const std::string& what, Read&& read) -> decltype(read())
+REQUIRES(BattleData) auto ReadPart(const clsUnitObject& unit, const std::string& what, Read&& read)
+    -> decltype(read())
 {
     return ReadPart(what + " " + unit.Name() + " (unit " + std::to_string(unit.ID()) + ")",
                     std::forward<Read>(read));

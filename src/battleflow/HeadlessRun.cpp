@@ -397,10 +397,23 @@ HeadlessRunResult RunHeadlessBattle(const HeadlessRunOptions& options)
         if (options.tickLimit > 0) {
             tickLimit = std::min(tickLimit, options.tickLimit);
         }
+        // The player's orders by their tick, those of one tick in the order given.
+        std::vector<ScheduledPlayerOrder> orders = options.playerOrders;
+        std::stable_sort(orders.begin(), orders.end(), [](const auto& a, const auto& b) {
+            return a.afterTicks < b.afterTicks;
+        });
+        auto nextOrder = orders.begin();
         while (opened && static_cast<int>(result.days.size()) < options.days &&
                result.ticks < tickLimit) {
             if (!battle.Running()) {
                 battle.RespondToGoStop(true);
+            }
+            for (; nextOrder != orders.end() && nextOrder->afterTicks <= result.ticks; ++nextOrder) {
+                BattleLock lock(map.BattleMutex());
+                const PlayerOrders::Outcome outcome = PlayerOrders::Apply(map, nextOrder->order);
+                if (!outcome.Given()) {
+                    result.refusedOrders.push_back(outcome.refusal);
+                }
             }
             const DateTime before = battle.GameDate();
             battle.RunGame();

@@ -4,6 +4,7 @@
 // runner prints what this returns; the tests check it.
 
 #include "foundation/BattleMutex.h"
+#include "units/PlayerOrder.h"
 
 #include <QString>
 
@@ -12,6 +13,13 @@
 #include <vector>
 
 class Battlefield;
+
+// A player's order and when it is given: just before the tick that follows `afterTicks` ticks
+// (0: before the first tick, once the opening's arrivals are on the map).
+struct ScheduledPlayerOrder {
+    int64_t afterTicks = 0;
+    PlayerOrder order;
+};
 
 struct HeadlessRunOptions {
     // The speed slider, 1 to 60 (60: 72 game seconds a tick, 600 ticks a day).
@@ -32,6 +40,9 @@ struct HeadlessRunOptions {
     // Lockstep: each tick is computed before the screen's side of it, so the same options give
     // the same battle. Without it the two sides of a tick run at the same time, as in play.
     bool lockstep = true;
+    // The player's orders, given through the battle's order path as a player would give them,
+    // those due at the same tick in the order listed.
+    std::vector<ScheduledPlayerOrder> playerOrders;
     // The folder that holds "game.data", "game.key" and "resources/". The run works on a copy
     // of the database in a temporary folder, never on this one.
     QString runFolder;
@@ -81,6 +92,7 @@ struct HeadlessRunResult {
     int64_t ticks = 0;
     double seconds = 0;             // wall-clock time of the whole run
     uint64_t checksum = 0;
+    std::vector<std::string> refusedOrders; // what the player was told of each refused order
     std::vector<std::string> brokenState; // empty when the final state is sound
 };
 

@@ -12,7 +12,6 @@ class HeadlessScreen : public BattleScreen {
 public:
     explicit HeadlessScreen(int speedSetting = 1) : m_nSpeed(speedSetting) {}
 
-    bool IsDrawingMove() const override { return m_bDrawingMove; }
     int SpeedSetting() const override { return m_nSpeed; }
     void Pause() override { m_bTimerOn = false; }
     void Resume() override { m_bTimerOn = true; }
@@ -43,7 +42,6 @@ public:
     void ShowMessage(const std::string& text) override { m_messages.push_back(text); }
 
     void SetSpeedSetting(int speed) { m_nSpeed = speed; }
-    void SetDrawingMove(bool drawing) { m_bDrawingMove = drawing; }
     // Long runs count the dispatches without keeping them.
     void SetKeepDispatches(bool keep) { m_bKeepDispatches = keep; }
     // Called at each status report (each evening), while the clock still shows the day's end.
@@ -61,7 +59,6 @@ public:
 
 private:
     int m_nSpeed;
-    bool m_bDrawingMove = false;
     bool m_bTimerOn = false;
     bool m_bKeepDispatches = true;
     DateTime m_shownClock;

@@ -70,7 +70,6 @@ Battlefield::~Battlefield() = default;
 
 void Battlefield::Initialize()
 {
-    GameMapState(0);
     CreateMapCanvasPicture();
     CreateCombatTheater();
 }

@@ -83,8 +83,8 @@ public:
 
     ::BattleMutex& BattleMutex() const { return m_battleMutex; }
 
-    // Start of the battle, once: gesture state idle, the two full-size pictures, the terrain at
-    // the design size, and the combat theater.
+    // Start of the battle, once: the two full-size pictures, the terrain at the design size, and
+    // the combat theater.
     void Initialize() REQUIRES(BattleData);
 
     // The map asks to be repainted; the battle flow clears it after its repaint. Atomic.
@@ -152,11 +152,6 @@ public:
     // terrain is rebuilt from it. A null picture gives open ground everywhere.
     void SetTopographicPicture(const QImage& picture) REQUIRES(BattleData);
 
-    // ==== Gesture state of the map =================================================================
-    // 0 idle, 1 rubber band, 2 units selected, 100/101 heading, 300/301/302 move, 500/501 aim.
-    int32_t GameMapState() const REQUIRES(BattleData) { return m_nGameMapState; }
-    void GameMapState(int32_t state) REQUIRES(BattleData) { m_nGameMapState = state; }
-
     // ==== Combat theater ===========================================================================
     // Creates the theater of the battle's combat situations (part of Initialize): a new, empty
     // theater numbered 1 in place of any earlier one. The battlefield is made with one already.
@@ -202,15 +197,11 @@ public:
     // The side the player commands: 1 Union, 2 Confederate (0 before the battle starts).
     int32_t SideToPlay() const REQUIRES(BattleData) { return m_nSideToPlay; }
     void SideToPlay(int32_t side) REQUIRES(BattleData) { m_nSideToPlay = side; }
-    // Empties the roster, last unit first, and forgets the selection's base unit. The caller
-    // marks the change with LockUnits.
+    // Empties the roster, last unit first. The caller marks the change with LockUnits.
     void DeleteAllUnits() REQUIRES(BattleData);
     // Moves the unit to the end of the roster, a change marked with LockUnits, so that it is
     // drawn on top; a unit not in the roster changes nothing.
     void BringUnitToTop(const clsUnitObject* unit) REQUIRES(BattleData);
-    // The base unit of the map's selection, or nullptr.
-    std::shared_ptr<clsUnitObject> BaseUnit() const REQUIRES(BattleData) { return m_baseUnit; }
-    void SetBaseUnit(const std::shared_ptr<clsUnitObject>& unit) REQUIRES(BattleData) { m_baseUnit = unit; }
 
     // ==== Range and contact queries ================================================================
     // Distances are great-circle miles. The contact walks run from the end of the roster down, so
@@ -292,9 +283,6 @@ private:
     mutable std::mutex m_terrainMutex; // guards the pointer; the snapshot itself never changes
     std::shared_ptr<const TerrainSnapshot> m_terrain;
 
-    // ---- Gesture state ----
-    int32_t m_nGameMapState GUARDED_BY(BattleData) = 0;
-
     // ---- Combat theater ----
     static std::shared_ptr<clsTheater> NewTheater() REQUIRES(BattleData);
     std::shared_ptr<clsTheater> m_clsTheater GUARDED_BY(BattleData) = NewTheater();
@@ -303,6 +291,4 @@ private:
     std::vector<std::shared_ptr<clsUnitObject>> m_AllUnits GUARDED_BY(BattleData);
     int32_t m_nLockCount GUARDED_BY(BattleData) = 0; // for the log only
     int32_t m_nSideToPlay GUARDED_BY(BattleData) = 0;
-    std::shared_ptr<clsUnitObject> m_baseUnit GUARDED_BY(BattleData);
-
 };

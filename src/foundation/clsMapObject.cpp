@@ -39,9 +39,9 @@ const QImage& clsMapObject::RequirePicture() const
     return m_Picture;
 }
 
-const QImage& clsMapObject::Picture() const
+const QImage& clsMapObject::Picture(bool selected) const
 {
-    return m_bSelected ? m_PictureSelected : m_Picture;
+    return selected ? m_PictureSelected : m_Picture;
 }
 
 int32_t clsMapObject::Radius() const

@@ -1,8 +1,9 @@
 #pragma once
 // Anything placed on the battlefield map: a position kept both as a geographic point and as
 // design pixels (pixels of the battle's frame, at the map's design size, which do not change
-// when the window is resized), its normal and selected pictures, the selection flag, and the map
-// it lies on. Where a view shows it, at the view's own size, is the view's matter (ViewFrame).
+// when the window is resized), its normal and selected pictures, and the map it lies on. Where a
+// view shows it, at the view's own size, and whether the view's selection holds it, are the
+// view's matters (ViewFrame, the map's selection).
 //
 // The position setters keep the two forms in step: setting the latitude or longitude recomputes
 // the design pixel, setting a design pixel recomputes the latitude or longitude. SetPolarCoordinate
@@ -36,13 +37,11 @@ public:
     virtual void Constructor(Battlefield* map, const QImage& picture, const QImage& pictureSelected,
                              double longitude, double latitude) REQUIRES(BattleData);
 
-    // The selected picture while selected, else the normal one.
-    virtual const QImage& Picture() const REQUIRES(BattleData);
+    // The selected picture, or the normal one.
+    virtual const QImage& Picture(bool selected) const;
     // Upper-left corner of the object's square in design pixels: the position less the radius.
     virtual int32_t Top() const REQUIRES(BattleData);
     virtual int32_t Left() const REQUIRES(BattleData);
-    virtual void SetSelected(bool selected) REQUIRES(BattleData) { m_bSelected = selected; }
-    virtual bool Selected() const REQUIRES(BattleData) { return m_bSelected; }
     // Half the normal picture's width.
     virtual int32_t Radius() const;
     // The normal picture's size.
@@ -76,6 +75,5 @@ private:
     int32_t m_Y GUARDED_BY(BattleData) = 0;
     QImage m_Picture;
     QImage m_PictureSelected;
-    bool m_bSelected GUARDED_BY(BattleData) = false;
     modGIS::PolarCoordinate m_PolarCoordinate GUARDED_BY(BattleData);
 };

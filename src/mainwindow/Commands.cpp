@@ -16,6 +16,12 @@ constexpr std::array<int32_t, 3> DropGuns{Artillery, 0, 0};
 constexpr std::array<int32_t, 3> DropAllButGuns{Cavalry, Infantry, Headquarters};
 constexpr std::array<int32_t, 3> DropNone{0, 0, 0};
 
+// The gestures the rows arm.
+constexpr std::optional<Gesture> Unchanged;
+constexpr std::optional<Gesture> HeadingArmed = Gesture::HeadingArmed;
+constexpr std::optional<Gesture> MoveArmed = Gesture::MoveArmed;
+constexpr std::optional<Gesture> AimArmed = Gesture::AimArmed;
+
 constexpr std::array<Row, 18> TheTable{{
     {Command::Hold, "Hold", 'H', DropGuns, Hold, Then::ClearRoutes, Unchanged, MapCursor::Unchanged},
     {Command::UnlimberHold, "Unlimber/Hold", 'u', DropAllButGuns, Hold, Then::ClearRoutes, Unchanged,

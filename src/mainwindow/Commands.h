@@ -3,10 +3,13 @@
 // key or chosen from the map's context menu. A typed key and a menu item's text both name a row
 // of the same table, so the context menu offers exactly these texts.
 
+#include "mapview/Gesture.h"
+
 #include <QString>
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 class QKeyEvent;
 
@@ -51,14 +54,6 @@ enum class Then {
 // The map's mouse cursor a row leaves behind.
 enum class MapCursor { Unchanged, Arrow, PointingFinger, Compass, ArtilleryAim };
 
-// Gesture states the commands write (the map's own gestures write the others).
-constexpr int32_t Unchanged = -1;
-constexpr int32_t Idle = 0;
-constexpr int32_t HeadingArmed = 100;
-constexpr int32_t MoveArmed = 300;
-constexpr int32_t ChainOfWaypoints = 302;
-constexpr int32_t AimArmed = 500;
-
 struct Row {
     Command command;
     const char* text;             // matched without regard to case
@@ -66,7 +61,7 @@ struct Row {
     std::array<int32_t, 3> drop;  // unit types that leave the selection first, in order; 0 ends
     int32_t posture;              // 0: the posture stays
     Then then;
-    int32_t gesture;              // Unchanged, or the gesture state armed
+    std::optional<Gesture> gesture; // the gesture armed; none leaves the map's as it is
     MapCursor cursor;
 };
 

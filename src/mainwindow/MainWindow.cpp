@@ -138,7 +138,12 @@ MainWindow::MainWindow(QWidget* parent)
     CreateControls();
     // The map's mouse gestures, and what they ask of the window.
     m_gameMap->BindGestures({[this] { return DoContextualClick(); }, [this] { UpdateUnits(); },
-                             [this] { return DisplayOption(); }});
+                             [this] { return DisplayOption(); },
+                             [this](bool drawing) {
+                                 if (m_battle) {
+                                     m_battle->SetMoveBeingDrawn(drawing);
+                                 }
+                             }});
     BindUnitList();
     RouteCommandKeys();
     m_effects = std::make_unique<BattleEffects>(*m_gameMap);
@@ -395,11 +400,6 @@ void MainWindow::closeEvent(QCloseEvent* event)
 }
 
 // --- What the battle asks of the screen -------------------------------------------------------------
-
-bool MainWindow::IsDrawingMove() const
-{
-    return m_gameMap->UnitBeingOrderedToMove();
-}
 
 int MainWindow::SpeedSetting() const
 {

@@ -112,12 +112,11 @@ public:
     void Cleanup();
 
     // --- What the battle asks of the screen ----------------------------------------------------
-    bool IsDrawingMove() const override;
     int SpeedSetting() const override;
     void Pause() override;
     void Resume() override;
     void ShowClock(const DateTime& clock, bool weather) override;
-    void UpdateUnits() override;
+    void UpdateUnits() EXCLUDES(BattleData) override;
     void ShowDispatch(const std::string& text) override;
     void ShowStatus() override;
     void Repaint() override;
@@ -272,7 +271,7 @@ private:
 public:
     // UpdateUnits (above) takes the battle mutex itself: call it without holding it. This one
     // refreshes the list and the side summaries for a caller that holds the mutex.
-    void UpdateUnitsLocked();
+    void UpdateUnitsLocked() REQUIRES(BattleData);
     // The unit selection filter (0 to 6): which units the list shows; at 2 and 5 (the echelon
     // values) a single unit picked brings its whole command into the selection.
     int32_t DisplayOption() const { return m_nDisplayOption; }
@@ -294,10 +293,9 @@ public:
 private:
     // Installs the lists' painters and binds the list's and the filter's events (construction).
     void BindUnitList();
-    // The rows of the listed units and the side summaries, as the roster stands now (the caller
-    // holds the battle mutex); then shown.
+    // The rows of the listed units and the side summaries, as the roster stands now; then shown.
     struct ListedUnits;
-    ListedUnits ReadListedUnits();
+    ListedUnits ReadListedUnits() REQUIRES(BattleData);
     void ShowListedUnits(ListedUnits listed);
     // The ID of the unit in that row of the list; 0 past the last row.
     int32_t UnitListboxID(int32_t row) const;

@@ -9,6 +9,8 @@
 #include "mainwindow/Commands.h"
 #include "mapview/MapCanvas.h"
 #include "platform/Pictures.h"
+#include "units/PlayerOrder.h"
+#include "units/UnitCodes.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -58,26 +60,29 @@ void SetMapCursor(MapCanvas& map, MapCursor cursor)
     }
 }
 
-// Carries out a row of the vocabulary on the map; the caller holds the battle mutex.
-void CarryOut(MapCanvas& map, const Row& row)
+// Carries out a row of the vocabulary: the map's selection and display, and the row's orders to
+// the selected units, given to the battle.
+void CarryOut(MapCanvas& map, const Row& row) REQUIRES(BattleData)
 {
     for (const int32_t type : row.drop) {
         if (type != 0) {
             map.DeselectAllUnitsType(type);
         }
     }
+    using Walk = MapCanvas::Walk;
+    Battlefield& battle = map.Map();
+    const auto selected = [&map](Walk walk) REQUIRES(BattleData) { return map.SelectedUnitIDs(walk); };
     if (row.posture != 0) {
-        map.SetPosture(row.posture);
+        PlayerOrders::Apply(battle, PlayerOrders::Posture{selected(Walk::FromTop), row.posture});
     }
     switch (row.then) {
     case Then::Nothing:
         break;
     case Then::ClearRoutes:
-        map.ClearSelectedUnitsWaypoints();
-        map.ClearSelectedUnitsRetreatPlan();
+        PlayerOrders::Apply(battle, PlayerOrders::ClearRoutes{selected(Walk::FromBottom)});
         break;
     case Then::Disengage:
-        map.SetDisengageEndpoint();
+        PlayerOrders::Apply(battle, PlayerOrders::Disengage{selected(Walk::FromTop)});
         break;
     case Then::ToggleWaypoints:
         map.SetDisplayWaypoints(!map.DisplayWaypoints());
@@ -92,18 +97,18 @@ void CarryOut(MapCanvas& map, const Row& row)
         map.SetDisplaySubordinateUnits(!map.DisplaySubordinateUnits());
         break;
     case Then::NoFire:
-        map.SetROE(0);
+        PlayerOrders::Apply(battle, PlayerOrders::RulesOfEngagement{selected(Walk::FromTop), ROECode::NoFire});
         break;
     case Then::WeaponsTight:
-        map.SetROE(1);
+        PlayerOrders::Apply(battle, PlayerOrders::RulesOfEngagement{selected(Walk::FromTop), ROECode::WeaponsTight});
         break;
     case Then::WeaponsFree:
         // Moving batteries unlimber first, each with a dispatch.
-        map.SetROE(2);
+        PlayerOrders::Apply(battle, PlayerOrders::RulesOfEngagement{selected(Walk::FromTop), ROECode::WeaponsFree});
         break;
     }
-    if (row.gesture != Commands::Unchanged) {
-        map.GameMapState(row.gesture);
+    if (row.gesture) {
+        map.GameMapState(*row.gesture);
     }
 }
 
@@ -152,12 +157,12 @@ bool MainWindow::ProcessCommand(const QString& command)
         const QPoint to = MapMousePosition();
         {
             BattleLock battle(m_battlefield->BattleMutex());
-            m_gameMap->AddUnitWaypoint(to.x(), to.y(), m_battlefield->TerrainSurface());
+            PlayerOrders::Apply(*m_battlefield, m_gameMap->LegsTo(to.x(), to.y()));
         }
         const QPoint stake = MapMousePosition();
         m_gameMap->SetStake(stake.x(), stake.y());
         BattleLock battle(m_battlefield->BattleMutex());
-        m_gameMap->GameMapState(Commands::ChainOfWaypoints);
+        m_gameMap->GameMapState(Gesture::ChainOfWaypoints);
         return true;
     }
     if (command.isEmpty()) {
@@ -168,7 +173,7 @@ bool MainWindow::ProcessCommand(const QString& command)
         {
             BattleLock battle(m_battlefield->BattleMutex());
             m_gameMap->DeselectAllUnits();
-            m_gameMap->GameMapState(Commands::Idle);
+            m_gameMap->GameMapState(Gesture::Idle);
         }
         SetMapCursor(*m_gameMap, MapCursor::Arrow);
         return true;
@@ -201,7 +206,7 @@ void MainWindow::Event_KeyUp(const QString& key)
     // releasing any other key ends whatever the map was doing.
     if (!Commands::KeepsGestureOnRelease(key)) {
         BattleLock battle(m_battlefield->BattleMutex());
-        m_gameMap->GameMapState(Commands::Idle);
+        m_gameMap->GameMapState(Gesture::Idle);
     }
 }
 

@@ -119,14 +119,22 @@ bool MainWindow::_FileQuit_Action()
 
 bool MainWindow::_UnionMenuItem_Action()
 {
-    m_battlefield->SideToPlay(SideCode::Union);
+    {
+        // The game thread reads the side while it follows the script.
+        BattleLock battle(m_battlefield->BattleMutex());
+        m_battlefield->SideToPlay(SideCode::Union);
+    }
     ShowSideToPlay(SideCode::Union);
     return true;
 }
 
 bool MainWindow::_ConfederateMenuItem_Action()
 {
-    m_battlefield->SideToPlay(SideCode::Confederate);
+    {
+        // The game thread reads the side while it follows the script.
+        BattleLock battle(m_battlefield->BattleMutex());
+        m_battlefield->SideToPlay(SideCode::Confederate);
+    }
     ShowSideToPlay(SideCode::Confederate);
     return true;
 }

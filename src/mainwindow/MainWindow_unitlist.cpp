@@ -149,8 +149,8 @@ MainWindow::ListedUnits MainWindow::ReadListedUnits()
         if (!unit) {
             continue;
         }
-        const int32_t side =
-            modUnitListbox::ListedSide(m_nDisplayOption, unit->GeoEntityID(), unit->Selected(), unit->IsDead());
+        const int32_t side = modUnitListbox::ListedSide(m_nDisplayOption, unit->GeoEntityID(),
+                                                        m_gameMap->IsSelected(*unit), unit->IsDead());
         if (side == 0) {
             continue;
         }

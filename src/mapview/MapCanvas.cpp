@@ -321,7 +321,7 @@ void MapCanvas::DrawAllUnits(QPainter& g)
         if (!unit || !unit->IsVisible()) {
             continue;
         }
-        g.drawImage(Corner(View(), *unit), unit->GamePicture());
+        g.drawImage(Corner(View(), *unit), unit->GamePicture(IsSelected(*unit)));
         if (DisplayUnitnames()) {
             DrawUnitname(g, *unit);
         }
@@ -401,7 +401,7 @@ void MapCanvas::DrawAllUnitsSubordinates(QPainter& g)
     }
     for (int32_t i = 0; i <= m_map.UnitObjectCount(); ++i) {
         const std::shared_ptr<clsUnitObject> headquarters = m_map.UnitObject(i);
-        if (!headquarters || !headquarters->IsVisible() || !headquarters->Selected() ||
+        if (!headquarters || !headquarters->IsVisible() || !IsSelected(*headquarters) ||
             headquarters->Type() != UnitType::Headquarters) {
             continue;
         }

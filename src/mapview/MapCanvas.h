@@ -1,7 +1,9 @@
 #pragma once
 // The map of the battle on screen (the main window's GameMap): it draws the battlefield it is
-// given, keeps the map view's own state (the stake of the latest press, the previous drag
-// position, the four display options, the paint counter) and hands the mouse to its owner.
+// given, keeps the map view's own state (the selection and its base unit, the gesture state, the
+// stake of the latest press, the previous drag position, the four display options, the paint
+// counter) and hands the mouse to its owner. The battle learns of the player's selection only
+// through the orders given to it (PlayerOrders).
 //
 // The battle keeps its own frame at the map's design size; the map shows it at the control's
 // size and converts between the control's pixels and latitude/longitude through its view frame
@@ -17,6 +19,9 @@
 // buffer to the screen, painting it anew only when it is missing or of another size.
 
 #include "foundation/ViewFrame.h"
+#include "mapview/Gesture.h"
+#include "mapview/Selection.h"
+#include "units/PlayerOrder.h"
 
 #include <QImage>
 #include <QRegion>
@@ -26,6 +31,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,12 +68,12 @@ public:
     // (erasing) or the new buffer copied to it (BufferToScreen). When no buffer can be made,
     // buffering goes off and the whole control is repainted, erasing; nothing is reported.
     // Direct: the whole control repainted.
-    void Refresh(bool eraseBackground);
+    void Refresh(bool eraseBackground) EXCLUDES(BattleData);
     // The same, with only the rectangle repainted or copied; the buffer still gets the whole map.
-    void RefreshRect(int32_t x, int32_t y, int32_t width, int32_t height, bool eraseBackground);
+    void RefreshRect(int32_t x, int32_t y, int32_t width, int32_t height, bool eraseBackground) EXCLUDES(BattleData);
     // The map redrawn after a change, as the window and the gestures ask for it: a buffered map
     // copies its new buffer without erasing, a direct one is erased and repainted.
-    void RepaintMap();
+    void RepaintMap() EXCLUDES(BattleData);
     // With a buffer (buffering on or not): the whole buffer, or its rectangle, copied to the same
     // place of the control, the map not painted again. Without one: Refresh(true), or
     // RefreshRect of the rectangle with erasing.
@@ -143,86 +149,74 @@ public:
     // One whole paint of the map onto a surface the size of the control: counts the paint, then
     // the map picture stretched over the control, the units, and the waypoint, aim-point and
     // subordinate overlays that are switched on. Takes the battle mutex while it reads the battle.
-    void Paint(QPainter& g);
+    void Paint(QPainter& g) EXCLUDES(BattleData);
     // The parts of a paint; the caller holds the battle mutex.
-    void DrawMapPicture(QPainter& g);
-    void DrawAllUnits(QPainter& g);
-    void DrawUnitname(QPainter& g, const clsUnitObject& unit);
-    void DrawAllUnitsWaypoints(QPainter& g);
-    void DrawAllUnitsAimpoints(QPainter& g);
-    void DrawAllUnitsSubordinates(QPainter& g);
+    void DrawMapPicture(QPainter& g) REQUIRES(BattleData);
+    void DrawAllUnits(QPainter& g) REQUIRES(BattleData);
+    void DrawUnitname(QPainter& g, const clsUnitObject& unit) REQUIRES(BattleData);
+    void DrawAllUnitsWaypoints(QPainter& g) REQUIRES(BattleData);
+    void DrawAllUnitsAimpoints(QPainter& g) REQUIRES(BattleData);
+    void DrawAllUnitsSubordinates(QPainter& g) REQUIRES(BattleData);
     // White text wrapped at 500 pixels near the top-left corner and near the top edge.
     void DrawLatLon(QPainter& g, const QString& text);
     void DrawMessage(QPainter& g, const QString& text);
 
     // ==== Selection, orders and mouse gestures (MapCanvas_selection/_orders/_gestures.cpp) ======
-    // The gesture states of the map (Battlefield::GameMapState).
-    struct Gesture {
-        static constexpr int32_t Idle = 0;
-        static constexpr int32_t RubberBand = 1;
-        static constexpr int32_t UnitsSelected = 2;
-        static constexpr int32_t HeadingArmed = 100;
-        static constexpr int32_t HeadingDragged = 101;
-        static constexpr int32_t MoveArmed = 300;
-        static constexpr int32_t MoveDragged = 301;
-        static constexpr int32_t ChainOfWaypoints = 302;
-        static constexpr int32_t AimArmed = 500;
-        static constexpr int32_t AimDragged = 501;
-    };
-    int32_t GameMapState() const;
-    void GameMapState(int32_t state);
+    // The map's gesture state, idle at first (user-interface thread). Entering or leaving the
+    // drawing of a move or a chain of waypoints tells the owner (GestureOwner::MoveBeingDrawn).
+    using Gesture = ::Gesture;
+    Gesture GameMapState() const { return m_gesture; }
+    void GameMapState(Gesture state);
 
-    // Selection. A unit's square is its picture's square on the control, edges included. The
-    // base unit leads a group order: the other selected units keep their offsets from it.
-    // Nothing here repaints or rebuilds the unit list; the caller holds the battle mutex.
-    void DeselectAllUnits();
+    // Selection: the map's own (Selection), of units of the battle it shows. A unit's square is
+    // its picture's square on the control, edges included. The base unit leads a group order: the
+    // other selected units keep their offsets from it. Nothing here repaints or rebuilds the unit
+    // list; the caller holds the battle mutex.
+    Selection& UnitSelection() { return m_selection; }
+    bool IsSelected(const clsUnitObject& unit) const REQUIRES(BattleData) { return m_selection.Contains(unit); }
+    void DeselectAllUnits() REQUIRES(BattleData);
     // Selects every unit whose square holds the point (without deselecting others) and answers
     // how many were hit. The base unit becomes the top-most non-artillery unit hit, else the
     // lowest artillery unit hit; with no hit it stays as it was.
-    int32_t SelectAllUnits(int32_t x, int32_t y);
+    int32_t SelectAllUnits(int32_t x, int32_t y) REQUIRES(BattleData);
     // The same for every unit whose centre lies in the rectangle.
-    int32_t SelectAllUnits(const clsMapRectangle& rectangle);
+    int32_t SelectAllUnits(const clsMapRectangle& rectangle) REQUIRES(BattleData);
     // Deselects all, then selects the top-most unit with that ID as the base unit; nullptr when
     // there is none.
-    std::shared_ptr<clsUnitObject> SelectUnit(int32_t id);
+    std::shared_ptr<clsUnitObject> SelectUnit(int32_t id) REQUIRES(BattleData);
     // Selects every unit under that commander, through headquarters at any depth, bringing each
     // headquarters met to the top. A chain of command that loops is followed once round.
-    void SelectAllUnitsCommandedBy(int32_t id);
+    void SelectAllUnitsCommandedBy(int32_t id) REQUIRES(BattleData);
     // Deselect the selected units of that type, or not of that side; a base unit among them
     // passes to the top-most unit still selected.
-    void DeselectAllUnitsType(int32_t type);
-    void DeselectAllUnitsNot(int32_t side);
-    std::shared_ptr<clsUnitObject> FirstSelectedUnit() const;
-    std::shared_ptr<clsUnitObject> BaseUnit() const;
+    void DeselectAllUnitsType(int32_t type) REQUIRES(BattleData);
+    void DeselectAllUnitsNot(int32_t side) REQUIRES(BattleData);
+    std::shared_ptr<clsUnitObject> FirstSelectedUnit() const REQUIRES(BattleData);
+    // The selection's base unit while it is on the roster, else nullptr.
+    std::shared_ptr<clsUnitObject> BaseUnit() const REQUIRES(BattleData);
     // A selected, visible unit of that type.
-    bool IsUnitTypeSelected(int32_t type) const;
+    bool IsUnitTypeSelected(int32_t type) const REQUIRES(BattleData);
     // A selected unit in a combat situation.
-    bool AreUnitsEngaged() const;
+    bool AreUnitsEngaged() const REQUIRES(BattleData);
     // The top-most unit whose square holds the point, or nullptr; the selection stays.
-    std::shared_ptr<clsUnitObject> UnitObjectAt(int32_t x, int32_t y) const;
-    void BringUnitToTop(const std::shared_ptr<clsUnitObject>& unit);
+    std::shared_ptr<clsUnitObject> UnitObjectAt(int32_t x, int32_t y) const REQUIRES(BattleData);
+    void BringUnitToTop(const std::shared_ptr<clsUnitObject>& unit) REQUIRES(BattleData);
 
-    // Orders to the selected units; the caller holds the battle mutex. Points are control
-    // pixels: the base unit takes the point itself, the others the point moved by their offset.
-    void SetHeadingAllSelectedUnits(int32_t heading);          // all but artillery
-    void SetHeadingAllSelectedArtilleryUnits(int32_t heading); // artillery only
-    void SetPosture(int32_t posture);
-    void FortifyAllSelectedUnits(); // Hold
-    // Moving batteries told to fire at will first unlimber (a dispatch says so), halt and drop
-    // their routes.
-    void SetROE(int32_t roe);
-    void SetShellType(int32_t shell); // artillery only
-    // The base unit (of any type) and the other selected artillery aim at the point; nothing
-    // without a base unit. No range test: the aim gesture makes it.
-    void SetAimPoint(int32_t x, int32_t y);
-    void ClearSelectedUnitsWaypoints();
-    void ClearSelectedUnitsRetreatPlan();
-    // The selected units in combat fall back and leave their situations.
-    void SetDisengageEndpoint();
-    // One new leg for every selected unit, rated for terrain on the surface: the base unit's
-    // from the end of its route (its position when it has none) to the point; nothing without
-    // a base unit.
-    void AddUnitWaypoint(int32_t x, int32_t y, const std::shared_ptr<const TerrainSnapshot>& surface);
+    // Orders to the selected units. The map says which units an order is for, in the order of a
+    // walk of the roster (from the top or from the bottom), and, for an order given at a point of
+    // the control, where each of them is to go or aim; the battle gives it (PlayerOrders::Apply).
+    // A group order at a point keeps the formation: the base unit takes the point itself, every
+    // other selected unit (a follower) the point moved by its own offset from the base unit. The
+    // caller holds the battle mutex.
+    enum class Walk { FromTop, FromBottom };
+    std::vector<int32_t> SelectedUnitIDs(Walk walk) const REQUIRES(BattleData);
+    // One new leg for every selected unit to the point: the base unit's from the end of its route
+    // (to the whole pixel) or from where it stands, each follower's the base unit's moved by its
+    // offset. No legs without a base unit.
+    PlayerOrders::AddLegs LegsTo(int32_t x, int32_t y) const REQUIRES(BattleData);
+    // An aim at the point: the base unit's target, and every selected unit's own point in
+    // formation. Nothing without a base unit.
+    std::optional<PlayerOrders::Aim> AimAt(int32_t x, int32_t y) const REQUIRES(BattleData);
     // A move or a chain of waypoints is being drawn: the clock stands still.
     bool UnitBeingOrderedToMove() const;
 
@@ -232,17 +226,17 @@ public:
     // red, the others' in the colour given, green circles, texts white under dark brown.
     void DrawRectangle(int32_t x, int32_t y, const QColor& colour); // rubber band from the stake
     void DrawLine(int32_t x, int32_t y, const QColor& colour);      // from the stake
-    void DrawLine(const clsUnitObject& unit, int32_t x, int32_t y, const QColor& colour);
+    void DrawLine(const clsUnitObject& unit, int32_t x, int32_t y, const QColor& colour) REQUIRES(BattleData);
     void DrawString(int32_t x, int32_t y, const QString& text);
-    void DrawLineFromSelectedUnits(int32_t x, int32_t y, const QColor& colour);
+    void DrawLineFromSelectedUnits(int32_t x, int32_t y, const QColor& colour) REQUIRES(BattleData);
     // From the end of each selected living unit's route; a unit without a route ends the chain
     // gesture (state idle) and what follows it is not drawn.
-    void DrawLineFromSelectedUnitsLastWaypoint(int32_t x, int32_t y, const QColor& colour);
-    void DrawSelectedUnitsWaypoints();
-    void DrawAimPointFromSelectedUnits(int32_t x, int32_t y, const QColor& colour);
+    void DrawLineFromSelectedUnitsLastWaypoint(int32_t x, int32_t y, const QColor& colour) REQUIRES(BattleData);
+    void DrawSelectedUnitsWaypoints() REQUIRES(BattleData);
+    void DrawAimPointFromSelectedUnits(int32_t x, int32_t y, const QColor& colour) REQUIRES(BattleData);
     // The heading and the range in miles from the base unit to the point, written there.
-    void DrawHeadingFromSelectedUnits(int32_t x, int32_t y);
-    void DrawRangeFromSelectedUnits(int32_t x, int32_t y);
+    void DrawHeadingFromSelectedUnits(int32_t x, int32_t y) REQUIRES(BattleData);
+    void DrawRangeFromSelectedUnits(int32_t x, int32_t y) REQUIRES(BattleData);
     // The layer as drawn so far (null before anything was drawn) and its wiping.
     const QImage& FeedbackLayer() const { return m_feedback; }
     void ClearFeedback();
@@ -255,6 +249,9 @@ public:
         std::function<void()> UpdateUnits;
         // The unit-selection filter: at 2 and 5 a single unit picked takes its whole command.
         std::function<int32_t()> DisplayOption;
+        // A move or a chain of waypoints began (true) or ended being drawn: the clock waits
+        // meanwhile.
+        std::function<void(bool drawing)> MoveBeingDrawn;
     };
     // Makes the gestures below the handlers of the map's mouse events.
     void BindGestures(GestureOwner owner);
@@ -262,14 +259,12 @@ public:
     // to the selection) and starts a rubber band when nothing was hit; true when the drag and
     // release should follow. Drag: feedback. Release: the rubber band's selection or the armed
     // order. Double click: nothing selected, idle. Each takes the battle mutex itself.
-    bool GameMap_MouseDown(int32_t x, int32_t y);
-    void GameMap_MouseDrag(int32_t x, int32_t y);
-    void GameMap_MouseUp(int32_t x, int32_t y);
-    void GameMap_DoubleClick(int32_t x, int32_t y);
+    bool GameMap_MouseDown(int32_t x, int32_t y) EXCLUDES(BattleData);
+    void GameMap_MouseDrag(int32_t x, int32_t y) EXCLUDES(BattleData);
+    void GameMap_MouseUp(int32_t x, int32_t y) EXCLUDES(BattleData);
+    void GameMap_DoubleClick(int32_t x, int32_t y) EXCLUDES(BattleData);
     // Whether Shift was held at the latest press.
     bool ShiftAtPress() const { return m_bShiftAtPress; }
-    // The farthest an aim may reach from the base unit, in miles.
-    static constexpr double AimRange = 1.0;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -325,10 +320,12 @@ private:
     qint64 m_scaledMapKey = 0;
 
     // ---- Selection, orders and mouse gestures ----
-    void SelectCommandOfSinglePick();
-    void CommandedBy(int32_t id, std::vector<int32_t>& expanded);
+    void SelectCommandOfSinglePick() REQUIRES(BattleData);
+    void CommandedBy(int32_t id, std::vector<int32_t>& expanded) REQUIRES(BattleData);
     QImage& FeedbackSurface();
     GestureOwner m_gestureOwner;
+    Gesture m_gesture = Gesture::Idle;
+    Selection m_selection;
     QImage m_feedback;             // the see-through feedback layer, the control's size
     bool m_bFeedbackShown = false; // the layer holds something to lay over the map
     bool m_bShiftAtPress = false;

@@ -76,13 +76,13 @@ void ReadOut(QPainter& g, int32_t x, int32_t y, const QString& text)
 
 // A unit's offset from the base unit for moves: measured in design pixels and brought to the
 // control's size, so that the formation scales with the map.
-QPoint MoveOffset(const ViewFrame& view, const clsUnitObject& base, const clsUnitObject& unit)
+QPoint MoveOffset(const ViewFrame& view, const clsUnitObject& base, const clsUnitObject& unit) REQUIRES(BattleData)
 {
     return QPoint(ToInt32((base.X() - unit.X()) * view.ZoomXFactor()), ToInt32((base.Y() - unit.Y()) * view.ZoomYFactor()));
 }
 
 // For aims: measured between the units' places on the control.
-QPoint AimOffset(const ViewFrame& view, const clsUnitObject& base, const clsUnitObject& unit)
+QPoint AimOffset(const ViewFrame& view, const clsUnitObject& base, const clsUnitObject& unit) REQUIRES(BattleData)
 {
     return Centre(view, base) - Centre(view, unit);
 }
@@ -98,15 +98,31 @@ void LineToTarget(QPainter& g, const clsUnitObject& unit, bool isBase, QPoint fr
     CircleAt(g, unit, target);
 }
 
-bool IsSelectedAndLiving(const clsUnitObject& unit)
+// The test of the selected units still in the battle.
+auto SelectedAndLiving(const Selection& selection) REQUIRES(BattleData)
 {
-    return unit.Selected() && !unit.IsDead();
+    return [&selection](const clsUnitObject& unit) REQUIRES(BattleData) { return selection.Contains(unit) && !unit.IsDead(); };
+}
+
+// The gesture a press takes an armed one up to; none for a gesture that is not armed.
+std::optional<Gesture> Dragged(Gesture armed)
+{
+    switch (armed) {
+    case Gesture::HeadingArmed:
+        return Gesture::HeadingDragged;
+    case Gesture::MoveArmed:
+        return Gesture::MoveDragged;
+    case Gesture::AimArmed:
+        return Gesture::AimDragged;
+    default:
+        return std::nullopt;
+    }
 }
 
 // Draws, from the bottom of the roster up (a later unit over an earlier one), each unit that
 // passes the test, until the drawing answers false.
 template <typename Test, typename Draw>
-void DrawEach(const Battlefield& map, Test test, Draw draw)
+void DrawEach(const Battlefield& map, Test test, Draw draw) REQUIRES(BattleData)
 {
     for (int32_t i = 0; i <= map.UnitObjectCount(); ++i) {
         const std::shared_ptr<clsUnitObject> unit = map.UnitObject(i);
@@ -176,12 +192,12 @@ void MapCanvas::DrawString(int32_t x, int32_t y, const QString& text)
 
 void MapCanvas::DrawLineFromSelectedUnits(int32_t x, int32_t y, const QColor& colour)
 {
-    const std::shared_ptr<clsUnitObject> base = m_map.BaseUnit();
+    const std::shared_ptr<clsUnitObject> base = BaseUnit();
     if (!base) {
         return;
     }
     QPainter g(&FeedbackSurface());
-    DrawEach(m_map, IsSelectedAndLiving, [&](const std::shared_ptr<clsUnitObject>& unit) {
+    DrawEach(m_map, SelectedAndLiving(m_selection), [&](const std::shared_ptr<clsUnitObject>& unit) REQUIRES(BattleData) {
         LineToTarget(g, *unit, unit == base, Centre(View(), *unit), QPoint(x, y), MoveOffset(View(), *base, *unit),
                      colour);
         return true;
@@ -190,13 +206,13 @@ void MapCanvas::DrawLineFromSelectedUnits(int32_t x, int32_t y, const QColor& co
 
 void MapCanvas::DrawLineFromSelectedUnitsLastWaypoint(int32_t x, int32_t y, const QColor& colour)
 {
-    const std::shared_ptr<clsUnitObject> base = m_map.BaseUnit();
+    const std::shared_ptr<clsUnitObject> base = BaseUnit();
     QPainter g(&FeedbackSurface());
-    DrawEach(m_map, IsSelectedAndLiving, [&](const std::shared_ptr<clsUnitObject>& unit) {
+    DrawEach(m_map, SelectedAndLiving(m_selection), [&](const std::shared_ptr<clsUnitObject>& unit) REQUIRES(BattleData) {
         if (!unit->HasWaypoints()) {
             // A chain needs a route to go on from: without one the gesture ends here, with a
             // leader or without.
-            m_map.GameMapState(Gesture::Idle);
+            GameMapState(Gesture::Idle);
             return false;
         }
         if (!base) {
@@ -210,10 +226,10 @@ void MapCanvas::DrawLineFromSelectedUnitsLastWaypoint(int32_t x, int32_t y, cons
 
 void MapCanvas::DrawSelectedUnitsWaypoints()
 {
-    const std::shared_ptr<clsUnitObject> base = m_map.BaseUnit();
+    const std::shared_ptr<clsUnitObject> base = BaseUnit();
     QPainter g(&FeedbackSurface());
-    const auto shownAndSelected = [](const clsUnitObject& unit) { return unit.IsVisible() && unit.Selected(); };
-    DrawEach(m_map, shownAndSelected, [&](const std::shared_ptr<clsUnitObject>& unit) {
+    const auto shownAndSelected = [this](const clsUnitObject& unit) REQUIRES(BattleData) { return unit.IsVisible() && IsSelected(unit); };
+    DrawEach(m_map, shownAndSelected, [&](const std::shared_ptr<clsUnitObject>& unit) REQUIRES(BattleData) {
         const QColor& colour = unit == base ? Red : Yellow;
         // Every leg from its own stored origin, the first one too.
         for (int32_t j = 0; j <= unit->WaypointCount(); ++j) {
@@ -230,16 +246,16 @@ void MapCanvas::DrawSelectedUnitsWaypoints()
 
 void MapCanvas::DrawAimPointFromSelectedUnits(int32_t x, int32_t y, const QColor& colour)
 {
-    const std::shared_ptr<clsUnitObject> base = m_map.BaseUnit();
+    const std::shared_ptr<clsUnitObject> base = BaseUnit();
     if (!base) {
         return;
     }
     QPainter g(&FeedbackSurface());
     // Every selected battery, whatever its state: the aim is given to all of them.
-    const auto selectedBattery = [](const clsUnitObject& unit) {
-        return unit.Selected() && unit.Type() == UnitType::Artillery;
+    const auto selectedBattery = [this](const clsUnitObject& unit) REQUIRES(BattleData) {
+        return IsSelected(unit) && unit.Type() == UnitType::Artillery;
     };
-    DrawEach(m_map, selectedBattery, [&](const std::shared_ptr<clsUnitObject>& unit) {
+    DrawEach(m_map, selectedBattery, [&](const std::shared_ptr<clsUnitObject>& unit) REQUIRES(BattleData) {
         LineToTarget(g, *unit, unit == base, Centre(View(), *unit), QPoint(x, y), AimOffset(View(), *base, *unit),
                      colour);
         return true;
@@ -248,7 +264,7 @@ void MapCanvas::DrawAimPointFromSelectedUnits(int32_t x, int32_t y, const QColor
 
 void MapCanvas::DrawHeadingFromSelectedUnits(int32_t x, int32_t y)
 {
-    const std::shared_ptr<clsUnitObject> base = m_map.BaseUnit();
+    const std::shared_ptr<clsUnitObject> base = BaseUnit();
     if (!base) {
         return;
     }
@@ -260,7 +276,7 @@ void MapCanvas::DrawHeadingFromSelectedUnits(int32_t x, int32_t y)
 
 void MapCanvas::DrawRangeFromSelectedUnits(int32_t x, int32_t y)
 {
-    const std::shared_ptr<clsUnitObject> base = m_map.BaseUnit();
+    const std::shared_ptr<clsUnitObject> base = BaseUnit();
     if (!base) {
         return;
     }
@@ -307,10 +323,10 @@ bool MapCanvas::GameMap_MouseDown(int32_t x, int32_t y)
     bool selected = false;
     {
         BattleLock battle(m_map.BattleMutex());
-        const int32_t state = m_map.GameMapState();
-        if (state == Gesture::MoveArmed || state == Gesture::AimArmed || state == Gesture::HeadingArmed) {
+        const Gesture state = GameMapState();
+        if (const std::optional<Gesture> dragged = Dragged(state)) {
             // The armed order is now being dragged; the selection stays as it is.
-            m_map.GameMapState(state + 1);
+            GameMapState(*dragged);
             return true;
         }
         ClearFeedback();
@@ -319,10 +335,10 @@ bool MapCanvas::GameMap_MouseDown(int32_t x, int32_t y)
         }
         const int32_t hits = SelectAllUnits(x, y);
         if (hits == 0) {
-            m_map.GameMapState(Gesture::RubberBand);
+            GameMapState(Gesture::RubberBand);
             follow = true;
         } else {
-            m_map.GameMapState(Gesture::UnitsSelected);
+            GameMapState(Gesture::UnitsSelected);
             if (hits == 1) {
                 SelectCommandOfSinglePick();
             }
@@ -346,7 +362,7 @@ void MapCanvas::GameMap_MouseDrag(int32_t x, int32_t y)
     }
     {
         BattleLock battle(m_map.BattleMutex());
-        switch (m_map.GameMapState()) {
+        switch (GameMapState()) {
         case Gesture::HeadingDragged:
             DrawLineFromSelectedUnits(x, y, Blue);
             DrawHeadingFromSelectedUnits(x, y);
@@ -382,52 +398,45 @@ void MapCanvas::GameMap_MouseUp(int32_t x, int32_t y)
         ClearFeedback();
         // Each step tests the state as the one before left it; a step only ever leaves the state
         // 2 or 0, on which no later step acts.
-        if (m_map.GameMapState() == Gesture::RubberBand) {
+        if (GameMapState() == Gesture::RubberBand) {
             // Shift does not extend a rubber band: the band's units alone are selected.
             const clsMapRectangle band(StakeX(), StakeY(), x, y);
             DeselectAllUnits();
             const int32_t hits = SelectAllUnits(band);
             if (hits >= 1) {
-                m_map.GameMapState(Gesture::UnitsSelected);
+                GameMapState(Gesture::UnitsSelected);
             }
             if (hits == 1) {
                 SelectCommandOfSinglePick();
             }
         }
-        const int32_t state = m_map.GameMapState();
+        const Gesture state = GameMapState();
         if (state == Gesture::MoveDragged || state == Gesture::ChainOfWaypoints) {
-            AddUnitWaypoint(x, y, m_map.TerrainSurface());
+            PlayerOrders::Apply(m_map, LegsTo(x, y));
             DeselectAllUnits();
-            m_map.GameMapState(Gesture::Idle);
+            GameMapState(Gesture::Idle);
             setCursor(Qt::ArrowCursor);
         }
-        if (m_map.GameMapState() == Gesture::HeadingDragged) {
-            if (const std::shared_ptr<clsUnitObject> base = m_map.BaseUnit()) {
-                SetHeadingAllSelectedUnits(modGIS::CalculateHeading(base->Latitude(), base->Longitude(),
-                                                                    View().YAsLatitude(y), View().XAsLongitude(x)));
+        if (GameMapState() == Gesture::HeadingDragged) {
+            if (const std::shared_ptr<clsUnitObject> base = BaseUnit()) {
+                const int32_t heading = modGIS::CalculateHeading(base->Latitude(), base->Longitude(),
+                                                                 View().YAsLatitude(y), View().XAsLongitude(x));
+                PlayerOrders::Apply(m_map, PlayerOrders::Heading{SelectedUnitIDs(Walk::FromTop), heading});
                 DeselectAllUnits();
             }
-            m_map.GameMapState(Gesture::Idle);
+            GameMapState(Gesture::Idle);
             setCursor(Qt::ArrowCursor);
         }
-        if (m_map.GameMapState() == Gesture::AimDragged) {
-            if (const std::shared_ptr<clsUnitObject> base = m_map.BaseUnit()) {
-                const double latitude = View().YAsLatitude(y);
-                const double longitude = View().XAsLongitude(x);
-                const double miles = modGIS::CalculateDistance(base->Latitude(), base->Longitude(), latitude, longitude, 1);
-                if (miles > AimRange) {
-                    refusal = QStringLiteral("Sir, the target is out of range at ") + QString::number(miles, 'f', 2) +
-                              QStringLiteral(" miles!");
-                } else {
-                    // Every battery faces the target as seen from the base unit.
-                    SetAimPoint(x, y);
-                    SetShellType(ShellKind::Shell);
-                    SetHeadingAllSelectedArtilleryUnits(
-                        modGIS::CalculateHeading(base->Latitude(), base->Longitude(), latitude, longitude));
+        if (GameMapState() == Gesture::AimDragged) {
+            // The battle refuses a target out of the guns' reach; the selection goes either way.
+            if (const std::optional<PlayerOrders::Aim> aim = AimAt(x, y)) {
+                const PlayerOrders::Outcome outcome = PlayerOrders::Apply(m_map, *aim);
+                if (!outcome.Given()) {
+                    refusal = QString::fromStdString(outcome.refusal);
                 }
                 DeselectAllUnits();
             }
-            m_map.GameMapState(Gesture::Idle);
+            GameMapState(Gesture::Idle);
             setCursor(Qt::ArrowCursor);
         }
     }
@@ -446,7 +455,7 @@ void MapCanvas::GameMap_DoubleClick(int32_t, int32_t)
     {
         BattleLock battle(m_map.BattleMutex());
         DeselectAllUnits();
-        m_map.GameMapState(Gesture::Idle);
+        GameMapState(Gesture::Idle);
     }
     ClearFeedback();
     RepaintMap();

@@ -1,6 +1,6 @@
-// The selection on the map: each unit's selected flag and the base unit that leads a group
-// order. The roster is also the drawing order, so "top-most" is the highest index: walks from the
-// top run from the last index down, walks from the bottom from 0 up.
+// The selection on the map: the units picked and the base unit that leads a group order, kept by
+// the map (Selection). The roster is also the drawing order, so "top-most" is the highest index:
+// walks from the top run from the last index down, walks from the bottom from 0 up.
 #include "mapview/MapCanvas.h"
 
 #include "foundation/Battlefield.h"
@@ -13,7 +13,7 @@
 namespace {
 
 // The square a unit is hit in: its picture's square on the control, edges included.
-clsMapRectangle HitSquare(const ViewFrame& view, const clsUnitObject& unit)
+clsMapRectangle HitSquare(const ViewFrame& view, const clsUnitObject& unit) REQUIRES(BattleData)
 {
     return clsMapRectangle(view.Left(unit), view.Top(unit), unit.Width());
 }
@@ -22,7 +22,7 @@ clsMapRectangle HitSquare(const ViewFrame& view, const clsUnitObject& unit)
 // the first non-artillery unit hit; when only guns are hit, the last gun hit (the lowest), for a
 // gun should not lead infantry it happens to stand on. Without a hit the base unit stays.
 template <typename Hit>
-int32_t SelectHits(Battlefield& map, Hit hit)
+int32_t SelectHits(const Battlefield& map, Selection& selection, Hit hit) REQUIRES(BattleData)
 {
     int32_t count = 0;
     bool foundBase = false;
@@ -32,7 +32,7 @@ int32_t SelectHits(Battlefield& map, Hit hit)
         if (!unit || !hit(*unit)) {
             continue;
         }
-        unit->SetSelected(true);
+        selection.Add(unit);
         ++count;
         if (foundBase) {
             continue;
@@ -40,12 +40,12 @@ int32_t SelectHits(Battlefield& map, Hit hit)
         if (unit->Type() == UnitType::Artillery) {
             artillery = unit;
         } else {
-            map.SetBaseUnit(unit);
+            selection.Base(unit);
             foundBase = true;
         }
     }
     if (!foundBase && artillery) {
-        map.SetBaseUnit(artillery);
+        selection.Base(artillery);
     }
     return count;
 }
@@ -53,20 +53,20 @@ int32_t SelectHits(Battlefield& map, Hit hit)
 // Deselects, from the bottom, the selected units that meet the test. When the base unit was one
 // of them, the top-most unit still selected takes its place (none when none is left).
 template <typename Drop>
-void DeselectWhere(Battlefield& map, Drop drop)
+void DeselectWhere(const Battlefield& map, Selection& selection, Drop drop) REQUIRES(BattleData)
 {
     bool lostBase = false;
     std::shared_ptr<clsUnitObject> successor;
-    const std::shared_ptr<clsUnitObject> base = map.BaseUnit();
+    const std::shared_ptr<clsUnitObject> base = selection.Base();
     for (int32_t i = 0; i <= map.UnitObjectCount(); ++i) {
         const std::shared_ptr<clsUnitObject> unit = map.UnitObject(i);
-        if (!unit || !unit->Selected()) {
+        if (!unit || !selection.Contains(*unit)) {
             continue;
         }
         if (drop(*unit)) {
-            unit->SetSelected(false);
+            selection.Remove(*unit);
             if (unit == base) {
-                map.SetBaseUnit(nullptr);
+                selection.Base(nullptr);
                 lostBase = true;
             }
         } else {
@@ -74,13 +74,13 @@ void DeselectWhere(Battlefield& map, Drop drop)
         }
     }
     if (lostBase && successor) {
-        map.SetBaseUnit(successor);
+        selection.Base(successor);
     }
 }
 
 // The first unit from the top that passes the test.
 template <typename Test>
-std::shared_ptr<clsUnitObject> FirstFromTop(const Battlefield& map, Test test)
+std::shared_ptr<clsUnitObject> FirstFromTop(const Battlefield& map, Test test) REQUIRES(BattleData)
 {
     for (int32_t i = map.UnitObjectCount(); i >= 0; --i) {
         std::shared_ptr<clsUnitObject> unit = map.UnitObject(i);
@@ -93,35 +93,21 @@ std::shared_ptr<clsUnitObject> FirstFromTop(const Battlefield& map, Test test)
 
 } // namespace
 
-int32_t MapCanvas::GameMapState() const
-{
-    return m_map.GameMapState();
-}
-
-void MapCanvas::GameMapState(int32_t state)
-{
-    m_map.GameMapState(state);
-}
-
 void MapCanvas::DeselectAllUnits()
 {
-    for (int32_t i = 0; i <= m_map.UnitObjectCount(); ++i) {
-        if (const std::shared_ptr<clsUnitObject> unit = m_map.UnitObject(i)) {
-            unit->SetSelected(false);
-        }
-    }
-    m_map.SetBaseUnit(nullptr);
+    m_selection.Clear();
 }
 
 int32_t MapCanvas::SelectAllUnits(int32_t x, int32_t y)
 {
     // Neither life nor visibility is asked: whatever lies under the pointer is picked.
-    return SelectHits(m_map, [this, x, y](const clsUnitObject& unit) { return HitSquare(View(), unit).Contains(x, y); });
+    return SelectHits(m_map, m_selection,
+                      [this, x, y](const clsUnitObject& unit) REQUIRES(BattleData) { return HitSquare(View(), unit).Contains(x, y); });
 }
 
 int32_t MapCanvas::SelectAllUnits(const clsMapRectangle& rectangle)
 {
-    return SelectHits(m_map, [this, &rectangle](const clsUnitObject& unit) {
+    return SelectHits(m_map, m_selection, [this, &rectangle](const clsUnitObject& unit) REQUIRES(BattleData) {
         return rectangle.Contains(View().XZoomed(unit), View().YZoomed(unit));
     });
 }
@@ -131,8 +117,8 @@ std::shared_ptr<clsUnitObject> MapCanvas::SelectUnit(int32_t id)
     DeselectAllUnits();
     std::shared_ptr<clsUnitObject> unit = m_map.FindUnit(id);
     if (unit) {
-        unit->SetSelected(true);
-        m_map.SetBaseUnit(unit);
+        m_selection.Add(unit);
+        m_selection.Base(unit);
     }
     return unit;
 }
@@ -156,7 +142,7 @@ void MapCanvas::CommandedBy(int32_t id, std::vector<int32_t>& expanded)
         if (!unit || unit->ParentUnitID() != id) {
             continue;
         }
-        unit->SetSelected(true);
+        m_selection.Add(unit);
         if (unit->Type() == UnitType::Headquarters) {
             if (std::find(expanded.begin(), expanded.end(), unit->ID()) == expanded.end()) {
                 CommandedBy(unit->ID(), expanded);
@@ -168,40 +154,45 @@ void MapCanvas::CommandedBy(int32_t id, std::vector<int32_t>& expanded)
 
 void MapCanvas::DeselectAllUnitsType(int32_t type)
 {
-    DeselectWhere(m_map, [type](const clsUnitObject& unit) { return unit.Type() == type; });
+    DeselectWhere(m_map, m_selection, [type](const clsUnitObject& unit) REQUIRES(BattleData) { return unit.Type() == type; });
 }
 
 void MapCanvas::DeselectAllUnitsNot(int32_t side)
 {
-    DeselectWhere(m_map, [side](const clsUnitObject& unit) { return unit.GeoEntityID() != side; });
+    DeselectWhere(m_map, m_selection, [side](const clsUnitObject& unit) REQUIRES(BattleData) { return unit.GeoEntityID() != side; });
 }
 
 std::shared_ptr<clsUnitObject> MapCanvas::FirstSelectedUnit() const
 {
-    return FirstFromTop(m_map, [](const clsUnitObject& unit) { return unit.Selected(); });
+    return FirstFromTop(m_map, [this](const clsUnitObject& unit) REQUIRES(BattleData) { return IsSelected(unit); });
 }
 
 std::shared_ptr<clsUnitObject> MapCanvas::BaseUnit() const
 {
-    return m_map.BaseUnit();
+    // A unit that has left the roster (a restored game empties it) leads nothing.
+    const std::shared_ptr<clsUnitObject> base = m_selection.Base();
+    if (!base) {
+        return nullptr;
+    }
+    return FirstFromTop(m_map, [&base](const clsUnitObject& unit) REQUIRES(BattleData) { return &unit == base.get(); });
 }
 
 bool MapCanvas::IsUnitTypeSelected(int32_t type) const
 {
-    return FirstFromTop(m_map, [type](const clsUnitObject& unit) {
-               return unit.Selected() && unit.Type() == type && unit.IsVisible();
+    return FirstFromTop(m_map, [this, type](const clsUnitObject& unit) REQUIRES(BattleData) {
+               return IsSelected(unit) && unit.Type() == type && unit.IsVisible();
            }) != nullptr;
 }
 
 bool MapCanvas::AreUnitsEngaged() const
 {
-    return FirstFromTop(m_map, [](const clsUnitObject& unit) { return unit.Selected() && unit.IsEngaged(); }) !=
+    return FirstFromTop(m_map, [this](const clsUnitObject& unit) REQUIRES(BattleData) { return IsSelected(unit) && unit.IsEngaged(); }) !=
            nullptr;
 }
 
 std::shared_ptr<clsUnitObject> MapCanvas::UnitObjectAt(int32_t x, int32_t y) const
 {
-    return FirstFromTop(m_map, [this, x, y](const clsUnitObject& unit) { return HitSquare(View(), unit).Contains(x, y); });
+    return FirstFromTop(m_map, [this, x, y](const clsUnitObject& unit) REQUIRES(BattleData) { return HitSquare(View(), unit).Contains(x, y); });
 }
 
 void MapCanvas::BringUnitToTop(const std::shared_ptr<clsUnitObject>& unit)

@@ -25,13 +25,13 @@ inline const QColor Brown(165, 42, 42);
 inline constexpr int32_t CircleSize = 20;
 
 // A unit's centre in pixels of the control.
-inline QPoint Centre(const ViewFrame& view, const clsUnitObject& unit)
+inline QPoint Centre(const ViewFrame& view, const clsUnitObject& unit) REQUIRES(BattleData)
 {
     return QPoint(view.XZoomed(unit), view.YZoomed(unit));
 }
 
 // The upper-left corner of a unit's square in pixels of the control.
-inline QPoint Corner(const ViewFrame& view, const clsUnitObject& unit)
+inline QPoint Corner(const ViewFrame& view, const clsUnitObject& unit) REQUIRES(BattleData)
 {
     return QPoint(view.Left(unit), view.Top(unit));
 }

@@ -69,7 +69,6 @@ void Battlefield::DeleteAllUnits()
     while (!m_AllUnits.empty()) {
         m_AllUnits.pop_back();
     }
-    m_baseUnit = nullptr;
 }
 
 void Battlefield::BringUnitToTop(const clsUnitObject* unit)

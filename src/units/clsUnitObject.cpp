@@ -185,9 +185,9 @@ clsUnitObject::clsUnitObject(Battlefield* map, int32_t side, int32_t type, int32
 
 clsUnitObject::~clsUnitObject() = default;
 
-QImage clsUnitObject::GamePicture()
+QImage clsUnitObject::GamePicture(bool selected)
 {
-    const QImage source = Picture().convertToFormat(QImage::Format_ARGB32);
+    const QImage source = Picture(selected).convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < kSize; ++y) {
         QRgb* row = reinterpret_cast<QRgb*>(m_picGamePicture.scanLine(y));
         const QRgb* from = y < source.height() ? reinterpret_cast<const QRgb*>(source.constScanLine(y))
@@ -269,7 +269,7 @@ void clsUnitObject::MakeDead()
     m_nROE = ROECode::NoFire;
     m_nPosture = PostureCode::Dead;
     m_bVisible = false;
-    SetSelected(false);
+    ++m_nTimesFallen;
 }
 
 void clsUnitObject::SetFatigue(double amount)

@@ -55,9 +55,10 @@ public:
     clsUnitObject& operator=(const clsUnitObject&) = delete;
 
     // --- The picture on the map --------------------------------------------------------------
-    // The unit's picture (selected or not) at 75 % opacity with the red facing marker on the
-    // edge or corner its heading points to. Rebuilt into the same picture at every call.
-    QImage GamePicture() REQUIRES(BattleData);
+    // The unit's picture, as the selection shows it or not, at 75 % opacity with the red facing
+    // marker on the edge or corner its heading points to. Rebuilt into the same picture at every
+    // call.
+    QImage GamePicture(bool selected) REQUIRES(BattleData);
     int32_t Width() const override { return kPictureSize; }
     int32_t Height() const override { return kPictureSize; }
 
@@ -99,6 +100,12 @@ public:
     int32_t ROE() const REQUIRES(BattleData) { return m_nROE; }
     bool AimPointSet() const REQUIRES(BattleData) { return m_bAimPointSet; }
     void SetAimPointSet(bool value) REQUIRES(BattleData) { m_bAimPointSet = value; }
+    // Aims at the point: the aim point set and marked valid.
+    void AimAt(const modGIS::PolarCoordinate& point) REQUIRES(BattleData)
+    {
+        SetAimPoint(point);
+        SetAimPointSet(true);
+    }
     // Guns at full strength in; guns still in action (full strength times Active) out.
     void SetArtilleryPieces(int32_t guns) REQUIRES(BattleData) { m_nArtilleryPieces = guns; }
     int32_t ArtilleryPieces() const REQUIRES(BattleData);
@@ -134,8 +141,11 @@ public:
     // fraction waits for later calls. Negative, NaN and infinite amounts are ignored.
     void SetAttrition(double amount) REQUIRES(BattleData);
     // Puts the unit out of the battle for good: all casualties, exhausted, no supply or
-    // operability, no fire, posture Dead, invisible and deselected.
+    // operability, no fire, posture Dead and invisible. Each call counts as a fall.
     void MakeDead() REQUIRES(BattleData);
+    // How many times MakeDead has put the unit out of the battle. A view's selection lets go of a
+    // unit that falls after it was picked.
+    int32_t TimesFallen() const REQUIRES(BattleData) { return m_nTimesFallen; }
     // Adds fatigue; a recovery (negative amount) goes at the unit's supply ratio. Kept within 0
     // to 1; a unit with nobody present is exhausted.
     void SetFatigue(double amount) REQUIRES(BattleData);
@@ -159,6 +169,9 @@ public:
 
     // --- Movement along waypoints ------------------------------------------------------------------
     void PushWaypoint(const modGIS::Waypoint& leg) REQUIRES(BattleData);
+    // A leg from one point to another, rated for the terrain of the unit's map (its terrain
+    // surface). Throws NilObjectError when the unit lies on no map or the map has no surface.
+    modGIS::Waypoint RatedLeg(const modGIS::PolarCoordinate& from, const modGIS::PolarCoordinate& to) const;
     // The route's last index, -1 when empty.
     int32_t WaypointCount() const REQUIRES(BattleData) { return static_cast<int32_t>(m_wpWaypoints.size()) - 1; }
     bool HasWaypoints() const REQUIRES(BattleData) { return WaypointCount() >= 0; }
@@ -326,6 +339,7 @@ private:
     std::string m_strName;
     double m_dblFatigue GUARDED_BY(BattleData) = 0;
     int32_t m_nDead GUARDED_BY(BattleData) = 0;
+    int32_t m_nTimesFallen GUARDED_BY(BattleData) = 0;
     int32_t m_nPosture GUARDED_BY(BattleData) = 0;
     double m_dblSpeedPercentage GUARDED_BY(BattleData) = 0;
     modGIS::PolarCoordinate m_pcAimPoint GUARDED_BY(BattleData);

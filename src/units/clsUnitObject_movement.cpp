@@ -40,6 +40,16 @@ void clsUnitObject::PushWaypoint(const modGIS::Waypoint& leg)
     m_wpWaypoints.push_back(leg);
 }
 
+modGIS::Waypoint clsUnitObject::RatedLeg(const modGIS::PolarCoordinate& from, const modGIS::PolarCoordinate& to) const
+{
+    const Battlefield& map = RequireMap();
+    modGIS::Waypoint leg;
+    leg.Origin = from;
+    leg.Destination = to;
+    map.EvaluateWaypoint(leg, map.TerrainSurface());
+    return leg;
+}
+
 modGIS::Waypoint clsUnitObject::Waypoint(int32_t index) const
 {
     if (index < 0 || index > WaypointCount()) {

@@ -20,18 +20,10 @@ std::vector<modGIS::Waypoint> clsUnitObject::ProcessMovements(const clsOrders& o
         return legs;
     }
     ClearAllWaypoints();
-    modGIS::Waypoint first;
-    first.Origin = Position();
-    first.Destination = order.Move(0);
-    m_MapCanvas->EvaluateWaypoint(first, m_MapCanvas->TerrainSurface());
-    legs.push_back(first);
+    legs.push_back(RatedLeg(Position(), order.Move(0)));
     const int32_t last = order.NumberOfMoves();
     for (int32_t i = 1; i <= last; ++i) {
-        modGIS::Waypoint leg;
-        leg.Origin = order.Move(i - 1);
-        leg.Destination = order.Move(i);
-        m_MapCanvas->EvaluateWaypoint(leg, m_MapCanvas->TerrainSurface());
-        legs.push_back(leg);
+        legs.push_back(RatedLeg(order.Move(i - 1), order.Move(i)));
         YieldToScheduler();
     }
     return legs;
@@ -49,8 +41,7 @@ void clsUnitObject::IssueOrders(const std::shared_ptr<clsOrders>& order)
         if (order->IsAttackOrder()) {
             modLog::Log(m_strName + " ordered to fire in support of " + order->CommanderName() + ".");
             // The heading is the gun's own by now, also when the order said -1.
-            SetAimPoint(modGIS::CalculateEndpoint(Position(), m_nHeading, order->Range()));
-            SetAimPointSet(true);
+            AimAt(modGIS::CalculateEndpoint(Position(), m_nHeading, order->Range()));
             SetROE(ROECode::WeaponsFree);
         } else {
             modLog::Log(m_strName + " ordered to cease fire in support of " +

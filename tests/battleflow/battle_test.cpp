@@ -90,11 +90,11 @@ TEST_F(BattleTest, ATickIsSkippedWholeWhileAMoveIsDrawnOrTheLastTickStillCompute
     const long shownAtStart = m_screen.DispatchCount();
 
     // Drawing a move: nothing at all happens.
-    m_screen.SetDrawingMove(true);
+    m_battle->SetMoveBeingDrawn(true);
     m_battle->RunGame();
     EXPECT_EQ(m_battle->GameDate(), At(1, 8, 0, 0));
     EXPECT_EQ(m_screen.UnitListUpdates(), 0);
-    m_screen.SetDrawingMove(false);
+    m_battle->SetMoveBeingDrawn(false);
 
     // A tick that is still computing holds back the next ones, which are skipped whole.
     m_stub->Hold();

@@ -4,6 +4,7 @@
 
 #include "battleflow/HeadlessRun.h"
 #include "support/test_support.h"
+#include "units/UnitCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,37 @@ TEST(HeadlessBattleTest, TheSizeOfTheMapChangesNothingInTheBattle)
         ASSERT_TRUE(other.ok) << other.failure;
         EXPECT_EQ(other.checksum, design.checksum) << size << " pixels";
     }
+}
+
+TEST(HeadlessBattleTest, ThePlayersOrdersAreGivenThroughTheBattlesOrderPath)
+{
+    // A Union cavalry brigade on the field from the first morning (unit 1711) is told to march
+    // half a mile east, and its guns (it has none) to aim three miles west: out of reach.
+    const modGIS::PolarCoordinate start{39.810618, -77.240473};
+    const auto fight = [&](bool withOrders) {
+        HeadlessRunOptions options;
+        options.tickLimit = 20;
+        options.runFolder = testsupport::RunDir();
+        if (withOrders) {
+            PlayerOrders::Aim aim;
+            aim.base = 1711;
+            aim.target = modGIS::CalculateEndpoint(start, 270, 3.0);
+            options.playerOrders = {
+                {2, PlayerOrders::AddLegs{{{1711, std::nullopt, modGIS::CalculateEndpoint(start, 90, 0.5)}}}},
+                {0, aim},
+                {2, PlayerOrders::Posture{{1711}, PostureCode::Moving}},
+            };
+        }
+        return RunHeadlessBattle(options);
+    };
+    const HeadlessRunResult plain = fight(false);
+    const HeadlessRunResult ordered = fight(true);
+    ASSERT_TRUE(plain.ok) << plain.failure;
+    ASSERT_TRUE(ordered.ok) << ordered.failure;
+    EXPECT_TRUE(plain.refusedOrders.empty());
+    EXPECT_EQ(ordered.refusedOrders, std::vector<std::string>{"Sir, the target is out of range at 3.00 miles!"});
+    EXPECT_NE(ordered.checksum, plain.checksum) << "the brigade took its orders";
+    EXPECT_EQ(fight(true).checksum, ordered.checksum) << "the same orders give the same battle";
 }
 
 } // namespace

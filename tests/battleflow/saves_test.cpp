@@ -246,8 +246,8 @@ protected:
         return rows && !rows->AtEnd() ? rows->IdxField(0).Int64Value() : -1;
     }
 
-    // Something else in play: another clock, the Union's side, one other unit, selected as
-    // the base unit and fighting in a situation.
+    // Something else in play: another clock, the Union's side, one other unit fighting in a
+    // situation.
     void PlaySomethingElse()
     {
         m_battle->SetGameDate(DateTime::FromFields(1863, 7, 3, 9, 0, 0));
@@ -257,7 +257,6 @@ protected:
         m_map->UnlockUnits(lock);
         auto other = OddUnit(*m_map, 2, UnitType::Infantry, 2, 99, "Other Brigade", Point(0, 0));
         m_map->PushUnit(other);
-        m_map->SetBaseUnit(other);
         auto situation = std::make_shared<clsSituation>(m_map.get());
         situation->PushUnit(other);
         other->SetSituation(situation);
@@ -314,7 +313,6 @@ TEST_F(SavesTest, ARestoredGameIsTheSavedOne)
     EXPECT_EQ(m_saves.WeatherClock(), saved);
     EXPECT_FALSE(m_map->MapDirty());
     EXPECT_EQ(m_saves.Repaints(), repaints + 1);
-    EXPECT_EQ(m_map->BaseUnit(), nullptr);
     EXPECT_EQ(m_map->Theater().NumberOfSituations(), -1);
 
     ASSERT_EQ(m_map->UnitObjectCount(), 3);
@@ -326,7 +324,6 @@ TEST_F(SavesTest, ARestoredGameIsTheSavedOne)
         EXPECT_EQ(unit.Longitude(), positions[i].Longitude);
         ExpectSameLegs(unit.Waypoints(), legs[i]);
         EXPECT_FALSE(unit.IsEngaged());
-        EXPECT_FALSE(unit.Selected());
     }
     const clsUnitObject& a = *m_map->UnitObject(0);
     ASSERT_TRUE(a.HasRetreatPlan());

@@ -279,9 +279,7 @@ protected:
 TEST_F(BattlefieldStart, MissingPicturesLeaveAMapWithoutThem)
 {
     Battlefield map;
-    map.GameMapState(300);
     EXPECT_NO_THROW(map.Initialize());
-    EXPECT_EQ(map.GameMapState(), 0);
     EXPECT_TRUE(map.MapPicture().isNull());
     ASSERT_NE(map.TerrainSurface(), nullptr);
     EXPECT_EQ(map.TerrainSurface()->Green(100, 100), 0);

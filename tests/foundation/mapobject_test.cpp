@@ -89,9 +89,8 @@ TEST(MapObject, PicturesAndSelection)
     const QImage normal = Square(20);
     const QImage selected = Square(30);
     clsMapObject object(&map, normal, selected, -77.25, 39.83);
-    EXPECT_EQ(object.Picture().width(), 20);
-    object.SetSelected(true);
-    EXPECT_EQ(object.Picture().width(), 30);
+    EXPECT_EQ(object.Picture(false).width(), 20);
+    EXPECT_EQ(object.Picture(true).width(), 30);
     // The normal picture measures the object, selected or not.
     EXPECT_EQ(object.Radius(), 10);
     EXPECT_EQ(object.Width(), 20);

@@ -76,10 +76,12 @@ protected:
         unit->SetName("Unit " + std::to_string(unit->ID()));
         unit->SetMen(500);
         unit->SetVisible(true);
-        unit->SetSelected(selected);
         Map().PushUnit(unit);
-        if (selected && !Map().BaseUnit()) {
-            Map().SetBaseUnit(unit);
+        if (selected) {
+            GameMap().UnitSelection().Add(unit);
+            if (!GameMap().BaseUnit()) {
+                GameMap().UnitSelection().Base(unit);
+            }
         }
         return unit;
     }
@@ -90,22 +92,30 @@ protected:
         BattleLock battle(Map().BattleMutex());
         std::vector<int32_t> ids;
         for (int32_t i = 0; i <= Map().UnitObjectCount(); ++i) {
-            if (Map().UnitObject(i)->Selected()) {
+            if (GameMap().IsSelected(*Map().UnitObject(i))) {
                 ids.push_back(Map().UnitObject(i)->ID());
             }
         }
         return ids;
     }
 
-    int32_t GestureState()
+    // Puts the unit in the map's selection, or takes it out; the caller holds the battle mutex.
+    void SetPicked(const std::shared_ptr<clsUnitObject>& unit, bool picked)
     {
-        BattleLock battle(Map().BattleMutex());
-        return Map().GameMapState();
+        if (picked) {
+            GameMap().UnitSelection().Add(unit);
+        } else {
+            GameMap().UnitSelection().Remove(*unit);
+        }
     }
-    void SetGestureState(int32_t state)
+
+    // The map's gesture state by its number.
+    int32_t GestureState() { return static_cast<int32_t>(GameMap().GameMapState()); }
+    void SetGestureState(int32_t state) { GameMap().GameMapState(static_cast<Gesture>(state)); }
+    bool IsSelected(const clsUnitObject& unit)
     {
         BattleLock battle(Map().BattleMutex());
-        Map().GameMapState(state);
+        return GameMap().IsSelected(unit);
     }
 
     // A leg from the unit's place to a map pixel, so that clearing routes shows.

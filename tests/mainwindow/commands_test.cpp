@@ -106,12 +106,12 @@ TEST_F(CommandsTest, PostureOrdersDropTheOtherArmClearRoutesAndArm)
         const std::vector<std::shared_ptr<clsUnitObject>> dropped =
             c.guns ? std::vector{infantry, cavalry, headquarters} : std::vector{guns};
         for (const auto& unit : acted) {
-            EXPECT_TRUE(unit->Selected()) << unit->Name();
+            EXPECT_TRUE(IsSelected(*unit)) << unit->Name();
             EXPECT_EQ(unit->Posture(), c.posture) << unit->Name();
             EXPECT_TRUE(Cleared(*unit)) << unit->Name();
         }
         for (const auto& unit : dropped) {
-            EXPECT_FALSE(unit->Selected()) << unit->Name();
+            EXPECT_FALSE(IsSelected(*unit)) << unit->Name();
             EXPECT_TRUE(Routed(*unit)) << unit->Name();
         }
         EXPECT_TRUE(Routed(*idle));
@@ -126,15 +126,15 @@ TEST_F(CommandsTest, TheBaseUnitPassesOnWhenItLeavesTheSelection)
     auto guns = AddUnit(1, UnitType::Artillery, 100, 100, true); // the base unit
     auto infantry = AddUnit(1, UnitType::Infantry, 130, 100, true);
     auto cavalry = AddUnit(1, UnitType::Cavalry, 160, 100, true);
-    ASSERT_EQ(Map().BaseUnit(), guns);
+    ASSERT_EQ(GameMap().BaseUnit(), guns);
     EXPECT_TRUE(m_window->ProcessCommand(QStringLiteral("m")));
-    EXPECT_EQ(Map().BaseUnit(), cavalry) << "the last unit still selected";
+    EXPECT_EQ(GameMap().BaseUnit(), cavalry) << "the last unit still selected";
 
     // The guns' order with only the line selected leaves nothing selected, and still reports a
     // change.
     EXPECT_TRUE(m_window->ProcessCommand(QStringLiteral("u")));
     EXPECT_TRUE(SelectedIDs().empty());
-    EXPECT_EQ(Map().BaseUnit(), nullptr);
+    EXPECT_EQ(GameMap().BaseUnit(), nullptr);
 }
 
 TEST_F(CommandsTest, HeadingAndAimArmWithTheirCursorsAndKeepTheSelection)
@@ -275,10 +275,10 @@ TEST_F(CommandsTest, KeyOnlyCommands)
     GameMap().setCursor(Qt::PointingHandCursor);
     EXPECT_TRUE(m_window->ProcessCommand(QString(QChar(27))));
     EXPECT_TRUE(SelectedIDs().empty());
-    EXPECT_EQ(Map().BaseUnit(), nullptr);
+    EXPECT_EQ(GameMap().BaseUnit(), nullptr);
     EXPECT_EQ(GestureState(), 0);
     EXPECT_EQ(GameMap().cursor().shape(), Qt::ArrowCursor);
-    EXPECT_FALSE(unit->Selected());
+    EXPECT_FALSE(IsSelected(*unit));
 }
 
 TEST_F(CommandsTest, TheWaypointKeyLaysALegToThePointerForEverySelectedUnit)

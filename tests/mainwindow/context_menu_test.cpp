@@ -159,10 +159,10 @@ TEST_F(ContextMenuTest, TheOtherSidesUnitsLeaveTheSelectionWhateverIsChosen)
 {
     auto own = AddUnit(1, UnitType::Infantry, 100, 100, true);
     auto enemy = AddUnit(2, UnitType::Infantry, 140, 100, true);
-    Map().SetBaseUnit(enemy);
+    GameMap().UnitSelection().Base(enemy);
     EXPECT_TRUE(Click(QStringLiteral("Infantry/Cavalry>Hold")));
     EXPECT_EQ(SelectedIDs(), std::vector{own->ID()});
-    EXPECT_EQ(Map().BaseUnit(), own);
+    EXPECT_EQ(GameMap().BaseUnit(), own);
     EXPECT_EQ(own->Posture(), 1);
     EXPECT_NE(enemy->Posture(), 1);
 
@@ -198,7 +198,7 @@ TEST_F(ContextMenuTest, AnOrderKeepsItsUnitsSelectedAndArmsTheMap)
     EXPECT_EQ(GameMap().cursor().shape(), Qt::PointingHandCursor);
     QApplication::processEvents();
     EXPECT_GT(GameMap().NumTimesDrawn, paints) << "the map is repainted";
-    EXPECT_FALSE(guns->Selected());
+    EXPECT_FALSE(IsSelected(*guns));
 }
 
 TEST_F(ContextMenuTest, DispatchesQueuedByTheCommandShowAtOnce)

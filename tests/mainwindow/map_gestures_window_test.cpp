@@ -3,6 +3,7 @@
 // over to the window's context menu.
 #include "CommandWindow.h"
 
+#include "battleflow/Battle.h"
 #include "units/UnitCodes.h"
 
 #include <QMenu>
@@ -35,21 +36,22 @@ TEST_F(MapGesturesInWindow, APickOnTheMapFollowsTheWindowsSelectionFilter)
         Press({100, 100});
         Release({100, 100});
         EXPECT_EQ(SelectedIDs().size(), filter == 2 ? 2u : 1u) << "the echelon filter brings the whole command";
-        EXPECT_EQ(GestureState(), MapCanvas::Gesture::UnitsSelected);
+        EXPECT_EQ(GestureState(), 2);
     }
 }
 
 TEST_F(MapGesturesInWindow, TheClockStandsStillWhileAMoveIsDragged)
 {
     auto unit = AddUnit(SideCode::Union, UnitType::Infantry, 100, 100, false);
+    const Battle& game = m_window->GameBattle();
     Press({100, 100});
-    SetGestureState(MapCanvas::Gesture::MoveArmed);
-    EXPECT_FALSE(m_window->IsDrawingMove());
+    SetGestureState(300);
+    EXPECT_FALSE(game.MoveBeingDrawn()) << "armed, not yet drawn";
     Press({200, 200});
     QTest::mouseMove(&GameMap(), QPoint(250, 250));
-    EXPECT_TRUE(m_window->IsDrawingMove());
+    EXPECT_TRUE(game.MoveBeingDrawn());
     Release({250, 250});
-    EXPECT_FALSE(m_window->IsDrawingMove());
+    EXPECT_FALSE(game.MoveBeingDrawn());
     EXPECT_TRUE(SelectedIDs().empty());
     BattleLock battle(Map().BattleMutex());
     EXPECT_EQ(unit->WaypointCount(), 0);
@@ -68,7 +70,7 @@ TEST_F(MapGesturesInWindow, AContextualClickOpensTheWindowsMenuAndNoGestureWhenI
     Release({300, 300}, Qt::RightButton);
     EXPECT_EQ(menus, 1);
     EXPECT_TRUE(SelectedIDs().empty()) << "a dismissed menu lets go of the selection";
-    EXPECT_EQ(GestureState(), MapCanvas::Gesture::UnitsSelected) << "no rubber band started";
+    EXPECT_EQ(GestureState(), 2) << "no rubber band started";
 }
 
 } // namespace

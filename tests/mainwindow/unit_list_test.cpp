@@ -52,8 +52,8 @@ protected:
         unit->SetMen(1000);
         unit->SetVisible(true);
         unit->SetDead(def.casualties);
-        unit->SetSelected(def.selected);
         Map().PushUnit(unit);
+        SetPicked(unit, def.selected);
         return unit;
     }
 
@@ -124,7 +124,7 @@ TEST_F(UnitList, OneSelectedUnitGivesOneRowAndItsSidesTotals)
     // Nothing passes the filter any more: an empty list and every total back to 0.
     {
         BattleLock battle(Map().BattleMutex());
-        battery->SetSelected(false);
+        SetPicked(battery, false);
     }
     m_window->UpdateUnits();
     EXPECT_EQ(Rows().rowCount(), 0);
@@ -202,7 +202,7 @@ TEST_F(UnitList, EchelonValueGrowsASingleListedUnitToItsCommand)
             BattleLock battle(Map().BattleMutex());
             for (int32_t i = 0; i <= Map().UnitObjectCount(); ++i) {
                 const auto unit = Map().UnitObject(i);
-                unit->SetSelected(unit->ID() == 10 || unit->ID() == 16);
+                SetPicked(unit, unit->ID() == 10 || unit->ID() == 16);
             }
         }
         m_window->UpdateUnits();
@@ -239,7 +239,7 @@ TEST_F(UnitList, ClickOnARowSelectsThatUnitAlone)
     {
         BattleLock battle(Map().BattleMutex());
         for (int32_t i = 0; i <= Map().UnitObjectCount(); ++i) {
-            Map().UnitObject(i)->SetSelected(Map().UnitObject(i)->GeoEntityID() == 1);
+            SetPicked(Map().UnitObject(i), Map().UnitObject(i)->GeoEntityID() == 1);
         }
     }
     m_window->ProcessDisplayOption(2);

@@ -47,6 +47,10 @@ protected:
         return unit;
     }
 
+    // Picks the unit as the map's selection does; makes a unit (or none) the base unit.
+    void Select(const std::shared_ptr<clsUnitObject>& unit) { m_canvas.UnitSelection().Add(unit); }
+    void SetBase(const std::shared_ptr<clsUnitObject>& unit) { m_canvas.UnitSelection().Base(unit); }
+
     void ClearRoster()
     {
         BattleLock battle(m_map.BattleMutex());
@@ -58,7 +62,7 @@ protected:
     {
         std::vector<int32_t> ids;
         for (int32_t i = 0; i <= m_map.UnitObjectCount(); ++i) {
-            if (m_map.UnitObject(i)->Selected()) {
+            if (m_canvas.IsSelected(*m_map.UnitObject(i))) {
                 ids.push_back(m_map.UnitObject(i)->ID());
             }
         }
@@ -76,7 +80,7 @@ protected:
 
     int32_t BaseID() const
     {
-        const auto base = m_map.BaseUnit();
+        const auto base = m_canvas.BaseUnit();
         return base ? base->ID() : -1;
     }
 

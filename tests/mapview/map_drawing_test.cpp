@@ -113,9 +113,11 @@ TEST_F(MapDrawingTest, UnitsShowTheirSideOutlineAndFacing)
     AddUnit(1, 100, 100, 90); // facing east: the marker is the right edge
     AddUnit(2, 300, 100, 0);  // facing north: the top edge
     auto hidden = AddUnit(1, 400, 100, 0);
+    auto picked = AddUnit(1, 200, 100, 90);
     {
         BattleLock battle(m_map.BattleMutex());
         hidden->SetVisible(false);
+        m_canvas.UnitSelection().Add(picked);
     }
     const QImage image = Render();
 
@@ -132,6 +134,7 @@ TEST_F(MapDrawingTest, UnitsShowTheirSideOutlineAndFacing)
         {"Confederate inside", {300, 100}, kConfederateGrey},
         {"Confederate facing north, top edge", {300, 90}, kRed},
         {"Confederate right outline", {309, 100}, kWhite},
+        {"selected on the map: green outline", {190, 100}, kGreen},
     };
     for (const Probe& probe : probes) {
         const QColor expected = Blend(probe.unitColour, Ground(probe.at.x(), probe.at.y()));
@@ -194,7 +197,7 @@ TEST_F(MapDrawingTest, ASelectedHeadquartersCirclesTheUnitsDirectlyUnderIt)
     {
         BattleLock battle(m_map.BattleMutex());
         selectedHq->SetID(7);
-        selectedHq->SetSelected(true);
+        m_canvas.UnitSelection().Add(selectedHq);
         otherHq->SetID(8);
         subordinate->SetParentUnitID(7);
         hiddenSubordinate->SetParentUnitID(7);

@@ -81,7 +81,7 @@ protected:
     {
         QTest::mouseRelease(&m_canvas, button, Qt::NoModifier, at);
     }
-    void Arm(int32_t state)
+    void Arm(Gesture state)
     {
         m_canvas.GameMapState(state);
         m_canvas.setCursor(Qt::PointingHandCursor);
@@ -90,9 +90,9 @@ protected:
     {
         BattleLock battle(m_map.BattleMutex());
         for (const auto& unit : units) {
-            unit->SetSelected(true);
+            Select(unit);
         }
-        m_map.SetBaseUnit(units.front());
+        SetBase(units.front());
     }
     // Moves the unit so that the pointer at `to` lies `miles` due east of it, on its latitude.
     void PlaceMilesWestOf(clsUnitObject& unit, QPoint to, double miles)
@@ -258,7 +258,7 @@ TEST_F(MapGestures, AnArmedMoveIsDraggedInFormationAndGivesTheLegsOnRelease)
     Press({500, 500}); // on a unit: an armed press does not select
     EXPECT_EQ(m_canvas.GameMapState(), MapCanvas::Gesture::MoveDragged);
     EXPECT_TRUE(m_canvas.UnitBeingOrderedToMove());
-    EXPECT_FALSE(bystander->Selected());
+    EXPECT_FALSE(m_canvas.IsSelected(*bystander));
     Drag({300, 300});
     EXPECT_TRUE(ColourNear(Layer(), {200, 200}, kRed)) << "the leader's line ends at the pointer";
     EXPECT_TRUE(ColourNear(Layer(), {240, 200}, kYellow)) << "a follower's parallel line";
@@ -436,7 +436,7 @@ TEST_F(MapGestures, TheReadOutsFollowTheLeaderAndNeedOne)
     BattleLock battle(m_map.BattleMutex());
     for (const bool withLeader : {false, true}) {
         SCOPED_TRACE(withLeader);
-        m_map.SetBaseUnit(withLeader ? base : nullptr);
+        SetBase(withLeader ? base : nullptr);
         m_canvas.ClearFeedback();
         m_canvas.DrawHeadingFromSelectedUnits(300, 300);
         EXPECT_EQ(drawsBrown(), withLeader);
@@ -464,7 +464,7 @@ TEST_F(MapGestures, TheReadOutsAreDarkOverAWhiteCopy)
     const auto white = [](const QColor& c) { return c.red() >= 200 && c.green() >= 200 && c.blue() >= 200; };
     const auto dark = [](const QColor& c) { return c.red() >= 100 && c.green() <= 110 && c.blue() <= 110; };
     BattleLock battle(m_map.BattleMutex());
-    m_map.SetBaseUnit(base);
+    SetBase(base);
     for (const auto& draw : std::vector<std::function<void()>>{[&] { m_canvas.DrawHeadingFromSelectedUnits(300, 300); },
                                                                [&] { m_canvas.DrawRangeFromSelectedUnits(300, 300); }}) {
         m_canvas.ClearFeedback();
@@ -509,7 +509,7 @@ TEST_F(MapGestures, AChainOfWaypointsEndsAtAUnitWithoutARoute)
     // Without a leader no line is drawn, but the unit without a route still ends the chain.
     {
         BattleLock battle(m_map.BattleMutex());
-        m_map.SetBaseUnit(nullptr);
+        SetBase(nullptr);
     }
     m_canvas.GameMapState(MapCanvas::Gesture::ChainOfWaypoints);
     m_canvas.GameMap_MouseDrag(310, 210);
@@ -534,7 +534,7 @@ TEST_F(MapGestures, TheReleaseEndsAChainOfWaypointsWithTheLastLegs)
     {
         // The waypoint key in the middle of the drag: a leg to the pointer, and the chain goes on.
         BattleLock battle(m_map.BattleMutex());
-        m_canvas.AddUnitWaypoint(200, 200, m_map.TerrainSurface());
+        PlayerOrders::Apply(m_map, m_canvas.LegsTo(200, 200));
         m_canvas.GameMapState(MapCanvas::Gesture::ChainOfWaypoints);
     }
     EXPECT_TRUE(m_canvas.UnitBeingOrderedToMove()) << "the clock stands still through the chain";

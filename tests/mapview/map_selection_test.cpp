@@ -99,11 +99,11 @@ TEST_F(MapSelection, LettingGoOfATypeOrASidePassesTheLeadToTheTopMostUnitLeft)
         ClearRoster();
         int32_t id = 1;
         for (const auto& [type, side] : c.units) {
-            AddUnit(id, type, 50 * id, 50, side)->SetSelected(true);
+            Select(AddUnit(id, type, 50 * id, 50, side));
             ++id;
         }
         BattleLock battle(m_map.BattleMutex());
-        m_map.SetBaseUnit(m_map.FindUnit(c.base));
+        SetBase(m_map.FindUnit(c.base));
         if (c.byType) {
             m_canvas.DeselectAllUnitsType(Art);
         } else {
@@ -130,10 +130,10 @@ TEST_F(MapSelection, ACommandIsPickedThroughItsHeadquartersAtEveryDepth)
     m_canvas.SelectAllUnitsCommandedBy(10);
     EXPECT_EQ(SelectedIDs().size(), 6u);
     for (const int32_t id : {20, 11, 21, 22, 30, 31}) {
-        EXPECT_TRUE(m_map.FindUnit(id)->Selected()) << id;
+        EXPECT_TRUE(m_canvas.IsSelected(*m_map.FindUnit(id))) << id;
     }
-    EXPECT_FALSE(m_map.FindUnit(10)->Selected()) << "the commander himself is not picked";
-    EXPECT_FALSE(m_map.FindUnit(99)->Selected());
+    EXPECT_FALSE(m_canvas.IsSelected(*m_map.FindUnit(10))) << "the commander himself is not picked";
+    EXPECT_FALSE(m_canvas.IsSelected(*m_map.FindUnit(99)));
     EXPECT_EQ(m_canvas.BaseUnit(), nullptr) << "the leader is not changed";
     // The headquarters met come to the top, the lower one before the one above it.
     const std::vector<int32_t> roster = RosterIDs();
@@ -174,7 +174,7 @@ TEST_F(MapSelection, OneUnitPickedByIdentityAndTheQuestionsAskedOfTheSelection)
     EXPECT_TRUE(m_canvas.IsUnitTypeSelected(Inf));
     EXPECT_FALSE(m_canvas.AreUnitsEngaged());
 
-    gun->SetSelected(true);
+    Select(gun);
     EXPECT_EQ(m_canvas.FirstSelectedUnit(), picked) << "the top-most selected";
     EXPECT_TRUE(m_canvas.IsUnitTypeSelected(Art));
     gun->SetVisible(false);
@@ -189,6 +189,32 @@ TEST_F(MapSelection, OneUnitPickedByIdentityAndTheQuestionsAskedOfTheSelection)
     EXPECT_EQ(RosterIDs(), before) << "the top unit stays on top";
     m_canvas.BringUnitToTop(gun);
     EXPECT_EQ(RosterIDs(), (std::vector<int32_t>{2, 2, 1}));
+}
+
+TEST_F(MapSelection, TheFallenLeaveTheSelectionAndAnEmptiedRosterLeadsNothing)
+{
+    auto leader = AddUnit(1, Inf, 100, 100);
+    AddUnit(2, Inf, 200, 100);
+    BattleLock battle(m_map.BattleMutex());
+    ASSERT_EQ(m_canvas.SelectAllUnits(clsMapRectangle(50, 50, 250, 150)), 2);
+    SetBase(leader);
+    leader->SetDead(500);
+    EXPECT_EQ(SelectedIDs(), std::vector<int32_t>{2}) << "a unit that falls leaves the selection";
+    EXPECT_EQ(BaseID(), 1) << "and leads until the selection changes";
+
+    // Picked again where it fell, it stays picked until it is laid to rest again (each morning).
+    EXPECT_EQ(m_canvas.SelectAllUnits(100, 100), 1);
+    EXPECT_EQ(SelectedIDs(), (std::vector<int32_t>{1, 2}));
+    leader->MakeDead();
+    EXPECT_EQ(SelectedIDs(), std::vector<int32_t>{2});
+
+    // A restored game empties the roster: the old leader leads nothing, though it still exists.
+    {
+        auto roster = m_map.LockUnits();
+        m_map.DeleteAllUnits();
+    }
+    EXPECT_EQ(m_canvas.BaseUnit(), nullptr);
+    EXPECT_EQ(m_canvas.FirstSelectedUnit(), nullptr);
 }
 
 } // namespace

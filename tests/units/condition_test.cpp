@@ -41,11 +41,11 @@ TEST_F(ConditionTest, DecimationAtFivePercentAndDeath)
 TEST_F(ConditionTest, CasualtiesReachingTheMenKillTheUnit)
 {
     auto unit = world.Add(SideCode::Union, Inf, kCentre, "Unit");
-    unit->SetSelected(true);
     unit->SetDead(980);
     unit->SetDead(-5);
     EXPECT_EQ(unit->Casualties(), 980);
     EXPECT_FALSE(unit->IsDead());
+    EXPECT_EQ(unit->TimesFallen(), 0);
 
     const double speedBefore = unit->SpeedPercentage();
     const int32_t ordersBefore = unit->Orders();
@@ -55,7 +55,7 @@ TEST_F(ConditionTest, CasualtiesReachingTheMenKillTheUnit)
     EXPECT_EQ(unit->Posture(), PostureCode::Dead);
     EXPECT_EQ(unit->ROE(), ROECode::NoFire);
     EXPECT_FALSE(unit->IsVisible());
-    EXPECT_FALSE(unit->Selected());
+    EXPECT_EQ(unit->TimesFallen(), 1) << "a selection lets go of it";
     EXPECT_EQ(unit->Fatigue(), 1.0);
     EXPECT_EQ(unit->Operability(), 0);
     EXPECT_EQ(unit->Stored().Supply, 0);

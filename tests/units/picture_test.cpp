@@ -101,7 +101,7 @@ TEST_F(PictureTest, TheFacingMarkerShowsTheSectorOfTheHeading)
     auto unit = world.Loose(SideCode::Union, UnitType::Infantry, kCentre, "Unit");
     for (const auto& [heading, expected] : cases) {
         unit->SetHeading(heading);
-        EXPECT_EQ(RedPixels(unit->GamePicture()), *expected) << "heading " << heading;
+        EXPECT_EQ(RedPixels(unit->GamePicture(false)), *expected) << "heading " << heading;
     }
 }
 
@@ -114,15 +114,14 @@ TEST_F(PictureTest, OutlineFillAndTransparency)
         auto unit = world.Loose(side, UnitType::Infantry, kCentre, "Unit");
         unit->SetHeading(0);
         EXPECT_EQ(unit->GeoEntityID(), side == 1 ? 1 : 2) << side;
-        QImage picture = unit->GamePicture();
+        QImage picture = unit->GamePicture(false);
         ASSERT_EQ(picture.size(), QSize(20, 20));
         EXPECT_EQ(qRgb(qRed(picture.pixel(8, 8)), qGreen(picture.pixel(8, 8)), qBlue(picture.pixel(8, 8))),
                   fill);
         EXPECT_EQ(qAlpha(picture.pixel(8, 8)), 191);
         EXPECT_EQ(qAlpha(picture.pixel(5, 0)), 191); // the marker too
         EXPECT_EQ(picture.pixel(0, 19), qRgba(255, 255, 255, 191));
-        unit->SetSelected(true);
-        picture = unit->GamePicture();
+        picture = unit->GamePicture(true);
         EXPECT_EQ(picture.pixel(0, 19), qRgba(0, 255, 0, 191));
         EXPECT_TRUE(IsMarker(picture.pixel(5, 0)));
     }
@@ -139,13 +138,13 @@ TEST_F(PictureTest, MarksAndInsigniaAreDrawnClippedUnderTheOutline)
 
     auto cavalry = world.Loose(SideCode::Union, UnitType::Cavalry, kCentre, "Troop");
     cavalry->SetHeading(90);
-    const QImage picture = cavalry->GamePicture();
+    const QImage picture = cavalry->GamePicture(false);
     EXPECT_EQ(picture.pixel(5, 5), qRgba(10, 200, 10, 191));
     EXPECT_EQ(picture.pixel(5, 12), qRgba(200, 200, 0, 191));
     EXPECT_EQ(picture.pixel(0, 5), qRgba(255, 255, 255, 191));
 
     auto headquarters = world.Loose(SideCode::Union, UnitType::Headquarters, kCentre, "HQ");
-    const QImage hq = headquarters->GamePicture();
+    const QImage hq = headquarters->GamePicture(false);
     EXPECT_EQ(hq.pixel(3, 14), qRgba(250, 100, 0, 191));
     EXPECT_EQ(hq.pixel(1, 14), qRgba(0, 0, 255, 191)); // left of the army picture, below the mark
 }

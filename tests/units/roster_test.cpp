@@ -15,10 +15,8 @@ TEST(RosterTest, AnEmptyRoster)
     EXPECT_EQ(map.UnitObject(0), nullptr);
     EXPECT_EQ(map.UnitObject(-1), nullptr);
     EXPECT_EQ(map.FindUnit(0), nullptr);
-    auto loose = std::make_shared<clsUnitObject>(&map, 1, Inf, 1, kCentre.Longitude, kCentre.Latitude);
-    map.SetBaseUnit(loose);
     map.DeleteAllUnits();
-    EXPECT_EQ(map.BaseUnit(), nullptr);
+    EXPECT_EQ(map.UnitObjectCount(), -1);
 }
 
 TEST(RosterTest, IndexesRunFromZeroToTheLastIndex)
@@ -51,13 +49,11 @@ TEST(RosterTest, IndexesRunFromZeroToTheLastIndex)
     EXPECT_EQ(world.map.UnitObjectCount(), 4);
     EXPECT_EQ(world.map.UnitObject(4), units[1]);
 
-    world.map.SetBaseUnit(units[0]);
     {
         Battlefield::RosterLock lock = world.map.LockUnits();
         world.map.DeleteAllUnits();
     }
     EXPECT_EQ(world.map.UnitObjectCount(), -1);
-    EXPECT_EQ(world.map.BaseUnit(), nullptr);
     EXPECT_EQ(world.map.FindUnit(10), nullptr);
 }
 
