@@ -144,5 +144,6 @@ BENCHMARK(BM_TickUnitsSpread)
     ->Arg(250)
     ->Arg(500)
     ->Arg(1000)
+    ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();

@@ -64,6 +64,7 @@ bool Battlefield::Step3MoveUnits(double lapse, bool& infantryMarching, bool& oth
 void Battlefield::Step1ReactTo()
 {
     const int64_t start = Ticks();
+    const FixedPositions fixed(*this);
     for (int32_t i = 0; i <= UnitObjectCount(); ++i) {
         const std::shared_ptr<clsUnitObject> v = UnitObject(i);
         if (v == nullptr || v->IsDead() || v->IsRetreating()) {
@@ -124,6 +125,7 @@ bool Battlefield::Step2ResolveCombat(double lapse, bool& musketry, bool& cannon)
 {
     bool fought = false;
     const int64_t start = Ticks();
+    const FixedPositions fixed(*this);
     for (int32_t i = 0; i <= Theater().NumberOfSituations(); ++i) {
         const std::shared_ptr<clsSituation> situation = Theater().Situation(i);
         if (situation == nullptr) {
@@ -157,18 +159,22 @@ bool Battlefield::Step2ResolveCombat(double lapse, bool& musketry, bool& cannon)
 void Battlefield::Step4AfterAction(double lapse)
 {
     const int64_t start = Ticks();
+    const FixedPositions fixed(*this);
     for (int32_t i = 0; i <= UnitObjectCount(); ++i) {
         const std::shared_ptr<clsUnitObject> unit = UnitObject(i);
         if (unit == nullptr || unit->IsDead()) {
             continue;
         }
+        // Asked once for both uses: resting and recovering change no one's position or losses,
+        // so the answer holds through the unit's turn.
+        const bool pathHomeClear = CalculateIsPathToHomeClear(unit.get());
         if (!unit->IsEngaged()) {
-            unit->ApplyRest(lapse);
+            unit->ApplyRest(lapse, pathHomeClear);
         }
         if (unit->HasRetreatPlan()) {
             unit->RetreatPlanEvaluate(*this);
         }
-        if (!CalculateIsPathToHomeClear(unit.get())) {
+        if (!pathHomeClear) {
             State().PushGameMessage("Sir, " + unit->Name() + " is cut off from supply!");
         }
     }

@@ -2,6 +2,7 @@
 // design size, and how hard the ground is to cross along a leg of a route.
 #include "foundation/Battlefield.h"
 
+#include "engine/UnitGrid.h"
 #include "foundation/modLog.h"
 #include "platform/NilObjectError.h"
 #include "platform/Pictures.h"

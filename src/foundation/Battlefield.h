@@ -30,6 +30,7 @@
 #include <vector>
 
 class RandomSource;
+struct FixedRoster;
 class clsSituation;
 class clsTheater;
 class clsUnitObject;
@@ -187,7 +188,10 @@ public:
     // The unit at that index; nullptr past either end.
     std::shared_ptr<clsUnitObject> UnitObject(int32_t index) const REQUIRES(BattleData);
     // The roster's last index, -1 when it is empty.
-    int32_t UnitObjectCount() const REQUIRES(BattleData) { return static_cast<int32_t>(m_AllUnits.size()) - 1; }
+    int32_t UnitObjectCount() const REQUIRES(BattleData)
+    {
+        return static_cast<int32_t>(m_AllUnits.size()) - 1;
+    }
     // The unit with that ID nearest the end of the roster, or nullptr.
     std::shared_ptr<clsUnitObject> FindUnit(int32_t id) const REQUIRES(BattleData);
     // Marks a change of the roster ("(L) Unit list lock count n" in the log) until UnlockUnits
@@ -211,16 +215,38 @@ public:
     // Miles between the two units; 0 when either is missing.
     double CalculateRange(const clsUnitObject* a, const clsUnitObject* b) const REQUIRES(BattleData);
     // A living enemy closer than half the unit's weapon range; never for artillery.
-    std::shared_ptr<clsUnitObject> IsEnemyUnitInInfantryWeaponRange(const clsUnitObject* unit) const REQUIRES(BattleData);
+    std::shared_ptr<clsUnitObject> IsEnemyUnitInInfantryWeaponRange(const clsUnitObject* unit) const
+        REQUIRES(BattleData);
     // The engaged friend (not the unit itself) nearest the end of the roster within half the
     // unit's weapon range, when an enemy of its situation is within the unit's full weapon range.
-    std::shared_ptr<clsUnitObject> IsFriendlyUnitEngagedInWeaponRange(const clsUnitObject* unit) const REQUIRES(BattleData);
+    std::shared_ptr<clsUnitObject> IsFriendlyUnitEngagedInWeaponRange(const clsUnitObject* unit) const
+        REQUIRES(BattleData);
     // A living enemy member of the situation is closer than the unit's full weapon range; false
     // without a situation and for artillery.
     bool IsUnitInWeaponRangeOfAnEnemyInSituation(const clsUnitObject* unit,
                                                  const clsSituation* situation) const REQUIRES(BattleData);
     // A living enemy closer than 0.2 mile; only artillery asks.
-    std::shared_ptr<clsUnitObject> IsEnemyUnitInCannisterWeaponRange(const clsUnitObject* unit) const REQUIRES(BattleData);
+    std::shared_ptr<clsUnitObject> IsEnemyUnitInCannisterWeaponRange(const clsUnitObject* unit) const
+        REQUIRES(BattleData);
+    // The unit's closest living enemy, or nullptr (clsUnitObject::FindClosestOpfor). Of two at
+    // the same range the one later in the roster wins; an enemy at range 0 gives way to the next
+    // living enemy in the roster, if there is one.
+    std::shared_ptr<clsUnitObject> ClosestOpfor(const clsUnitObject& unit) const REQUIRES(BattleData);
+
+    // While one of these lives, no unit moves and the roster keeps its units and their order: the
+    // queries above then find a unit's neighbours in a grid of where the units stand rather than
+    // by walking the whole roster, with the same answers. The simulation steps that move no one
+    // (Step1ReactTo, Step2ResolveCombat, Step4AfterAction) hold one. They nest.
+    class FixedPositions {
+    public:
+        explicit FixedPositions(Battlefield& map) REQUIRES(BattleData);
+        ~FixedPositions() REQUIRES(BattleData);
+        FixedPositions(const FixedPositions&) = delete;
+        FixedPositions& operator=(const FixedPositions&) = delete;
+
+    private:
+        Battlefield& m_map;
+    };
 
     // ==== Retreat headings, path home and victory zones ============================================
     // The heading a unit falls back along: away from the nearest living enemy when it is not in a
@@ -271,6 +297,10 @@ private:
     void GeoCode();
     // Makes the terrain snapshot at the design size from the topographic picture.
     void NewTerrain() REQUIRES(BattleData);
+    // The grids of the fixed positions, when they are fixed and suit grids; else nullptr.
+    const FixedRoster* FixedGrids() const REQUIRES(BattleData);
+    // FindUnit while the positions are fixed.
+    std::shared_ptr<clsUnitObject> FixedFindUnit(int32_t id) const REQUIRES(BattleData);
 
     mutable ::BattleMutex m_battleMutex;
     std::atomic<bool> m_bMapDirty{false};
@@ -291,4 +321,9 @@ private:
     std::vector<std::shared_ptr<clsUnitObject>> m_AllUnits GUARDED_BY(BattleData);
     int32_t m_nLockCount GUARDED_BY(BattleData) = 0; // for the log only
     int32_t m_nSideToPlay GUARDED_BY(BattleData) = 0;
+    // ---- Range and contact queries ----
+    // The roster's positions while they are fixed (FixedPositions: m_nFixedPositions above 0);
+    // kept between times for its buffers.
+    std::unique_ptr<FixedRoster> m_fixedRoster GUARDED_BY(BattleData);
+    int32_t m_nFixedPositions GUARDED_BY(BattleData) = 0;
 };

@@ -56,7 +56,10 @@ public:
     virtual double Longitude() const REQUIRES(BattleData) { return m_PolarCoordinate.Longitude; }
     virtual void SetLatitude(double latitude) REQUIRES(BattleData);
     virtual double Latitude() const REQUIRES(BattleData) { return m_PolarCoordinate.Latitude; }
-    virtual void SetPolarCoordinate(const modGIS::PolarCoordinate& point) REQUIRES(BattleData) { m_PolarCoordinate = point; }
+    virtual void SetPolarCoordinate(const modGIS::PolarCoordinate& point) REQUIRES(BattleData)
+    {
+        m_PolarCoordinate = point;
+    }
     virtual modGIS::PolarCoordinate PolarCoordinate() const REQUIRES(BattleData) { return m_PolarCoordinate; }
 
     Battlefield* Map() const { return m_MapCanvas; }

@@ -3,18 +3,16 @@
 #include "platform/ToInt32.h"
 #include "platform/Yield.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace modGIS {
 
 namespace {
 
-// The game's angle factors are these rounded decimals, not the exact values of pi/180 and
-// 180/pi: every position and heading of the battle is computed with them.
-constexpr double K = 0.01745329252;  // degrees to radians
-constexpr double D = 57.2957795129;  // radians to degrees
-constexpr double R = 6378.135;       // earth radius, kilometres
-constexpr double kKmToMiles = 0.621371;
+constexpr double K = kRadiansPerDegree;
+constexpr double D = 57.2957795129; // radians to degrees, rounded like K
+constexpr double R = kEarthRadiusKm;
 constexpr double kMilesToKm = 1.609344;
 
 } // namespace
@@ -28,6 +26,12 @@ double CalculateDistance(double lat1, double lon1, double lat2, double lon2, int
     const double c = 2 * std::atan2(std::sqrt(a), std::sqrt(1 - a));
     const double km = R * c;
     return unit == 1 ? km * kKmToMiles : km;
+}
+
+double DistanceLowerBound(double lat1, double lon1, double lat2, double lon2)
+{
+    return DistanceLowerBoundFromParts(lat2 - lat1, lon2 - lon1, CosineOfLatitudeLowerBound(lat1),
+                                       CosineOfLatitudeLowerBound(lat2));
 }
 
 int32_t CalculateHeading(double lat1, double lon1, double lat2, double lon2)
@@ -51,10 +55,7 @@ int32_t CalculateBearing(int32_t heading, double lat1, double lon1, double lat2,
     return ToInt32(SubtractDegrees(towards, heading));
 }
 
-namespace {
-
-// 0 for the front or north sector, then 1, 2, 3 clockwise.
-int Sector(int32_t angle)
+int CompassQuarter(int32_t angle)
 {
     if (angle <= 45 || angle >= 315) {
         return 0;
@@ -68,18 +69,16 @@ int Sector(int32_t angle)
     return 3;
 }
 
-} // namespace
-
 std::string BearingAsText(int32_t bearing)
 {
     static const char* const kTexts[] = {"FRONT", "RIGHT", "REAR", "LEFT"};
-    return kTexts[Sector(bearing)];
+    return kTexts[CompassQuarter(bearing)];
 }
 
 std::string BearingAsCompassText(int32_t heading)
 {
     static const char* const kTexts[] = {"North", "East", "South", "West"};
-    return kTexts[Sector(heading)];
+    return kTexts[CompassQuarter(heading)];
 }
 
 PolarCoordinate GetEarthMiddlePoint(double fraction, double lat1, double lon1, double lat2,

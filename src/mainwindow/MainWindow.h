@@ -145,14 +145,14 @@ public:
     // The one interpreter of the player's orders: a typed key, or the text of a context-menu
     // item. True when the units or the display changed, so that the caller rebuilds the unit
     // list and repaints the map. Takes the battle mutex itself, in short scopes.
-    bool ProcessCommand(const QString& command);
+    bool ProcessCommand(const QString& command) EXCLUDES(BattleData);
     // The window's key events, the key as a one-character text (Escape and the left and right
     // arrows as the characters 27, 28 and 29). Key down answers false for every key.
     bool Event_KeyDown(const QString& key);
-    void Event_KeyUp(const QString& key);
+    void Event_KeyUp(const QString& key) EXCLUDES(BattleData);
     // The map's context menu at the mouse; true when the chosen command changed something.
     // Called by the map's press handler on a contextual click, without the battle mutex.
-    bool DoContextualClick();
+    bool DoContextualClick() EXCLUDES(BattleData);
     // Shows the context menu and answers the chosen item, or nullptr when dismissed. The
     // default pops the menu up at the mouse; tests choose without a player.
     using ContextMenuChooser = std::function<QAction*(QMenu& menu)>;
@@ -276,14 +276,14 @@ public:
     // values) a single unit picked brings its whole command into the selection.
     int32_t DisplayOption() const { return m_nDisplayOption; }
     // Applies a filter value (-1, no row chosen, is ignored) and rebuilds the list.
-    void ProcessDisplayOption(int32_t option);
+    void ProcessDisplayOption(int32_t option) EXCLUDES(BattleData);
     // The filter popup's row changed; the pointer moved over the popup (the first time, its
     // first row becomes "None").
     void GeoSelectionPopupMenu_Change();
     void GeoSelectionPopupMenu_MouseMove(int32_t x, int32_t y);
     // A row of the list was chosen: its unit becomes the map's only selected unit (with its
     // command when it is a headquarters under an echelon value). Takes the battle mutex.
-    void UnitListbox_Change();
+    void UnitListbox_Change() EXCLUDES(BattleData);
     // The cells of the two lists: banded backgrounds, and the unit rows' portraits and details.
     bool UnitListbox_CellBackgroundPaint(modUnitListbox::CellGraphics& g, int32_t row, int32_t column);
     bool GamePlayListbox_CellBackgroundPaint(modUnitListbox::CellGraphics& g, int32_t row, int32_t column);

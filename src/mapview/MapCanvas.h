@@ -150,7 +150,7 @@ public:
     // the map picture stretched over the control, the units, and the waypoint, aim-point and
     // subordinate overlays that are switched on. Takes the battle mutex while it reads the battle.
     void Paint(QPainter& g) EXCLUDES(BattleData);
-    // The parts of a paint; the caller holds the battle mutex.
+    // The parts of a paint.
     void DrawMapPicture(QPainter& g) REQUIRES(BattleData);
     void DrawAllUnits(QPainter& g) REQUIRES(BattleData);
     void DrawUnitname(QPainter& g, const clsUnitObject& unit) REQUIRES(BattleData);
@@ -171,7 +171,7 @@ public:
     // Selection: the map's own (Selection), of units of the battle it shows. A unit's square is
     // its picture's square on the control, edges included. The base unit leads a group order: the
     // other selected units keep their offsets from it. Nothing here repaints or rebuilds the unit
-    // list; the caller holds the battle mutex.
+    // list.
     Selection& UnitSelection() { return m_selection; }
     bool IsSelected(const clsUnitObject& unit) const REQUIRES(BattleData) { return m_selection.Contains(unit); }
     void DeselectAllUnits() REQUIRES(BattleData);
@@ -206,8 +206,7 @@ public:
     // walk of the roster (from the top or from the bottom), and, for an order given at a point of
     // the control, where each of them is to go or aim; the battle gives it (PlayerOrders::Apply).
     // A group order at a point keeps the formation: the base unit takes the point itself, every
-    // other selected unit (a follower) the point moved by its own offset from the base unit. The
-    // caller holds the battle mutex.
+    // other selected unit (a follower) the point moved by its own offset from the base unit.
     enum class Walk { FromTop, FromBottom };
     std::vector<int32_t> SelectedUnitIDs(Walk walk) const REQUIRES(BattleData);
     // One new leg for every selected unit to the point: the base unit's from the end of its route
@@ -220,7 +219,7 @@ public:
     // A move or a chain of waypoints is being drawn: the clock stands still.
     bool UnitBeingOrderedToMove() const;
 
-    // Gesture feedback, drawn over the map while the mouse is dragged (the battle mutex held).
+    // Gesture feedback, drawn over the map while the mouse is dragged.
     // It lies on a see-through layer that every paint lays over the map, until the pointer moves
     // on or the gesture ends. Colours and pens as the player knows them: the base unit's lines
     // red, the others' in the colour given, green circles, texts white under dark brown.

@@ -101,7 +101,9 @@ void LineToTarget(QPainter& g, const clsUnitObject& unit, bool isBase, QPoint fr
 // The test of the selected units still in the battle.
 auto SelectedAndLiving(const Selection& selection) REQUIRES(BattleData)
 {
-    return [&selection](const clsUnitObject& unit) REQUIRES(BattleData) { return selection.Contains(unit) && !unit.IsDead(); };
+    return [&selection](const clsUnitObject& unit) REQUIRES(BattleData) {
+        return selection.Contains(unit) && !unit.IsDead();
+    };
 }
 
 // The gesture a press takes an armed one up to; none for a gesture that is not armed.
@@ -197,7 +199,8 @@ void MapCanvas::DrawLineFromSelectedUnits(int32_t x, int32_t y, const QColor& co
         return;
     }
     QPainter g(&FeedbackSurface());
-    DrawEach(m_map, SelectedAndLiving(m_selection), [&](const std::shared_ptr<clsUnitObject>& unit) REQUIRES(BattleData) {
+    const auto selectedAndLiving = SelectedAndLiving(m_selection);
+    DrawEach(m_map, selectedAndLiving, [&](const std::shared_ptr<clsUnitObject>& unit) REQUIRES(BattleData) {
         LineToTarget(g, *unit, unit == base, Centre(View(), *unit), QPoint(x, y), MoveOffset(View(), *base, *unit),
                      colour);
         return true;
@@ -208,7 +211,8 @@ void MapCanvas::DrawLineFromSelectedUnitsLastWaypoint(int32_t x, int32_t y, cons
 {
     const std::shared_ptr<clsUnitObject> base = BaseUnit();
     QPainter g(&FeedbackSurface());
-    DrawEach(m_map, SelectedAndLiving(m_selection), [&](const std::shared_ptr<clsUnitObject>& unit) REQUIRES(BattleData) {
+    const auto selectedAndLiving = SelectedAndLiving(m_selection);
+    DrawEach(m_map, selectedAndLiving, [&](const std::shared_ptr<clsUnitObject>& unit) REQUIRES(BattleData) {
         if (!unit->HasWaypoints()) {
             // A chain needs a route to go on from: without one the gesture ends here, with a
             // leader or without.
@@ -228,7 +232,9 @@ void MapCanvas::DrawSelectedUnitsWaypoints()
 {
     const std::shared_ptr<clsUnitObject> base = BaseUnit();
     QPainter g(&FeedbackSurface());
-    const auto shownAndSelected = [this](const clsUnitObject& unit) REQUIRES(BattleData) { return unit.IsVisible() && IsSelected(unit); };
+    const auto shownAndSelected = [this](const clsUnitObject& unit) REQUIRES(BattleData) {
+        return unit.IsVisible() && IsSelected(unit);
+    };
     DrawEach(m_map, shownAndSelected, [&](const std::shared_ptr<clsUnitObject>& unit) REQUIRES(BattleData) {
         const QColor& colour = unit == base ? Red : Yellow;
         // Every leg from its own stored origin, the first one too.

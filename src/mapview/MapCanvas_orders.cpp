@@ -11,7 +11,8 @@ namespace {
 
 // Visits every selected unit, from the top of the roster (last index first) or from the bottom.
 template <typename Visit>
-void ForSelected(const Battlefield& map, const Selection& selection, MapCanvas::Walk walk, Visit visit) REQUIRES(BattleData)
+void ForSelected(const Battlefield& map, const Selection& selection, MapCanvas::Walk walk, Visit visit)
+    REQUIRES(BattleData)
 {
     const auto at = [&](int32_t i) REQUIRES(BattleData) {
         const std::shared_ptr<clsUnitObject> unit = map.UnitObject(i);
@@ -48,7 +49,8 @@ QPoint LastDestination(const ViewFrame& view, const clsUnitObject& unit) REQUIRE
 std::vector<int32_t> MapCanvas::SelectedUnitIDs(Walk walk) const
 {
     std::vector<int32_t> ids;
-    ForSelected(m_map, m_selection, walk, [&ids](const clsUnitObject& unit) REQUIRES(BattleData) { ids.push_back(unit.ID()); });
+    ForSelected(m_map, m_selection, walk,
+                [&ids](const clsUnitObject& unit) REQUIRES(BattleData) { ids.push_back(unit.ID()); });
     return ids;
 }
 

@@ -101,8 +101,9 @@ void MapCanvas::DeselectAllUnits()
 int32_t MapCanvas::SelectAllUnits(int32_t x, int32_t y)
 {
     // Neither life nor visibility is asked: whatever lies under the pointer is picked.
-    return SelectHits(m_map, m_selection,
-                      [this, x, y](const clsUnitObject& unit) REQUIRES(BattleData) { return HitSquare(View(), unit).Contains(x, y); });
+    return SelectHits(m_map, m_selection, [this, x, y](const clsUnitObject& unit) REQUIRES(BattleData) {
+        return HitSquare(View(), unit).Contains(x, y);
+    });
 }
 
 int32_t MapCanvas::SelectAllUnits(const clsMapRectangle& rectangle)
@@ -154,12 +155,14 @@ void MapCanvas::CommandedBy(int32_t id, std::vector<int32_t>& expanded)
 
 void MapCanvas::DeselectAllUnitsType(int32_t type)
 {
-    DeselectWhere(m_map, m_selection, [type](const clsUnitObject& unit) REQUIRES(BattleData) { return unit.Type() == type; });
+    DeselectWhere(m_map, m_selection,
+                  [type](const clsUnitObject& unit) REQUIRES(BattleData) { return unit.Type() == type; });
 }
 
 void MapCanvas::DeselectAllUnitsNot(int32_t side)
 {
-    DeselectWhere(m_map, m_selection, [side](const clsUnitObject& unit) REQUIRES(BattleData) { return unit.GeoEntityID() != side; });
+    DeselectWhere(m_map, m_selection,
+                  [side](const clsUnitObject& unit) REQUIRES(BattleData) { return unit.GeoEntityID() != side; });
 }
 
 std::shared_ptr<clsUnitObject> MapCanvas::FirstSelectedUnit() const
@@ -186,13 +189,16 @@ bool MapCanvas::IsUnitTypeSelected(int32_t type) const
 
 bool MapCanvas::AreUnitsEngaged() const
 {
-    return FirstFromTop(m_map, [this](const clsUnitObject& unit) REQUIRES(BattleData) { return IsSelected(unit) && unit.IsEngaged(); }) !=
-           nullptr;
+    return FirstFromTop(m_map, [this](const clsUnitObject& unit) REQUIRES(BattleData) {
+               return IsSelected(unit) && unit.IsEngaged();
+           }) != nullptr;
 }
 
 std::shared_ptr<clsUnitObject> MapCanvas::UnitObjectAt(int32_t x, int32_t y) const
 {
-    return FirstFromTop(m_map, [this, x, y](const clsUnitObject& unit) REQUIRES(BattleData) { return HitSquare(View(), unit).Contains(x, y); });
+    return FirstFromTop(m_map, [this, x, y](const clsUnitObject& unit) REQUIRES(BattleData) {
+        return HitSquare(View(), unit).Contains(x, y);
+    });
 }
 
 void MapCanvas::BringUnitToTop(const std::shared_ptr<clsUnitObject>& unit)

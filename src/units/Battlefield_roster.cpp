@@ -56,6 +56,9 @@ std::shared_ptr<clsUnitObject> Battlefield::UnitObject(int32_t index) const
 
 std::shared_ptr<clsUnitObject> Battlefield::FindUnit(int32_t id) const
 {
+    if (m_nFixedPositions > 0) {
+        return FixedFindUnit(id); // looked up in the roster's index of IDs
+    }
     for (auto it = m_AllUnits.rbegin(); it != m_AllUnits.rend(); ++it) {
         if ((*it)->ID() == id) {
             return *it;

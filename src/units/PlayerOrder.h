@@ -9,7 +9,7 @@
 // A unit is named by its ID: the top-most unit of the roster with that ID (Battlefield::FindUnit).
 // An ID that names no unit on the roster is passed over.
 //
-// Threads: Apply runs under the battle mutex, which the caller holds.
+// Threads: Apply runs under the battle mutex, which the caller holds (REQUIRES).
 
 #include "foundation/BattleMutex.h"
 #include "foundation/modGIS.h"

@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -122,7 +123,10 @@ public:
     // --- Combat situation ------------------------------------------------------------------------
     // The situation the unit fights in, or nullptr. The unit does not own it.
     std::shared_ptr<clsSituation> Situation() const REQUIRES(BattleData) { return m_clsSituation.lock(); }
-    void SetSituation(const std::shared_ptr<clsSituation>& situation) REQUIRES(BattleData) { m_clsSituation = situation; }
+    void SetSituation(const std::shared_ptr<clsSituation>& situation) REQUIRES(BattleData)
+    {
+        m_clsSituation = situation;
+    }
     bool IsEngaged() const REQUIRES(BattleData) { return Situation() != nullptr; }
 
     // --- Strength, fatigue, supply and morale --------------------------------------------------
@@ -198,8 +202,10 @@ public:
     void WaypointCompleted() REQUIRES(BattleData);
     // The fatigue of marching dt game minutes.
     void ApplyFatigueMovement(double dt) REQUIRES(BattleData);
-    // Rest of dt game minutes, and small-arms rounds refilled when the way home is clear.
-    void ApplyRest(double dt) REQUIRES(BattleData);
+    // Rest of dt game minutes, and small-arms rounds refilled when the way home is clear. A
+    // caller that has just asked the map whether it is (CalculateIsPathToHomeClear) may pass the
+    // answer.
+    void ApplyRest(double dt, std::optional<bool> pathHomeClear = std::nullopt) REQUIRES(BattleData);
 
     // --- Retreat, disengagement and recovery ---------------------------------------------------
     // Out of rounds, worn out against the commander's threshold, or decimated.
@@ -221,7 +227,10 @@ public:
     // The fatigue at which the unit breaks.
     double FatigueThreshold() const REQUIRES(BattleData);
     std::shared_ptr<clsRetreatPlan> RetreatPlan() const REQUIRES(BattleData) { return m_clsRetreatPlan; }
-    void SetRetreatPlan(std::shared_ptr<clsRetreatPlan> plan) REQUIRES(BattleData) { m_clsRetreatPlan = std::move(plan); }
+    void SetRetreatPlan(std::shared_ptr<clsRetreatPlan> plan) REQUIRES(BattleData)
+    {
+        m_clsRetreatPlan = std::move(plan);
+    }
     bool HasRetreatPlan() const REQUIRES(BattleData) { return m_clsRetreatPlan != nullptr; }
     // Sends the unit back when its plan allows, and drops the plan then.
     void RetreatPlanEvaluate(Battlefield& map) REQUIRES(BattleData);

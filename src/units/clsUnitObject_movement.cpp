@@ -184,7 +184,7 @@ void clsUnitObject::ApplyFatigueMovement(double dt)
     SetFatigue(MarchingFatigueRate(m_nOrders, m_nType) * dt);
 }
 
-void clsUnitObject::ApplyRest(double dt)
+void clsUnitObject::ApplyRest(double dt, std::optional<bool> pathHomeClear)
 {
     const double amount = -kRestPerMinute * dt;
     if (m_nType == UnitType::Artillery) {
@@ -193,7 +193,7 @@ void clsUnitObject::ApplyRest(double dt)
         }
     } else if (!modUnitObject::IsMoving(*this)) {
         SetFatigue(amount);
-        if (m_MapCanvas->CalculateIsPathToHomeClear(this)) {
+        if (pathHomeClear ? *pathHomeClear : m_MapCanvas->CalculateIsPathToHomeClear(this)) {
             m_nInfantryCavalryRounds = kFullInfantryCavalryRounds;
         }
     }

@@ -8,7 +8,6 @@
 #include "units/UnitCodes.h"
 #include "units/clsOrders.h"
 #include "units/clsRetreatPlan.h"
-#include "units/modUnitObject.h"
 
 namespace {
 
@@ -139,26 +138,7 @@ void clsUnitObject::RetireFromSituation()
 
 std::shared_ptr<clsUnitObject> clsUnitObject::FindClosestOpfor() const
 {
-    double best = 0;
-    std::shared_ptr<clsUnitObject> closest;
-    const int32_t last = m_MapCanvas->UnitObjectCount();
-    for (int32_t i = 0; i <= last; ++i) {
-        const std::shared_ptr<clsUnitObject> candidate = m_MapCanvas->UnitObject(i);
-        if (candidate == nullptr || candidate->IsDead() || modUnitObject::IsFriend(*this, *candidate)) {
-            continue;
-        }
-        const double d = m_MapCanvas->CalculateRange(this, candidate.get());
-        // A best distance of 0 counts as none found yet, so an enemy at range 0 gives way to
-        // the next one; of two at the same range the later one wins.
-        if (best == 0) {
-            best = d;
-        }
-        if (d <= best) {
-            closest = candidate;
-            best = d;
-        }
-    }
-    return closest;
+    return m_MapCanvas->ClosestOpfor(*this);
 }
 
 void clsUnitObject::RetreatPlanEvaluate(Battlefield& map)
