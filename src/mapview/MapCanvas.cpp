@@ -9,7 +9,6 @@
 
 #include "mapview/MapDrawing.h"
 
-#include <QFontMetrics>
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QPainter>
@@ -22,17 +21,6 @@ namespace {
 
 using namespace mapdraw;
 
-
-// Sets the pen's colour, and its width when one is given, keeping the rest of the pen.
-void SetPen(QPainter& g, const QColor& colour, qreal width = -1)
-{
-    QPen pen = g.pen();
-    pen.setColor(colour);
-    if (width > 0) {
-        pen.setWidthF(width);
-    }
-    g.setPen(pen);
-}
 
 // An oval inside the box at (x, y) of the given size: the pen's stroke stays within the box.
 void DrawOval(QPainter& g, int32_t x, int32_t y, int32_t width, int32_t height)
@@ -335,18 +323,7 @@ void MapCanvas::DrawUnitname(QPainter& g, const clsUnitObject& unit)
 {
     // The label stands centred over the unit's centre with its baseline on the top of the
     // picture: black over a white copy one pixel right and down.
-    QFont font(QStringLiteral("Verdana"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(10); // a point of the design is a pixel of the map
-    font.setBold(false);
-    g.setFont(font);
-    const QString name = QString::fromStdString(unit.CommanderName());
-    const int halfWidth = QFontMetrics(font).horizontalAdvance(name) / 2;
-    const QPoint at(View().XZoomed(unit) - halfWidth, View().Top(unit));
-    SetPen(g, White);
-    g.drawText(at, name);
-    SetPen(g, Black);
-    g.drawText(at - QPoint(1, 1), name);
+    m_unitNames.Draw(g, unit.CommanderName(), View().XZoomed(unit), View().Top(unit));
 }
 
 void MapCanvas::DrawAllUnitsWaypoints(QPainter& g)

@@ -17,6 +17,7 @@
 // buffer to the screen, painting it anew only when it is missing or of another size.
 
 #include "foundation/ViewFrame.h"
+#include "mapview/UnitNameLabels.h"
 
 #include <QImage>
 #include <QRegion>
@@ -323,6 +324,8 @@ private:
     // The map picture stretched to the control's size, made again when either changes.
     QImage m_scaledMap;
     qint64 m_scaledMapKey = 0;
+    // The commanders' names as laid out for the paints so far (guarded by the battle mutex).
+    UnitNameLabels m_unitNames;
 
     // ---- Selection, orders and mouse gestures ----
     void SelectCommandOfSinglePick();

@@ -51,7 +51,8 @@ public:
 
     // --- The picture on the map --------------------------------------------------------------
     // The unit's picture (selected or not) at 75 % opacity with the red facing marker on the
-    // edge or corner its heading points to. Rebuilt into the same picture at every call.
+    // edge or corner its heading points to. Kept between calls and made again, into the same
+    // picture, only when the selection, the unit's pictures or the heading's sector changed.
     QImage GamePicture();
     int32_t Width() const override { return kPictureSize; }
     int32_t Height() const override { return kPictureSize; }
@@ -302,6 +303,10 @@ private:
     modGIS::PolarCoordinate Position() const;
 
     QImage m_picGamePicture;
+    // What the game picture was last made from: the sector of the heading (-1 before the first)
+    // and the cache key of the normal or selected picture.
+    int32_t m_nGamePictureSector = -1;
+    qint64 m_nGamePictureSource = 0;
     int32_t m_nHeading = 0;
     std::vector<modGIS::Waypoint> m_wpWaypoints;
     double m_dblSpeed = 0;
