@@ -8,7 +8,9 @@
 
 #include <QDir>
 
+#include <mutex>
 #include <set>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -126,6 +128,32 @@ TEST_F(PictureTest, OutlineFillAndTransparency)
         EXPECT_EQ(picture.pixel(0, 19), qRgba(0, 255, 0, 191));
         EXPECT_TRUE(IsMarker(picture.pixel(5, 0)));
     }
+}
+
+TEST_F(PictureTest, ThePictureKeptFollowsATurnOnTheGameThread)
+{
+    // The game thread turns and selects the unit while the screen asks for its picture, each
+    // under the battle mutex: every picture shows the state it was asked in, as a picture made
+    // on a fresh unit does.
+    auto unit = world.Loose(SideCode::Union, UnitType::Infantry, kCentre, "Unit");
+    constexpr int kSteps = 400;
+    std::thread game([&] {
+        for (int i = 0; i < kSteps; ++i) {
+            std::lock_guard battle(world.map.BattleMutex());
+            unit->SetHeading((i * 45) % 360);
+            unit->SetSelected(i % 3 == 0);
+        }
+    });
+    int wrong = 0;
+    for (int i = 0; i < kSteps; ++i) {
+        std::lock_guard battle(world.map.BattleMutex());
+        clsUnitObject fresh(&world.map, SideCode::Union, UnitType::Infantry, 2, kCentre.Longitude, kCentre.Latitude);
+        fresh.SetHeading(unit->Heading());
+        fresh.SetSelected(unit->Selected());
+        wrong += unit->GamePicture() == fresh.GamePicture() ? 0 : 1;
+    }
+    game.join();
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(PictureTest, MarksAndInsigniaAreDrawnClippedUnderTheOutline)
