@@ -67,13 +67,24 @@ bool MapCanvas::RunsElsewhere(std::function<void()> call)
 
 void MapCanvas::PlatformRepaint(const QRect& area, bool eraseBackground)
 {
-    if (eraseBackground) {
-        m_eraseRegion += area;
-    }
     if (RepaintRequested) {
         RepaintRequested(area, eraseBackground);
     }
-    update(area);
+    // A direct map paints the same pixels wherever it paints. Past a few small repaints before its
+    // next paint (the explosions and smoke of a busy moment ask for hundreds), they are joined into
+    // the rectangle around them: a region of hundreds of pieces costs more to keep, piece by piece,
+    // than the rectangle costs to paint.
+    QRect repainted = area;
+    if (!RequiresBuffering()) {
+        m_pendingRepaint |= area;
+        if (++m_pendingRepaints > MaxPendingRepaints) {
+            repainted = m_pendingRepaint;
+        }
+    }
+    if (eraseBackground) {
+        m_eraseRegion += repainted;
+    }
+    update(repainted);
 }
 
 void MapCanvas::Refresh(bool eraseBackground)
@@ -412,6 +423,8 @@ void MapCanvas::paintEvent(QPaintEvent* event)
     QPainter g(this);
     const QRegion erase = m_eraseRegion.intersected(event->region());
     m_eraseRegion -= event->region();
+    m_pendingRepaint = QRect();
+    m_pendingRepaints = 0;
     CatchAndLog([&] {
         if (!RequiresBuffering() || !PaintThroughBuffer(g, erase)) {
             Paint(g);

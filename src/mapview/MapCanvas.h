@@ -301,9 +301,13 @@ private:
     QSize m_bufferSize;
     PictureMaker m_makePicture;
     mutable std::mutex m_bufferMutex;
-    // What the repaints asked for clearing and the paint event has not yet cleared (user-interface
+    // What the repaints asked for clearing and the paint event has not yet cleared, and the
+    // rectangle around the repaints asked since the last paint with their count (user-interface
     // thread).
     QRegion m_eraseRegion;
+    QRect m_pendingRepaint;
+    int32_t m_pendingRepaints = 0;
+    static constexpr int32_t MaxPendingRepaints = 16;
 
     Battlefield& m_map;
     // Follows the control's size, also while a hidden control's resize event waits for its show.
