@@ -79,14 +79,15 @@ void UnitNameLabels::Draw(QPainter& g, const std::string& name, int x, int y)
     using namespace mapdraw;
     const Label& label = LabelOf(name, g.layoutDirection());
     const QPoint at(x - label.halfWidth, y);
-    g.setFont(m_font);
     if (!label.laidOut) {
+        g.setFont(m_font);
         SetPen(g, White);
         g.drawText(at, label.text);
         SetPen(g, Black);
         g.drawText(at - QPoint(1, 1), label.text);
         return;
     }
+    // The glyphs carry their font: the painter's is not needed.
     SetPen(g, White);
     for (const QGlyphRun& run : label.runs) {
         g.drawGlyphRun(at, run);
