@@ -22,6 +22,7 @@
 #include "mapview/Gesture.h"
 #include "mapview/Selection.h"
 #include "units/PlayerOrder.h"
+#include "mapview/UnitNameLabels.h"
 
 #include <QImage>
 #include <QRegion>
@@ -294,9 +295,13 @@ private:
     QSize m_bufferSize;
     PictureMaker m_makePicture;
     mutable std::mutex m_bufferMutex;
-    // What the repaints asked for clearing and the paint event has not yet cleared (user-interface
+    // What the repaints asked for clearing and the paint event has not yet cleared, and the
+    // rectangle around the repaints asked since the last paint with their count (user-interface
     // thread).
     QRegion m_eraseRegion;
+    QRect m_pendingRepaint;
+    int32_t m_pendingRepaints = 0;
+    static constexpr int32_t MaxPendingRepaints = 16;
 
     Battlefield& m_map;
     // Follows the control's size, also while a hidden control's resize event waits for its show.
@@ -317,6 +322,8 @@ private:
     // The map picture stretched to the control's size, made again when either changes.
     QImage m_scaledMap;
     qint64 m_scaledMapKey = 0;
+    // The commanders' names as laid out for the paints so far (guarded by the battle mutex).
+    UnitNameLabels m_unitNames;
 
     // ---- Selection, orders and mouse gestures ----
     void SelectCommandOfSinglePick() REQUIRES(BattleData);

@@ -57,8 +57,9 @@ public:
 
     // --- The picture on the map --------------------------------------------------------------
     // The unit's picture, as the selection shows it or not, at 75 % opacity with the red facing
-    // marker on the edge or corner its heading points to. Rebuilt into the same picture at every
-    // call.
+    // marker on the edge or corner its heading points to. Kept between calls and made again, into
+    // the same picture, only when the selection, the unit's pictures or the heading's sector
+    // changed.
     QImage GamePicture(bool selected) REQUIRES(BattleData);
     int32_t Width() const override { return kPictureSize; }
     int32_t Height() const override { return kPictureSize; }
@@ -329,6 +330,10 @@ private:
     modGIS::PolarCoordinate Position() const REQUIRES(BattleData);
 
     QImage m_picGamePicture GUARDED_BY(BattleData);
+    // What the game picture was last made from: the sector of the heading (-1 before the first)
+    // and the cache key of the normal or selected picture.
+    int32_t m_nGamePictureSector GUARDED_BY(BattleData) = -1;
+    qint64 m_nGamePictureSource GUARDED_BY(BattleData) = 0;
     int32_t m_nHeading GUARDED_BY(BattleData) = 0;
     std::vector<modGIS::Waypoint> m_wpWaypoints GUARDED_BY(BattleData);
     double m_dblSpeed GUARDED_BY(BattleData) = 0;
