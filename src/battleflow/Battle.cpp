@@ -313,9 +313,13 @@ std::string Battle::GetGameMessage()
 void Battle::UpdateGameMessages()
 {
     std::string message = GetGameMessage();
+    if (message.empty()) {
+        return;
+    }
     while (!message.empty()) {
         m_screen.ShowDispatch(message);
         message = GetGameMessage();
         YieldToScheduler();
     }
+    m_screen.DispatchesShown();
 }

@@ -53,8 +53,10 @@ public:
     virtual void ShowClock(const DateTime& clock, bool weather) = 0;
     // Rebuild the order-of-battle list from the roster.
     virtual void UpdateUnits() = 0;
-    // Add one dispatch at the end of the dispatches list and bring it into view.
+    // Add one dispatch at the end of the dispatches list.
     virtual void ShowDispatch(const std::string& text) = 0;
+    // The dispatches that came in have all been added: select the last and bring it into view.
+    virtual void DispatchesShown() {}
     // The status report, modal: returns once the player has closed it.
     virtual void ShowStatus() = 0;
     // Repaint the map.

@@ -118,6 +118,7 @@ public:
     void ShowClock(const DateTime& clock, bool weather) override;
     void UpdateUnits() EXCLUDES(BattleData) override;
     void ShowDispatch(const std::string& text) override;
+    void DispatchesShown() override;
     void ShowStatus() override;
     void Repaint() override;
 

@@ -377,6 +377,7 @@ TEST_F(UnitList, RowsAreBandedAndTheSelectedRowHighlighted)
     for (const char* text : {"Sir, one.", "Sir, two.", "Sir, three."}) {
         m_window->ShowDispatch(text);
     }
+    m_window->DispatchesShown(); // as the drain of the dispatches ends
     const QRgb blue = qRgb(0xD0, 0xD4, 0xFF);
     const QRgb white = qRgb(0xFF, 0xFF, 0xFE);
     const QRgb highlight = m_window->UnitListbox()->palette().color(QPalette::Highlight).rgb();
