@@ -114,11 +114,17 @@ std::string_view TrimLeft(std::string_view text)
     return text;
 }
 
+// Names compare as SQL compares them: ASCII letters without regard to case, every other byte as
+// it is.
+char AsciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 bool EqualsNoCase(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
+               return x == y || AsciiLower(x) == AsciiLower(y);
            });
 }
 
