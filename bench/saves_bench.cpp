@@ -15,6 +15,8 @@
 
 #include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -24,10 +26,18 @@ constexpr int kTicksFought = 840;
 // The battle fought to the moment saved, and saved `saves` times over.
 class SavedBattle {
 public:
-    explicit SavedBattle(int saves) : m_screen(60), m_battle(m_map, m_screen)
+    // `settings` are statements run on the file before the battle is saved (the journal and
+    // sync settings a save is measured with).
+    explicit SavedBattle(int saves, const std::vector<std::string>& settings = {})
+        : m_screen(60), m_battle(m_map, m_screen)
     {
         if (!m_folder.Open()) {
             return;
+        }
+        for (const std::string& setting : settings) {
+            if (!modDatabase::GameDatabase()->SQLExecute(setting)) {
+                return;
+            }
         }
         m_battle.State().SetRandomSource(std::make_shared<RandomSource>(1863));
         m_screen.SetKeepDispatches(false);
@@ -56,7 +66,7 @@ public:
     Battle& GameBattle() { return m_battle; }
     int32_t UnitCount()
     {
-        std::lock_guard<std::mutex> guard(m_map.BattleMutex());
+        BattleLock guard(m_map.BattleMutex());
         return m_map.UnitObjectCount() + 1;
     }
     // A save in the middle of the file.
@@ -71,10 +81,9 @@ private:
     int32_t m_lastSave = 0;
 };
 
-// One save more; it is deleted again outside the timing, so the file keeps its size.
-void BM_SaveGame(benchmark::State& state)
+// One save more each time; it is deleted again outside the timing, so the file keeps its size.
+void TimeSaves(benchmark::State& state, SavedBattle& saved)
 {
-    SavedBattle saved(static_cast<int>(state.range(0)));
     if (!saved.Ready()) {
         state.SkipWithError("the battle could not be saved");
         return;
@@ -89,9 +98,41 @@ void BM_SaveGame(benchmark::State& state)
         modDatabase::DeleteGame(save);
         state.ResumeTiming();
     }
+}
+
+void BM_SaveGame(benchmark::State& state)
+{
+    SavedBattle saved(static_cast<int>(state.range(0)));
+    TimeSaves(state, saved);
     state.counters["units"] = saved.UnitCount();
 }
 BENCHMARK(BM_SaveGame)->Arg(5)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// The same save, 100 saves in the file, under other journal and sync settings: figures for
+// weighing them, not settings the game uses. The game keeps SQLite's defaults, journal DELETE
+// and synchronous FULL: one file when no save is running, and every save on the disk when it
+// returns (four syncs of the disk and a journal made and deleted per save).
+//   journal: 0 DELETE (the game's); 1 TRUNCATE and 2 PERSIST (a journal file stays beside the
+//   game's, empty or with a cleared header); 3 WAL (the mode stays with the file, and a log and
+//   an index file stand beside it while it is open)
+//   synchronous: 1 NORMAL (WAL: the saves since the last checkpoint can be lost when the power
+//   fails or the system stops, not when the game is killed; rollback journals: one sync fewer),
+//   2 FULL (the game's)
+void BM_SaveGameJournal(benchmark::State& state)
+{
+    static const char* const kJournals[] = {"DELETE", "TRUNCATE", "PERSIST", "WAL"};
+    static const char* const kSyncs[] = {"OFF", "NORMAL", "FULL"};
+    const char* journal = kJournals[state.range(0)];
+    const char* sync = kSyncs[state.range(1)];
+    SavedBattle saved(100, {std::string("PRAGMA journal_mode = ") + journal,
+                            std::string("PRAGMA synchronous = ") + sync});
+    state.SetLabel(std::string("journal ") + journal + ", synchronous " + sync);
+    TimeSaves(state, saved);
+}
+BENCHMARK(BM_SaveGameJournal)
+    ->ArgNames({"journal", "synchronous"})
+    ->ArgsProduct({{0, 1, 2, 3}, {1, 2}})
+    ->Unit(benchmark::kMillisecond);
 
 // The battle replaced by a save from the middle of the file.
 void BM_RestoreGame(benchmark::State& state)

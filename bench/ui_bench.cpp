@@ -12,7 +12,9 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/UnitListModel.h"
 #include "mainwindow/UnitRowPainter.h"
+#include "mapview/BattleEffects.h"
 #include "mapview/MapCanvas.h"
+#include "mapview/MapDrawing.h"
 #include "platform/DateTime.h"
 #include "platform/Files.h"
 #include "platform/Random.h"
@@ -28,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <string>
@@ -64,6 +67,23 @@ bool Ready(benchmark::State& state, const BenchFolder& folder)
     return true;
 }
 
+// The battlefield with every unit of the three days on it, and its map at the design size (the
+// window at 850 x 700).
+struct ScenarioMap {
+    ScenarioMap()
+    {
+        BattleLock guard(map.BattleMutex());
+        map.Initialize();
+        battle.LoadUnits(DateTime::FromFields(1863, 6, 30, 0, 0, 0), DateTime::FromFields(1863, 7, 4, 0, 0, 0));
+        canvas.resize(Battlefield::DesignWidth, Battlefield::DesignHeight);
+    }
+
+    Battlefield map;
+    HeadlessScreen screen;
+    Battle battle{map, screen};
+    MapCanvas canvas{map};
+};
+
 // One paint of the 575 x 575 map (the window at 850 x 700) with every unit of the three days on
 // it; with the second argument 1 the waypoint, name and aim-point overlays are on too.
 void BM_PaintWholeScenario(benchmark::State& state)
@@ -72,16 +92,9 @@ void BM_PaintWholeScenario(benchmark::State& state)
     if (!Ready(state, folder)) {
         return;
     }
-    Battlefield map;
-    HeadlessScreen screen;
-    Battle battle(map, screen);
-    {
-        std::lock_guard guard(map.BattleMutex());
-        map.Initialize();
-        battle.LoadUnits(DateTime::FromFields(1863, 6, 30, 0, 0, 0), DateTime::FromFields(1863, 7, 4, 0, 0, 0));
-    }
-    MapCanvas canvas(map);
-    canvas.resize(Battlefield::DesignWidth, Battlefield::DesignHeight);
+    ScenarioMap scenario;
+    Battlefield& map = scenario.map;
+    MapCanvas& canvas = scenario.canvas;
     const bool overlays = state.range(0) != 0;
     canvas.SetDisplayWaypoints(overlays);
     canvas.SetDisplayUnitnames(overlays);
@@ -94,6 +107,59 @@ void BM_PaintWholeScenario(benchmark::State& state)
     state.counters["units"] = map.UnitObjectCount() + 1;
 }
 BENCHMARK(BM_PaintWholeScenario)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The explosions and smoke over the shown map with every unit of the three days on it (the window
+// at its design size, default overlays), in a steady state of about N animations running: each
+// iteration is one tick of 20 ms of the effects' clock, in which N / 15 new puffs of smoke and
+// explosions start at units (each lasts 300 ms, 15 ticks), the running ones advance, and the
+// whole map is repainted, the layer of the effects over it, as after a tick that moved units.
+// At the top speed on day 3 the window's ticks come fast enough for hundreds to run at once.
+void BM_EffectsOverTheMap(benchmark::State& state)
+{
+    BenchFolder folder;
+    if (!Ready(state, folder)) {
+        return;
+    }
+    ScenarioMap scenario;
+    scenario.canvas.show();
+    int64_t now = 0;
+    BattleEffects effects(scenario.canvas, MakeWavSoundOutput(false), [&now] { return now; },
+                          std::make_shared<RandomSource>(1863));
+    std::vector<QPoint> points;
+    {
+        BattleLock guard(scenario.map.BattleMutex());
+        for (int32_t i = 0; i <= scenario.map.UnitObjectCount(); ++i) {
+            points.push_back(mapdraw::Centre(scenario.canvas.View(), *scenario.map.UnitObject(i)));
+        }
+    }
+    QApplication::processEvents();
+    constexpr int64_t TickMs = 20;
+    const int64_t perTick = std::max<int64_t>(1, state.range(0) * TickMs / (Animations::FramePeriodMs * Animations::FrameCount));
+    size_t next = 0;
+    const auto tick = [&] {
+        for (int64_t i = 0; i < perTick; ++i, ++next) {
+            const QPoint at = points[next % points.size()];
+            if (next % 3 == 2) {
+                effects.Overlays().StartExplosionThread(at.x() + 15, at.y() - 10);
+            } else {
+                effects.Overlays().StartGunsmokeThread(at.x(), at.y());
+            }
+        }
+        now += TickMs;
+        effects.Overlays().Advance();
+        scenario.canvas.update();
+        QApplication::processEvents();
+    };
+    // Up to the steady state first.
+    for (int i = 0; i < 2 * Animations::FrameCount * Animations::FramePeriodMs / TickMs; ++i) {
+        tick();
+    }
+    for (auto _ : state) {
+        tick();
+    }
+    state.counters["running"] = static_cast<double>(effects.Overlays().Current().size());
+}
+BENCHMARK(BM_EffectsOverTheMap)->Arg(60)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // From the main window's creation to its first painted map: the battle set up (preferences, the
 // opening deployment, the game thread), the window shown and the map painted once.
@@ -132,7 +198,7 @@ void BM_UpdateUnitsWholeScenario(benchmark::State& state)
     MainWindow window;
     Battlefield& map = window.Map();
     {
-        std::lock_guard guard(map.BattleMutex());
+        BattleLock guard(map.BattleMutex());
         map.Initialize();
         window.GameBattle().LoadUnits(DateTime::FromFields(1863, 6, 30, 0, 0, 0),
                                       DateTime::FromFields(1863, 7, 4, 0, 0, 0));
@@ -190,11 +256,19 @@ void BM_PaintUnitRow(benchmark::State& state)
 BENCHMARK(BM_PaintUnitRow)->Unit(benchmark::kMicrosecond);
 
 // The main window that times its two lists' share of each tick (the refresh of the unit list and
-// the dispatches shown) and its map's paints, and notes each evening's status report, which ends
-// a day.
+// the dispatches shown), its map's paints and the paints of the explosions and smoke laid over
+// the map, and notes each evening's status report, which ends a day.
 class TimedWindow : public MainWindow {
 public:
-    TimedWindow() { GameMap()->installEventFilter(this); }
+    TimedWindow()
+    {
+        GameMap()->installEventFilter(this);
+        // The effects' see-through layer is the map's child widget.
+        for (QWidget* child : GameMap()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            child->installEventFilter(this);
+            m_effectsLayer = child;
+        }
+    }
 
     void UpdateUnits() override
     {
@@ -222,29 +296,34 @@ public:
 
     double listsMs = 0;
     double mapPaintMs = 0;
+    double effectsPaintMs = 0;
     int64_t dispatches = 0;
     bool evening = false;
 
 protected:
-    // The map's paint, delivered here and timed.
+    // The paints of the map and of the effects' layer, delivered here and timed.
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == GameMap() && event->type() == QEvent::Paint) {
+        if (event->type() == QEvent::Paint && (watched == GameMap() || watched == m_effectsLayer)) {
             const auto start = std::chrono::steady_clock::now();
-            static_cast<QObject*>(GameMap())->event(event);
-            mapPaintMs += Since(start);
+            watched->event(event);
+            (watched == GameMap() ? mapPaintMs : effectsPaintMs) += Since(start);
             return true;
         }
         return MainWindow::eventFilter(watched, event);
     }
+
+private:
+    QObject* m_effectsLayer = nullptr;
 };
 
 // The shipped scenario fought for three days in the main window, offscreen, at the top speed, with
 // the game thread in lockstep and sleeping not at all. Each tick is timed from the timer's action
 // to the end of the events it left (the window's paints included), less the game thread's part:
 // the user-interface time of the tick. Per day: its mean, 99th percentile and maximum; the same
-// without the map's paints; the lists' share (mean and 99th percentile); and the dispatches the
-// list holds at the evening.
+// without the map's paints; the same without the lists (mean, 99th percentile); the lists' share
+// and the share of the map's and the effects' paints (mean and 99th percentile); and the
+// dispatches the list holds at the evening.
 void BM_WindowTickThreeDays(benchmark::State& state)
 {
     BenchFolder folder;
@@ -269,12 +348,15 @@ void BM_WindowTickThreeDays(benchmark::State& state)
         struct Day {
             std::vector<double> ui;
             std::vector<double> withoutMap;
+            std::vector<double> withoutLists;
             std::vector<double> lists;
+            std::vector<double> paints;
         };
         std::vector<Day> days(1);
         for (int tick = 0; tick < 3 * 700 && days.size() <= 3; ++tick) {
             const double listsBefore = window.listsMs;
             const double mapBefore = window.mapPaintMs;
+            const double effectsBefore = window.effectsPaintMs;
             const auto start = std::chrono::steady_clock::now();
             window.GameTimer_Action();
             QApplication::processEvents();
@@ -282,20 +364,28 @@ void BM_WindowTickThreeDays(benchmark::State& state)
             Day& today = days.back();
             today.ui.push_back(ui);
             today.withoutMap.push_back(ui - (window.mapPaintMs - mapBefore));
+            today.withoutLists.push_back(ui - (window.listsMs - listsBefore));
             today.lists.push_back(window.listsMs - listsBefore);
+            today.paints.push_back(window.mapPaintMs - mapBefore + window.effectsPaintMs - effectsBefore);
             if (window.evening) {
                 window.evening = false;
                 const std::string day = "day" + std::to_string(days.size());
                 const TimingFigures whole = Summarise(today.ui);
                 const TimingFigures withoutMap = Summarise(today.withoutMap);
+                const TimingFigures withoutLists = Summarise(today.withoutLists);
                 const TimingFigures lists = Summarise(today.lists);
+                const TimingFigures paints = Summarise(today.paints);
                 state.counters[day + "_ui_mean_ms"] = whole.mean;
                 state.counters[day + "_ui_p99_ms"] = whole.p99;
                 state.counters[day + "_ui_max_ms"] = whole.max;
                 state.counters[day + "_nomap_mean_ms"] = withoutMap.mean;
                 state.counters[day + "_nomap_p99_ms"] = withoutMap.p99;
+                state.counters[day + "_nolists_mean_ms"] = withoutLists.mean;
+                state.counters[day + "_nolists_p99_ms"] = withoutLists.p99;
                 state.counters[day + "_lists_mean_ms"] = lists.mean;
                 state.counters[day + "_lists_p99_ms"] = lists.p99;
+                state.counters[day + "_paints_mean_ms"] = paints.mean;
+                state.counters[day + "_paints_p99_ms"] = paints.p99;
                 state.counters[day + "_dispatches"] = static_cast<double>(window.dispatches);
                 days.emplace_back();
             }

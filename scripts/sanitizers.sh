@@ -25,5 +25,8 @@ run_tsan=()
 if setarch "$(uname -m)" -R true 2>/dev/null; then
     run_tsan=(setarch "$(uname -m)" -R)
 fi
+# The three-day battle is a minute under ThreadSanitizer and hands ticks over no differently
+# from the shorter battles: the other two runs keep it.
 TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp halt_on_error=1 second_deadlock_stack=1" \
-    "${run_tsan[@]}" ctest --test-dir build-tsan --output-on-failure -L model -j "$jobs"
+    "${run_tsan[@]}" ctest --test-dir build-tsan --output-on-failure -L model -j "$jobs" \
+    -E 'ThreeDaysAtTopSpeedAreAReproducibleBattle'

@@ -40,7 +40,7 @@ Battle::Battle(Battlefield& map, BattleScreen& screen)
     : m_map(map), m_screen(screen), m_state(std::make_shared<BattleState>())
 {
     {
-        std::lock_guard<std::mutex> lock(m_map.BattleMutex());
+        BattleLock lock(m_map.BattleMutex());
         m_map.UseState(m_state);
     }
     // The log stamps its lines with this battle's clock while the battle lives.
@@ -125,7 +125,7 @@ void Battle::Initialize()
         m_screen.Pause();
 
         {
-            std::lock_guard<std::mutex> lock(m_map.BattleMutex());
+            BattleLock lock(m_map.BattleMutex());
             m_map.Initialize();
             // The opening deployment: the arrivals due by the start time.
             CheckForNewUnitsHeld();
@@ -134,7 +134,7 @@ void Battle::Initialize()
         m_screen.ShowClock(m_date, true);
 
         {
-            std::lock_guard<std::mutex> lock(m_map.BattleMutex());
+            BattleLock lock(m_map.BattleMutex());
             m_map.SideToPlay(1);
         }
 
@@ -313,9 +313,13 @@ std::string Battle::GetGameMessage()
 void Battle::UpdateGameMessages()
 {
     std::string message = GetGameMessage();
+    if (message.empty()) {
+        return;
+    }
     while (!message.empty()) {
         m_screen.ShowDispatch(message);
         message = GetGameMessage();
         YieldToScheduler();
     }
+    m_screen.DispatchesShown();
 }

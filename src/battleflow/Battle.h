@@ -11,6 +11,7 @@
 // reads the battlefield takes the mutex itself.
 
 #include "battleflow/TimelineDates.h"
+#include "foundation/BattleMutex.h"
 #include "platform/DateTime.h"
 
 #include <atomic>
@@ -52,8 +53,10 @@ public:
     virtual void ShowClock(const DateTime& clock, bool weather) = 0;
     // Rebuild the order-of-battle list from the roster.
     virtual void UpdateUnits() = 0;
-    // Add one dispatch at the end of the dispatches list and bring it into view.
+    // Add one dispatch at the end of the dispatches list.
     virtual void ShowDispatch(const std::string& text) = 0;
+    // The dispatches that came in have all been added: select the last and bring it into view.
+    virtual void DispatchesShown() {}
     // The status report, modal: returns once the player has closed it.
     virtual void ShowStatus() = 0;
     // Repaint the map.
@@ -107,7 +110,7 @@ public:
     // Sets up a new, paused battle. Catches its own errors: a failing step ends it there, and
     // SetUpFailure says why. The scenario is read through first: a missing table or column, or
     // a scenario without a unit, ends it before anything is set up or written.
-    void Initialize();
+    void Initialize() EXCLUDES(BattleData);
     // Why the last Initialize could not set up the battle, as the player is told it; "" when it
     // could.
     const std::string& SetUpFailure() const { return m_strSetUpFailure; }
@@ -154,21 +157,19 @@ public:
 
     // --- Timeline ----------------------------------------------------------------------------
     // Arrivals after the arrival mark up to the clock; the mark then moves to the clock.
-    void CheckForNewUnits();
+    void CheckForNewUnits() EXCLUDES(BattleData);
     // Places every unit arriving after `from` up to `to`; true when the window held a row.
-    // The caller holds the battle mutex.
-    bool LoadUnits(const DateTime& from, const DateTime& to);
+    bool LoadUnits(const DateTime& from, const DateTime& to) REQUIRES(BattleData);
     // Base speed of the headquarters `id`: that of its first brigade, else 5.
     double LoadSpeed(int32_t id);
     // Scheduled orders after the order mark up to the clock; the mark then moves to the clock.
-    void CheckForNewOrders();
-    // Issues every order dated after `from` up to `to`; true when the window held a row. The
-    // caller holds the battle mutex.
-    bool LoadOrders(const DateTime& from, const DateTime& to);
+    void CheckForNewOrders() EXCLUDES(BattleData);
+    // Issues every order dated after `from` up to `to`; true when the window held a row.
+    bool LoadOrders(const DateTime& from, const DateTime& to) REQUIRES(BattleData);
     // Jumps over the night once the clock has passed twelve hours after the day mark.
-    void CheckForDayChange();
+    void CheckForDayChange() EXCLUDES(BattleData);
     // The small built-in order of battle (28 units), placed without the database.
-    void CreateUnits();
+    void CreateUnits() EXCLUDES(BattleData);
 
     // --- Saved games (Battle_saves.cpp) --------------------------------------------------------
     // Writes the battle under a new save number (one more than the largest): the clock and the
@@ -176,7 +177,7 @@ public:
     // save is one transaction: when the database refuses any row, nothing of it is written and
     // the screen shows the database's message. Waits for a running tick first. Returns the
     // save number, 0 when nothing was saved.
-    int32_t SaveGame();
+    int32_t SaveGame() EXCLUDES(BattleData);
     // Replaces the battle by saved game saveID: the clock and the arrival and order marks at
     // the saved time, the day mark at 08:00 of the saved day (the night falls at 20:00), the
     // side to play, and the saved units in place of the roster (the replaced game's combat
@@ -184,7 +185,7 @@ public:
     // anything changes: a save that cannot be read whole throws SavedGameError, naming what
     // could not be read, and leaves the battle as it was. A number without a saved game
     // changes nothing. Waits for a running tick first. True when the game was restored.
-    bool RestoreGame(int32_t saveID);
+    bool RestoreGame(int32_t saveID) EXCLUDES(BattleData);
 
     // The timeline marks: arrivals and orders are loaded up to these times; the day mark is
     // the start of the current game day.
@@ -206,10 +207,10 @@ public:
     Semaphore* ControlSemaphore() { return m_controlSemaphore.get(); }
 
 private:
-    void CheckForNewUnitsHeld();
-    void CheckForNewOrdersHeld();
+    void CheckForNewUnitsHeld() REQUIRES(BattleData);
+    void CheckForNewOrdersHeld() REQUIRES(BattleData);
     // Builds, announces and places the unit of one arrival row and its InitialUnits row.
-    void PlaceArrival(const RecordSet& arrival, const RecordSet& unitRow);
+    void PlaceArrival(const RecordSet& arrival, const RecordSet& unitRow) REQUIRES(BattleData);
     void PublishClock();
 
     Battlefield& m_map;

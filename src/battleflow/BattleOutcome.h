@@ -10,6 +10,8 @@
 // This is plain model code: the status window shows what it computes. The texts of the report
 // are here too, so the judgement and its words are tested together.
 
+#include "foundation/BattleMutex.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -81,9 +83,8 @@ private:
     double m_dblConfederateDistanceSum = 0;
 };
 
-// The judgement over the battlefield's roster on the clock's day. The caller holds the battle
-// mutex.
-Outcome Judge(const Battlefield& map, const DateTime& clock);
+// The judgement over the battlefield's roster on the clock's day.
+Outcome Judge(const Battlefield& map, const DateTime& clock) REQUIRES(BattleData);
 
 // --- The report's words -------------------------------------------------------------------------
 

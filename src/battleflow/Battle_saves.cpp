@@ -23,12 +23,16 @@
 #include "units/clsUnitObject.h"
 #include "units/modUnitObject.h"
 
+#include <cmath>
 #include <exception>
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
+#include <variant>
 #include <vector>
 
 void BattleScreen::ShowMessage(const std::string& text) { modLog::Log(text); }
@@ -69,27 +73,132 @@ DateTime StartOfGameDay(const DateTime& date)
                                 firstMorning.Minute(), firstMorning.Second());
 }
 
-// The rows of one unit in one of the saved-game tables, in the order they were written.
-std::unique_ptr<RecordSet> UnitRows(Database& database, const char* table, int32_t saveID,
-                                    int32_t id)
+// What one unit's rows in one of the tables beside SavedUnits gave: the value read from them,
+// or why they could not be read (the first row that failed), which the restore reports when it
+// comes to that unit.
+template <typename T>
+struct UnitPart {
+    T value{};
+    std::optional<std::string> problem;
+};
+
+template <typename T>
+using PartsByUnit = std::unordered_map<int32_t, UnitPart<T>>;
+
+// The values a retreat plan's row holds besides its legs.
+struct PlanRow {
+    double latitude = 0;
+    double longitude = 0;
+    int32_t movement = 0;
+    int32_t reason = 0;
+};
+
+// The rows of one save in one of the tables beside SavedUnits, in the order they were written.
+std::unique_ptr<RecordSet> SaveRows(Database& database, const char* table, int32_t saveID)
 {
     return database.SQLSelect("SELECT * FROM " + QuoteIdentifier(table) +
-                                  " WHERE SaveID = ?1 AND ID = ?2 ORDER BY rowid",
-                              {int64_t{saveID}, int64_t{id}});
+                                  " WHERE SaveID = ?1 ORDER BY rowid",
+                              {int64_t{saveID}});
 }
 
-std::vector<modGIS::Waypoint> ReadLegs(Database& database, const char* table, int32_t saveID,
-                                       int32_t id)
+// The unit a row belongs to: the unit whose ID equals the row's ID as SQL compares a column with
+// a whole number. None for text, a fraction, NULL, a number beyond the game's IDs or a row
+// without the column: such a row belongs to no unit.
+std::optional<int32_t> RowUnit(const RecordSet& row)
 {
-    std::vector<modGIS::Waypoint> legs;
-    const std::unique_ptr<RecordSet> rows = UnitRows(database, table, saveID, id);
+    const SqlValue* value = nullptr;
+    try {
+        value = &row.Field("ID").Value();
+    } catch (const DatabaseError&) {
+        return std::nullopt;
+    }
+    double number = 0;
+    if (const auto* integer = std::get_if<int64_t>(value)) {
+        number = static_cast<double>(*integer);
+        if (*integer < std::numeric_limits<int32_t>::min() ||
+            *integer > std::numeric_limits<int32_t>::max()) {
+            return std::nullopt;
+        }
+    } else if (const auto* real = std::get_if<double>(value)) {
+        number = *real;
+    } else {
+        return std::nullopt;
+    }
+    if (!(number >= std::numeric_limits<int32_t>::min() &&
+          number <= std::numeric_limits<int32_t>::max()) ||
+        number != std::trunc(number)) {
+        return std::nullopt;
+    }
+    return static_cast<int32_t>(number);
+}
+
+// Reads every row of the save in the table once, handing each to its unit: `read` adds the row
+// to the unit's part, and a row it cannot read ends that unit's part with the reason. With
+// `firstRowOnly` a unit's later rows are passed over.
+template <typename T, typename Read>
+PartsByUnit<T> ReadByUnit(Database& database, const char* table, int32_t saveID, bool firstRowOnly,
+                          Read&& read)
+{
+    PartsByUnit<T> parts;
+    const std::unique_ptr<RecordSet> rows = SaveRows(database, table, saveID);
     while (modDatabase::IsValidRSwRecord(rows)) {
-        loadcheck::CheckLegRow(*rows);
-        legs.push_back(clsUnitObject::RestoreLeg(*rows));
+        if (const std::optional<int32_t> id = RowUnit(*rows)) {
+            const auto [entry, first] = parts.try_emplace(*id);
+            UnitPart<T>& part = entry->second;
+            if ((first || !firstRowOnly) && !part.problem) {
+                try {
+                    read(*rows, part.value);
+                } catch (const DatabaseError& error) {
+                    part.problem = error.what();
+                } catch (const RowProblem& problem) {
+                    part.problem = problem.what();
+                }
+            }
+        }
         rows->MoveNext();
         YieldToScheduler();
     }
-    return legs;
+    return parts;
+}
+
+PartsByUnit<std::vector<modGIS::Waypoint>> ReadLegs(Database& database, const char* table,
+                                                    int32_t saveID)
+{
+    return ReadByUnit<std::vector<modGIS::Waypoint>>(
+        database, table, saveID, false, [](const RecordSet& row, std::vector<modGIS::Waypoint>& legs) {
+            loadcheck::CheckLegRow(row);
+            legs.push_back(clsUnitObject::RestoreLeg(row));
+        });
+}
+
+// The rows of a save's units in the tables beside SavedUnits, each table read once.
+struct SavedUnitParts {
+    PartsByUnit<std::vector<modGIS::Waypoint>> routes;
+    PartsByUnit<PlanRow> plans;
+    PartsByUnit<std::vector<modGIS::Waypoint>> retreatRoutes;
+    PartsByUnit<std::shared_ptr<clsOrders>> orders;
+};
+
+SavedUnitParts ReadSavedUnitParts(Database& database, int32_t saveID)
+{
+    SavedUnitParts parts;
+    parts.routes = ReadLegs(database, "SavedWaypoints", saveID);
+    // A plan's row holds its retreat point, reason and former posture.
+    parts.plans = ReadByUnit<PlanRow>(database, "SavedRetreatPlans", saveID, true,
+                                      [](const RecordSet& row, PlanRow& plan) {
+                                          loadcheck::CheckRetreatPlanRow(row);
+                                          plan.latitude = row.Field("RetreatPointLatitude").DoubleValue();
+                                          plan.longitude = row.Field("RetreatPointLongitude").DoubleValue();
+                                          plan.movement = row.Field("Movement").IntegerValue();
+                                          plan.reason = row.Field("RetreatReason").IntegerValue();
+                                      });
+    parts.retreatRoutes = ReadLegs(database, "SavedRetreatPlanWaypoints", saveID);
+    parts.orders = ReadByUnit<std::shared_ptr<clsOrders>>(
+        database, "SavedOrders", saveID, true, [](const RecordSet& row, std::shared_ptr<clsOrders>& order) {
+            loadcheck::CheckOrderRow(row);
+            order = std::make_shared<clsOrders>(row);
+        });
+    return parts;
 }
 
 // A unit read back from its rows, and its saved order, which is issued only once the battle
@@ -101,8 +210,9 @@ struct RestoredUnit {
 
 // Reads one part of a saved game; a part that cannot be read, or holds a value the game cannot
 // hold, is named in the error, so that the player learns what of the save is damaged.
+// (The attribute leads: the checker does not see one after a trailing return type.)
 template <typename Read>
-auto ReadPart(const std::string& what, Read&& read) -> decltype(read())
+REQUIRES(BattleData) auto ReadPart(const std::string& what, Read&& read) -> decltype(read())
 {
     try {
         return read();
@@ -124,17 +234,39 @@ std::string UnitRowName(const RecordSet& row)
     }
 }
 
-template <typename Read>
-auto ReadPart(const clsUnitObject& unit, const std::string& what, Read&& read) -> decltype(read())
+// "the route of First Brigade (unit 11)".
+std::string PartName(const clsUnitObject& unit, const std::string& what)
 {
-    return ReadPart(what + " " + unit.Name() + " (unit " + std::to_string(unit.ID()) + ")",
-                    std::forward<Read>(read));
+    return what + " " + unit.Name() + " (unit " + std::to_string(unit.ID()) + ")";
 }
 
-RestoredUnit ReadUnit(Battlefield& map, Database& database, int32_t saveID, const RecordSet& row)
+template <typename Read>
+REQUIRES(BattleData) auto ReadPart(const clsUnitObject& unit, const std::string& what, Read&& read)
+    -> decltype(read())
+{
+    return ReadPart(PartName(unit, what), std::forward<Read>(read));
+}
+
+// The unit's part of a table read for the whole save: null when the unit has no rows there;
+// a part that could not be read is named in the error, as ReadPart names it.
+template <typename T>
+const T* UnitPartOf(const clsUnitObject& unit, const std::string& what, const PartsByUnit<T>& parts)
+{
+    const auto found = parts.find(unit.ID());
+    if (found == parts.end()) {
+        return nullptr;
+    }
+    if (found->second.problem) {
+        throw SavedGameError(PartName(unit, what) + ": " + *found->second.problem);
+    }
+    return &found->second.value;
+}
+
+RestoredUnit ReadUnit(Battlefield& map, const SavedUnitParts& parts, const RecordSet& row)
+    REQUIRES(BattleData)
 {
     RestoredUnit restored;
-    restored.unit = ReadPart(UnitRowName(row), [&] {
+    restored.unit = ReadPart(UnitRowName(row), [&]() REQUIRES(BattleData) {
         loadcheck::CheckSavedUnitRow(row);
         auto unit = std::make_shared<clsUnitObject>(
             &map, row.Field("GeoEntityID").IntegerValue(), row.Field("Type").IntegerValue(),
@@ -144,37 +276,26 @@ RestoredUnit ReadUnit(Battlefield& map, Database& database, int32_t saveID, cons
         return unit;
     });
     clsUnitObject& unit = *restored.unit;
-    const int32_t id = unit.ID();
 
-    const std::vector<modGIS::Waypoint> route =
-        ReadPart(unit, "the route of", [&] { return ReadLegs(database, "SavedWaypoints", saveID, id); });
-    for (const modGIS::Waypoint& leg : route) {
-        unit.PushWaypoint(leg);
+    if (const auto* route = UnitPartOf(unit, "the route of", parts.routes)) {
+        for (const modGIS::Waypoint& leg : *route) {
+            unit.PushWaypoint(leg);
+        }
     }
 
-    const std::unique_ptr<RecordSet> plan = UnitRows(database, "SavedRetreatPlans", saveID, id);
-    if (modDatabase::IsValidRSwRecord(plan)) {
-        // The plan's row holds its retreat point, reason and former posture; a plan that had
-        // no legs left comes back with none.
-        const std::vector<modGIS::Waypoint> legs = ReadPart(unit, "the retreat route of", [&] {
-            return ReadLegs(database, "SavedRetreatPlanWaypoints", saveID, id);
-        });
+    if (parts.plans.count(unit.ID()) != 0) {
+        // A plan that had no legs left comes back with none.
+        const auto* legs = UnitPartOf(unit, "the retreat route of", parts.retreatRoutes);
+        const PlanRow& plan = *UnitPartOf(unit, "the retreat plan of", parts.plans);
         unit.SetRetreatPlan(ReadPart(unit, "the retreat plan of", [&] {
-            loadcheck::CheckRetreatPlanRow(*plan);
             return std::make_shared<clsRetreatPlan>(
-                plan->Field("RetreatPointLatitude").DoubleValue(),
-                plan->Field("RetreatPointLongitude").DoubleValue(),
-                plan->Field("Movement").IntegerValue(), plan->Field("RetreatReason").IntegerValue(),
-                legs);
+                plan.latitude, plan.longitude, plan.movement, plan.reason,
+                legs ? *legs : std::vector<modGIS::Waypoint>());
         }));
     }
 
-    const std::unique_ptr<RecordSet> order = UnitRows(database, "SavedOrders", saveID, id);
-    if (modDatabase::IsValidRSwRecord(order)) {
-        restored.order = ReadPart(unit, "the order of", [&] {
-            loadcheck::CheckOrderRow(*order);
-            return std::make_shared<clsOrders>(*order);
-        });
+    if (const auto* order = UnitPartOf(unit, "the order of", parts.orders)) {
+        restored.order = *order;
     }
     return restored;
 }
@@ -210,17 +331,20 @@ int32_t Battle::SaveGame()
             gameRow.Column("Hour", m_date.Hour());
             gameRow.Column("Minute", m_date.Minute());
             gameRow.Column("Second", m_date.Second());
-            gameRow.Column("SideToPlay", m_map.SideToPlay());
-            bool written = database->InsertRecord("SavedGames", gameRow);
-            if (written) {
-                std::lock_guard<std::mutex> battle(m_map.BattleMutex());
-                Battlefield::RosterLock roster = m_map.LockUnits();
-                for (int32_t i = 0; written && i <= m_map.UnitObjectCount(); ++i) {
-                    const std::shared_ptr<clsUnitObject> unit = m_map.UnitObject(i);
-                    written = unit == nullptr || unit->Save(saveID, *database);
-                    YieldToScheduler();
+            bool written = false;
+            {
+                BattleLock battle(m_map.BattleMutex());
+                gameRow.Column("SideToPlay", m_map.SideToPlay());
+                written = database->InsertRecord("SavedGames", gameRow);
+                if (written) {
+                    Battlefield::RosterLock roster = m_map.LockUnits();
+                    for (int32_t i = 0; written && i <= m_map.UnitObjectCount(); ++i) {
+                        const std::shared_ptr<clsUnitObject> unit = m_map.UnitObject(i);
+                        written = unit == nullptr || unit->Save(saveID, *database);
+                        YieldToScheduler();
+                    }
+                    m_map.UnlockUnits(roster);
                 }
-                m_map.UnlockUnits(roster);
             }
             if (written) {
                 written = save.Commit();
@@ -253,7 +377,7 @@ bool Battle::RestoreGame(int32_t saveID)
     bool restored = false;
     int32_t side = 0;
     {
-        std::lock_guard<std::mutex> battle(m_map.BattleMutex());
+        BattleLock battle(m_map.BattleMutex());
         const std::unique_ptr<RecordSet> game = database->SQLSelect(
             "SELECT * FROM SavedGames WHERE SaveID = ?1 ORDER BY rowid", {int64_t{saveID}});
         if (modDatabase::IsValidRSwRecord(game)) {
@@ -266,10 +390,12 @@ bool Battle::RestoreGame(int32_t saveID)
                     side = loadcheck::ReadInteger(*game, "SideToPlay");
                     return loadcheck::ReadClock(*game);
                 });
+                // Each table beside SavedUnits is read once, its rows handed to their units.
+                const SavedUnitParts parts = ReadSavedUnitParts(*database, saveID);
                 const std::unique_ptr<RecordSet> rows = database->SQLSelect(
                     "SELECT * FROM SavedUnits WHERE SaveID = ?1 ORDER BY rowid", {int64_t{saveID}});
                 while (modDatabase::IsValidRSwRecord(rows)) {
-                    units.push_back(ReadUnit(m_map, *database, saveID, *rows));
+                    units.push_back(ReadUnit(m_map, parts, *rows));
                     rows->MoveNext();
                     YieldToScheduler();
                 }

@@ -71,7 +71,7 @@ const char* EchelonText(int32_t echelon)
 
 void Battle::CheckForNewUnits()
 {
-    std::lock_guard<std::mutex> lock(m_map.BattleMutex());
+    BattleLock lock(m_map.BattleMutex());
     CheckForNewUnitsHeld();
 }
 
@@ -202,7 +202,7 @@ double Battle::LoadSpeed(int32_t id)
 
 void Battle::CheckForNewOrders()
 {
-    std::lock_guard<std::mutex> lock(m_map.BattleMutex());
+    BattleLock lock(m_map.BattleMutex());
     CheckForNewOrdersHeld();
 }
 
@@ -316,7 +316,7 @@ void Battle::CheckForDayChange()
     SetGameDate(modDate::AddTwelveHours(m_date));
     m_screen.ShowClock(m_date, false); // the weather follows with the next tick
     {
-        std::lock_guard<std::mutex> lock(m_map.BattleMutex());
+        BattleLock lock(m_map.BattleMutex());
         m_dateLastCheckedOrders = DateTime::FromFields(m_date.Year(), m_date.Month(), m_date.Day(),
                                                        7, 50, 0);
         m_dateLastCheckedUnits = m_dateLastCheckedOrders;
@@ -334,7 +334,7 @@ void Battle::CheckForDayChange()
 
 void Battle::CreateUnits()
 {
-    std::lock_guard<std::mutex> lock(m_map.BattleMutex());
+    BattleLock lock(m_map.BattleMutex());
     for (const BuiltInUnit& entry : kBuiltInOrderOfBattle) {
         double longitude = entry.x;
         double latitude = entry.y;

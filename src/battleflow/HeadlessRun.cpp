@@ -87,7 +87,7 @@ TimingFigures Summarise(std::vector<double> samples)
 
 namespace {
 
-void CountSides(Battlefield& map, DayFigures& day)
+void CountSides(Battlefield& map, DayFigures& day) REQUIRES(BattleData)
 {
     for (int32_t i = 0; i <= map.UnitObjectCount(); ++i) {
         const std::shared_ptr<clsUnitObject> unit = map.UnitObject(i);
@@ -186,7 +186,7 @@ public:
         using Member = std::pair<std::shared_ptr<clsUnitObject>, int32_t>;
         std::vector<std::vector<Member>> before;
         {
-            std::lock_guard<std::mutex> battle(m_map.BattleMutex());
+            BattleLock battle(m_map.BattleMutex());
             const clsTheater& theater = m_map.Theater();
             for (int32_t s = 0; s <= theater.NumberOfSituations(); ++s) {
                 const auto situation = theater.Situation(s);
@@ -207,9 +207,9 @@ public:
         const double elapsed = MillisecondsSince(start);
         int64_t resolved = 0;
         {
-            std::lock_guard<std::mutex> battle(m_map.BattleMutex());
+            BattleLock battle(m_map.BattleMutex());
             for (const std::vector<Member>& members : before) {
-                resolved += std::any_of(members.begin(), members.end(), [](const Member& m) {
+                resolved += std::any_of(members.begin(), members.end(), [](const Member& m) REQUIRES(BattleData) {
                     return m.first->Casualties() > m.second;
                 }) ? 1 : 0;
             }
@@ -370,7 +370,7 @@ HeadlessRunResult RunHeadlessBattle(const HeadlessRunOptions& options)
 
         // The evening's report: the day's strengths as they stand before the night.
         screen.SetOnStatus([&] {
-            std::lock_guard<std::mutex> lock(map.BattleMutex());
+            BattleLock lock(map.BattleMutex());
             today.day = static_cast<int>(result.days.size()) + 1;
             today.evening = modDate::GameDayTimeAsString(battle.GameDate());
             CountSides(map, today);
@@ -385,7 +385,7 @@ HeadlessRunResult RunHeadlessBattle(const HeadlessRunOptions& options)
         setUpFailure = battle.SetUpFailure();
         result.messages = screen.Messages();
         {
-            std::lock_guard<std::mutex> lock(map.BattleMutex());
+            BattleLock lock(map.BattleMutex());
             map.SideToPlay(options.sideToPlay);
         }
         battle.RespondToGoStop(true);
@@ -409,7 +409,7 @@ HeadlessRunResult RunHeadlessBattle(const HeadlessRunOptions& options)
                 battle.RespondToGoStop(true);
             }
             for (; nextOrder != orders.end() && nextOrder->afterTicks <= result.ticks; ++nextOrder) {
-                std::lock_guard<std::mutex> lock(map.BattleMutex());
+                BattleLock lock(map.BattleMutex());
                 const PlayerOrders::Outcome outcome = PlayerOrders::Apply(map, nextOrder->order);
                 if (!outcome.Given()) {
                     result.refusedOrders.push_back(outcome.refusal);
@@ -447,7 +447,7 @@ HeadlessRunResult RunHeadlessBattle(const HeadlessRunOptions& options)
                 }
             }
             {
-                std::lock_guard<std::mutex> lock(map.BattleMutex());
+                BattleLock lock(map.BattleMutex());
                 std::set<const clsSituation*> nowOpen;
                 const clsTheater& theater = map.Theater();
                 for (int32_t s = 0; s <= theater.NumberOfSituations(); ++s) {
@@ -478,7 +478,7 @@ HeadlessRunResult RunHeadlessBattle(const HeadlessRunOptions& options)
         }
 
         battle.Cleanup();
-        std::lock_guard<std::mutex> lock(map.BattleMutex());
+        BattleLock lock(map.BattleMutex());
         result.checksum = BattleChecksum(map);
         result.brokenState = BrokenStateReport(map);
     }

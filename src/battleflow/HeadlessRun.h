@@ -3,6 +3,7 @@
 // sleeps and fixed seeds, so that the same options always give the same battle. The headless
 // runner prints what this returns; the tests check it.
 
+#include "foundation/BattleMutex.h"
 #include "units/PlayerOrder.h"
 
 #include <QString>
@@ -98,10 +99,10 @@ struct HeadlessRunResult {
 HeadlessRunResult RunHeadlessBattle(const HeadlessRunOptions& options);
 
 // A fingerprint of the battle's state: every unit's identity, strength, condition, posture,
-// position and route, and the combat situations. The caller holds the battle mutex.
-uint64_t BattleChecksum(Battlefield& map);
+// position and route, and the combat situations.
+uint64_t BattleChecksum(Battlefield& map) REQUIRES(BattleData);
 
 // What is wrong with the battle's state, one line per fault: negative or impossible strengths,
 // positions that are not numbers, fatigue outside 0 to 1, a situation still open with one side
-// gone. The caller holds the battle mutex.
-std::vector<std::string> BrokenStateReport(Battlefield& map);
+// gone.
+std::vector<std::string> BrokenStateReport(Battlefield& map) REQUIRES(BattleData);

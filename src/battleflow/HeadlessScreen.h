@@ -30,6 +30,7 @@ public:
             m_dispatches.push_back(text);
         }
     }
+    void DispatchesShown() override { ++m_nDispatchDrains; }
     void ShowStatus() override
     {
         ++m_nStatusReports;
@@ -53,6 +54,8 @@ public:
     const std::vector<std::string>& Dispatches() const { return m_dispatches; }
     const std::vector<std::string>& Messages() const { return m_messages; }
     long DispatchCount() const { return m_nDispatchCount; }
+    // How many drains ended after adding dispatches (a window selects its last row at each).
+    long DispatchDrains() const { return m_nDispatchDrains; }
     long UnitListUpdates() const { return m_nUnitListUpdates; }
     long StatusReports() const { return m_nStatusReports; }
     long Repaints() const { return m_nRepaints; }
@@ -66,6 +69,7 @@ private:
     std::vector<std::string> m_dispatches;
     std::vector<std::string> m_messages;
     long m_nDispatchCount = 0;
+    long m_nDispatchDrains = 0;
     long m_nUnitListUpdates = 0;
     long m_nStatusReports = 0;
     long m_nRepaints = 0;

@@ -107,7 +107,7 @@ void StatusWindow::Initialize(const Battlefield& map, const DateTime& clock)
 {
     BattleOutcome::Outcome outcome;
     {
-        std::lock_guard<std::mutex> lock(map.BattleMutex());
+        BattleLock lock(map.BattleMutex());
         outcome = BattleOutcome::Judge(map, clock);
     }
     Initialize(outcome);

@@ -6,6 +6,7 @@
 // to close it.
 
 #include "dialogs/GameDialog.h"
+#include "foundation/BattleMutex.h"
 
 #include <cstdint>
 
@@ -32,7 +33,7 @@ public:
 
     // Judges the roster on the clock's day and fills the window. Takes the battle mutex for
     // the count only.
-    void Initialize(const Battlefield& map, const DateTime& clock);
+    void Initialize(const Battlefield& map, const DateTime& clock) EXCLUDES(BattleData);
     // Fills the window from a judgement: both lists, both balls, both labels and the text.
     void Initialize(const BattleOutcome::Outcome& outcome);
 

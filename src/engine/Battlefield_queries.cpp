@@ -29,13 +29,13 @@ bool IsArtillery(const clsUnitObject& unit)
     return unit.Type() == UnitType::Artillery;
 }
 
-bool IsLivingEnemy(const clsUnitObject& unit, const clsUnitObject& candidate)
+bool IsLivingEnemy(const clsUnitObject& unit, const clsUnitObject& candidate) REQUIRES(BattleData)
 {
     return !candidate.IsDead() && !modUnitObject::IsFriend(unit, candidate);
 }
 
 // The heading straight away from one enemy: the heading towards it turned through 180 degrees.
-int32_t HeadingAwayFrom(const clsUnitObject& unit, const clsUnitObject& enemy)
+int32_t HeadingAwayFrom(const clsUnitObject& unit, const clsUnitObject& enemy) REQUIRES(BattleData)
 {
     const int32_t bearing = modGIS::CalculateBearing(unit.Heading(), unit.Latitude(),
                                                      unit.Longitude(), enemy.Latitude(),
@@ -45,7 +45,7 @@ int32_t HeadingAwayFrom(const clsUnitObject& unit, const clsUnitObject& enemy)
     return ToInt32(modGIS::AddDegrees(towards, 180));
 }
 
-modGIS::PolarCoordinate PositionOf(const clsUnitObject& unit)
+modGIS::PolarCoordinate PositionOf(const clsUnitObject& unit) REQUIRES(BattleData)
 {
     return modGIS::PolarCoordinate{unit.Latitude(), unit.Longitude()};
 }
@@ -56,7 +56,7 @@ using Roster = std::vector<std::shared_ptr<clsUnitObject>>;
 enum class Whose { Friends, Enemies };
 
 template <typename Visit>
-void ForEachGrid(const FixedRoster& fixed, const clsUnitObject& unit, Whose whose, Visit visit)
+void ForEachGrid(const FixedRoster& fixed, const clsUnitObject& unit, Whose whose, Visit visit) REQUIRES(BattleData)
 {
     for (int32_t s = 0; s < fixed.sideCount; ++s) {
         const FixedRoster::SideGrid& sideGrid = fixed.sides[static_cast<size_t>(s)];
@@ -73,14 +73,14 @@ void ForEachGrid(const FixedRoster& fixed, const clsUnitObject& unit, Whose whos
 template <typename Accept>
 std::shared_ptr<clsUnitObject> LastWithin(const Roster& roster, const FixedRoster* fixed,
                                           const clsUnitObject& unit, Whose whose, double miles,
-                                          Accept accept)
+                                          Accept accept) REQUIRES(BattleData)
 {
     const modGIS::PolarCoordinate at = PositionOf(unit);
     if (fixed != nullptr) {
         // Each grid's walk stops at its highest taker: the highest of those is the answer.
         int32_t last = -1;
-        ForEachGrid(*fixed, unit, whose, [&](const UnitGrid& grid) {
-            const int32_t found = grid.LastNear(at, miles, [&](int32_t i) {
+        ForEachGrid(*fixed, unit, whose, [&](const UnitGrid& grid) REQUIRES(BattleData) {
+            const int32_t found = grid.LastNear(at, miles, [&](int32_t i) REQUIRES(BattleData) {
                 return i > last && accept(*roster[static_cast<size_t>(i)]);
             });
             last = std::max(last, found);
@@ -244,7 +244,7 @@ std::shared_ptr<clsUnitObject> Battlefield::IsEnemyUnitInInfantryWeaponRange(
     }
     const double contact = unit->WeaponRange() / 2;
     return LastWithin(m_AllUnits, FixedGrids(), *unit, Whose::Enemies, contact,
-                      [&](const clsUnitObject& candidate) {
+                      [&](const clsUnitObject& candidate) REQUIRES(BattleData) {
                           return IsLivingEnemy(*unit, candidate) &&
                                  CalculateRange(unit, &candidate) < contact;
                       });
@@ -259,7 +259,7 @@ std::shared_ptr<clsUnitObject> Battlefield::IsFriendlyUnitEngagedInWeaponRange(
     const double reach = unit->WeaponRange() / 2;
     const std::shared_ptr<clsUnitObject> engaged =
         LastWithin(m_AllUnits, FixedGrids(), *unit, Whose::Friends, reach,
-                   [&](const clsUnitObject& candidate) {
+                   [&](const clsUnitObject& candidate) REQUIRES(BattleData) {
                        return !candidate.IsDead() && modUnitObject::IsFriend(*unit, candidate) &&
                               !modUnitObject::IsMe(unit, &candidate) &&
                               candidate.Situation() != nullptr &&
@@ -300,7 +300,7 @@ std::shared_ptr<clsUnitObject> Battlefield::IsEnemyUnitInCannisterWeaponRange(
         return nullptr;
     }
     return LastWithin(m_AllUnits, FixedGrids(), *unit, Whose::Enemies, kCanisterMiles,
-                      [&](const clsUnitObject& candidate) {
+                      [&](const clsUnitObject& candidate) REQUIRES(BattleData) {
                           return IsLivingEnemy(*unit, candidate) &&
                                  CalculateRange(unit, &candidate) < kCanisterMiles;
                       });
@@ -317,7 +317,7 @@ std::shared_ptr<clsUnitObject> Battlefield::ClosestOpfor(const clsUnitObject& un
         int32_t bestIndex = -1;
         bool settled = true;
         std::vector<int32_t> ring;
-        ForEachGrid(*fixed, unit, Whose::Enemies, [&](const UnitGrid& grid) {
+        ForEachGrid(*fixed, unit, Whose::Enemies, [&](const UnitGrid& grid) REQUIRES(BattleData) {
             for (int32_t k = 0; settled; ++k) {
                 ring.clear();
                 const double beyond = grid.Ring(at, k, ring);
@@ -429,7 +429,7 @@ bool Battlefield::CalculateIsPathToHomeClear(const clsUnitObject* unit) const
     }
     // An enemy blocks the way when the unit is within the enemy's own weapon range and the
     // enemy lies in the home direction; the bearing is only worth measuring once in range.
-    const auto blocks = [&](const clsUnitObject& candidate) {
+    const auto blocks = [&](const clsUnitObject& candidate) REQUIRES(BattleData) {
         if (candidate.IsDead() || modUnitObject::IsMe(unit, &candidate) ||
             modUnitObject::IsFriend(*unit, candidate) ||
             !(modGIS::DistanceLowerBound(unit->Latitude(), unit->Longitude(), candidate.Latitude(),
@@ -443,15 +443,18 @@ bool Battlefield::CalculateIsPathToHomeClear(const clsUnitObject* unit) const
     };
     if (const FixedRoster* fixed = FixedGrids()) {
         bool blocked = false;
-        ForEachGrid(*fixed, *unit, Whose::Enemies, [&](const UnitGrid& grid) {
-            blocked = blocked || grid.AnyNear(PositionOf(*unit), fixed->longestWeaponRange, side, [&](int32_t i) {
-                          return blocks(*m_AllUnits[static_cast<size_t>(i)]);
-                      });
+        ForEachGrid(*fixed, *unit, Whose::Enemies, [&](const UnitGrid& grid) REQUIRES(BattleData) {
+            blocked = blocked || grid.AnyNear(PositionOf(*unit), fixed->longestWeaponRange, side,
+                                              [&](int32_t i) REQUIRES(BattleData) {
+                                                  return blocks(*m_AllUnits[static_cast<size_t>(i)]);
+                                              });
         });
         return !blocked;
     }
     return std::none_of(m_AllUnits.begin(), m_AllUnits.end(),
-                        [&](const std::shared_ptr<clsUnitObject>& candidate) { return blocks(*candidate); });
+                        [&](const std::shared_ptr<clsUnitObject>& candidate) REQUIRES(BattleData) {
+                            return blocks(*candidate);
+                        });
 }
 
 bool Battlefield::IsMarginalVictory(int32_t x, int32_t y) const

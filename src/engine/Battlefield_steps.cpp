@@ -27,6 +27,7 @@ void LogDuration(const char* label, int64_t startTicks)
 
 // Enters a unit into a situation: both sides of the reference, and the Engaged posture.
 void Engage(const std::shared_ptr<clsSituation>& situation, const std::shared_ptr<clsUnitObject>& unit)
+    REQUIRES(BattleData)
 {
     unit->SetSituation(situation);
     unit->SetPosture(PostureCode::Engaged);

@@ -7,8 +7,10 @@
 // Every answer is conservative: a point left out is certainly not closer than asked, by the
 // trig-free lower bound of the great-circle distance (modGIS::DistanceLimit); the caller measures
 // the points handed to it exactly. Not thread-safe; the battle mutex guards it with the
-// battlefield.
+// battlefield, and the walks that offer points to the caller's test, which reads the units, need
+// it held.
 
+#include "foundation/BattleMutex.h"
 #include "foundation/modGIS.h"
 
 #include <algorithm>
@@ -38,14 +40,16 @@ public:
     // them), offered to accept from the highest index down until it returns true: the index it
     // accepted, or -1.
     template <typename Accept>
-    int32_t LastNear(const modGIS::PolarCoordinate& at, double miles, Accept&& accept) const;
+    int32_t LastNear(const modGIS::PolarCoordinate& at, double miles, Accept&& accept) const
+        REQUIRES(BattleData);
     // Which side of the given point the points offered must lie: anywhere, or strictly east
     // (a greater longitude) or strictly west of it.
     enum class Side { Anywhere, East, West };
     // The same points, those on the given side only, offered nearest cells first but in no strict
     // order; true when accept took one.
     template <typename Accept>
-    bool AnyNear(const modGIS::PolarCoordinate& at, double miles, Side side, Accept&& accept) const;
+    bool AnyNear(const modGIS::PolarCoordinate& at, double miles, Side side, Accept&& accept) const
+        REQUIRES(BattleData);
 
     // The cells in rings around the cell of the given point, the ring'th ring (0 is the point's
     // own cell, 1 the eight around it, ...): appends the indices of their points to out, in no

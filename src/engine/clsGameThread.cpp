@@ -144,7 +144,7 @@ void clsGameThread::RunMovement(double lapse)
     bool other = false;
     bool moved = false;
     {
-        std::lock_guard<std::mutex> battle(m_MapCanvas.BattleMutex());
+        BattleLock battle(m_MapCanvas.BattleMutex());
         moved = m_MapCanvas.Step3MoveUnits(lapse, infantry, other);
     }
     if (moved) {
@@ -153,7 +153,7 @@ void clsGameThread::RunMovement(double lapse)
     }
     Sleep(50);
     {
-        std::lock_guard<std::mutex> battle(m_MapCanvas.BattleMutex());
+        BattleLock battle(m_MapCanvas.BattleMutex());
         m_MapCanvas.Step1ReactTo();
     }
     Sleep(50);
@@ -165,7 +165,7 @@ void clsGameThread::RunCombat(double lapse)
     bool cannon = false;
     bool fought = false;
     {
-        std::lock_guard<std::mutex> battle(m_MapCanvas.BattleMutex());
+        BattleLock battle(m_MapCanvas.BattleMutex());
         fought = m_MapCanvas.Step2ResolveCombat(lapse, musketry, cannon);
     }
     if (fought) {
@@ -173,7 +173,7 @@ void clsGameThread::RunCombat(double lapse)
     }
     Sleep(50);
     {
-        std::lock_guard<std::mutex> battle(m_MapCanvas.BattleMutex());
+        BattleLock battle(m_MapCanvas.BattleMutex());
         m_MapCanvas.Step4AfterAction(lapse);
     }
     Sleep(50);

@@ -1,7 +1,6 @@
 #include "engine/clsSituation.h"
 
 #include "foundation/modLog.h"
-#include "platform/NamedLock.h"
 #include "platform/ToInt32.h"
 #include "platform/Yield.h"
 #include "units/clsUnitObject.h"
@@ -9,14 +8,8 @@
 
 clsSituation::clsSituation(Battlefield* map) : m_MapCanvas(map) {}
 
-std::string clsSituation::LockName() const
-{
-    return "ProtectSituations" + std::to_string(m_nSituationNumber);
-}
-
 void clsSituation::PushUnit(const std::shared_ptr<clsUnitObject>& unit)
 {
-    NamedLockGuard guard(LockName());
     if (unit == nullptr || HasUnit(unit.get())) {
         return;
     }
@@ -72,7 +65,6 @@ bool clsSituation::HasCombatants() const
 
 void clsSituation::Retire()
 {
-    NamedLockGuard guard(LockName());
     const std::string number = std::to_string(m_nSituationNumber);
     modLog::Log("Situation #" + number + " retires");
     while (!m_clsUnitObjects.empty()) {
@@ -102,7 +94,6 @@ void clsSituation::FaceOpfor(clsUnitObject& unit, const clsUnitObject& enemy) co
 
 void clsSituation::RetreatShatteredUnits()
 {
-    NamedLockGuard guard(LockName());
     const std::string number = std::to_string(m_nSituationNumber);
     for (int32_t i = NumberOfUnits(); i >= 0; --i) {
         const std::shared_ptr<clsUnitObject> member = m_clsUnitObjects[static_cast<size_t>(i)];
@@ -129,7 +120,6 @@ void clsSituation::RetreatShatteredUnits()
 
 void clsSituation::RemoveUnit(const clsUnitObject* unit)
 {
-    NamedLockGuard guard(LockName());
     for (int32_t i = NumberOfUnits(); i >= 0; --i) {
         const std::shared_ptr<clsUnitObject>& member = m_clsUnitObjects[static_cast<size_t>(i)];
         if (modUnitObject::IsMe(member.get(), unit)) {

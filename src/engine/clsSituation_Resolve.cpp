@@ -9,7 +9,6 @@
 #include "foundation/Battlefield.h"
 #include "foundation/modGIS.h"
 #include "foundation/modLog.h"
-#include "platform/NamedLock.h"
 #include "platform/Yield.h"
 #include "units/UnitCodes.h"
 #include "units/clsUnitObject.h"
@@ -49,7 +48,6 @@ struct SideTally {
 bool clsSituation::Resolve(double dt)
 {
     bool result = false;
-    NamedLockGuard guard(LockName());
     const std::string number = std::to_string(m_nSituationNumber);
     try {
         if (m_clsUnitObjects.empty()) {

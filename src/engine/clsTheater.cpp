@@ -1,17 +1,10 @@
 #include "engine/clsTheater.h"
 
 #include "engine/clsSituation.h"
-#include "platform/NamedLock.h"
 #include "platform/Yield.h"
-
-std::string clsTheater::LockName() const
-{
-    return "ProtectTheaters" + std::to_string(m_nTheaterNumber);
-}
 
 void clsTheater::PushSituation(const std::shared_ptr<clsSituation>& situation)
 {
-    NamedLockGuard guard(LockName());
     m_clsSituations.push_back(situation);
 }
 
@@ -30,7 +23,6 @@ std::shared_ptr<clsSituation> clsTheater::Situation(int32_t index) const
 
 void clsTheater::RemoveSituation(const clsSituation* situation)
 {
-    NamedLockGuard guard(LockName());
     for (size_t i = 0; i < m_clsSituations.size(); ++i) {
         if (m_clsSituations[i].get() == situation) {
             m_clsSituations.erase(m_clsSituations.begin() + static_cast<std::ptrdiff_t>(i));

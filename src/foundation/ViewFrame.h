@@ -43,12 +43,12 @@ public:
     QPoint ToPixel(const modGIS::PolarCoordinate& point) const;
 
     // Where a map object stands in the view: its design pixel times the zoom, made whole.
-    int32_t XZoomed(const clsMapObject& object) const;
-    int32_t YZoomed(const clsMapObject& object) const;
+    int32_t XZoomed(const clsMapObject& object) const REQUIRES(BattleData);
+    int32_t YZoomed(const clsMapObject& object) const REQUIRES(BattleData);
     // The upper-left corner of its square in the view: the position less the radius. Pictures
     // keep their size at any zoom.
-    int32_t Left(const clsMapObject& object) const;
-    int32_t Top(const clsMapObject& object) const;
+    int32_t Left(const clsMapObject& object) const REQUIRES(BattleData);
+    int32_t Top(const clsMapObject& object) const REQUIRES(BattleData);
 
     // A request of the battle as this view shows it: smoke and explosions move from the battle's
     // pixels to the view's; other requests pass unchanged.

@@ -11,8 +11,10 @@
 //
 // Operations that need the map throw NilObjectError when the object has none, after the setter
 // stored its own value; operations that measure the picture throw it when there is none.
-// Threads: under the battle mutex, like the rest of the battlefield.
+// Threads: under the battle mutex, like the rest of the battlefield; the pictures and the map,
+// given once at construction, read without it.
 
+#include "foundation/BattleMutex.h"
 #include "foundation/modGIS.h"
 
 #include <QImage>
@@ -33,29 +35,32 @@ public:
     // comes first in the arguments). Subclasses call it once their pictures are made, so that
     // their own overrides of the setters take part.
     virtual void Constructor(Battlefield* map, const QImage& picture, const QImage& pictureSelected,
-                             double longitude, double latitude);
+                             double longitude, double latitude) REQUIRES(BattleData);
 
     // The selected picture, or the normal one.
     virtual const QImage& Picture(bool selected) const;
     // Upper-left corner of the object's square in design pixels: the position less the radius.
-    virtual int32_t Top() const;
-    virtual int32_t Left() const;
+    virtual int32_t Top() const REQUIRES(BattleData);
+    virtual int32_t Left() const REQUIRES(BattleData);
     // Half the normal picture's width.
     virtual int32_t Radius() const;
     // The normal picture's size.
     virtual int32_t Width() const;
     virtual int32_t Height() const;
     // Design pixels.
-    virtual void SetX(int32_t x);
-    virtual void SetY(int32_t y);
-    virtual int32_t X() const { return m_X; }
-    virtual int32_t Y() const { return m_Y; }
-    virtual void SetLongitude(double longitude);
-    virtual double Longitude() const { return m_PolarCoordinate.Longitude; }
-    virtual void SetLatitude(double latitude);
-    virtual double Latitude() const { return m_PolarCoordinate.Latitude; }
-    virtual void SetPolarCoordinate(const modGIS::PolarCoordinate& point) { m_PolarCoordinate = point; }
-    virtual modGIS::PolarCoordinate PolarCoordinate() const { return m_PolarCoordinate; }
+    virtual void SetX(int32_t x) REQUIRES(BattleData);
+    virtual void SetY(int32_t y) REQUIRES(BattleData);
+    virtual int32_t X() const REQUIRES(BattleData) { return m_X; }
+    virtual int32_t Y() const REQUIRES(BattleData) { return m_Y; }
+    virtual void SetLongitude(double longitude) REQUIRES(BattleData);
+    virtual double Longitude() const REQUIRES(BattleData) { return m_PolarCoordinate.Longitude; }
+    virtual void SetLatitude(double latitude) REQUIRES(BattleData);
+    virtual double Latitude() const REQUIRES(BattleData) { return m_PolarCoordinate.Latitude; }
+    virtual void SetPolarCoordinate(const modGIS::PolarCoordinate& point) REQUIRES(BattleData)
+    {
+        m_PolarCoordinate = point;
+    }
+    virtual modGIS::PolarCoordinate PolarCoordinate() const REQUIRES(BattleData) { return m_PolarCoordinate; }
 
     Battlefield* Map() const { return m_MapCanvas; }
 
@@ -69,9 +74,9 @@ protected:
 private:
     const QImage& RequirePicture() const;
 
-    int32_t m_X = 0;
-    int32_t m_Y = 0;
+    int32_t m_X GUARDED_BY(BattleData) = 0;
+    int32_t m_Y GUARDED_BY(BattleData) = 0;
     QImage m_Picture;
     QImage m_PictureSelected;
-    modGIS::PolarCoordinate m_PolarCoordinate;
+    modGIS::PolarCoordinate m_PolarCoordinate GUARDED_BY(BattleData);
 };

@@ -3,15 +3,17 @@
 #include "foundation/App.h"
 #include "foundation/modDate.h"
 #include "platform/Files.h"
-#include "platform/NamedLock.h"
 
 #include <QFile>
+#include <mutex>
 #include <utility>
 #include <vector>
 
 namespace {
 
-const char* const kLogLock = "protectdunsmarrowlog";
+// The log's lock: one line is written whole before the next begins, in the order the lines took
+// it. It is the last lock taken: nothing under it takes another.
+std::mutex g_logMutex;
 QString g_logFile; // guarded by the log lock; empty means log.txt in the application's folder
 // The registered clocks, oldest first, with their numbers; guarded by the log lock.
 std::vector<std::pair<int32_t, modLog::ClockReader>> g_clocks;
@@ -34,7 +36,7 @@ void Log(const std::string& message)
     // A failing log must never disturb its caller (the game thread writes here in the middle of
     // a tick): a line that cannot be written is lost and the game goes on.
     try {
-        NamedLockGuard guard{std::string(kLogLock)};
+        std::lock_guard guard(g_logMutex);
         const std::optional<DateTime> clock =
             g_clocks.empty() ? std::nullopt : g_clocks.back().second();
         const DateTime* date = clock ? &*clock : nullptr;
@@ -52,20 +54,20 @@ void Log(const std::string& message)
 
 void SetLogFile(const QString& path)
 {
-    NamedLockGuard guard{std::string(kLogLock)};
+    std::lock_guard guard(g_logMutex);
     g_logFile = path;
 }
 
 int32_t RegisterClock(ClockReader reader)
 {
-    NamedLockGuard guard{std::string(kLogLock)};
+    std::lock_guard guard(g_logMutex);
     g_clocks.emplace_back(++g_lastRegistration, std::move(reader));
     return g_lastRegistration;
 }
 
 void UnregisterClock(int32_t registration)
 {
-    NamedLockGuard guard{std::string(kLogLock)};
+    std::lock_guard guard(g_logMutex);
     std::erase_if(g_clocks,
                   [registration](const auto& entry) { return entry.first == registration; });
 }

@@ -188,6 +188,9 @@ void MainWindow::CreateControls()
 
     m_gamePlayListbox = new QListWidget(m_gamePlayGroupBox);
     ListBoxLook(m_gamePlayListbox);
+    // Every row is one line 20 pixels high: the list then lays out a new row without asking
+    // every row before it for its size (thousands by the third day).
+    m_gamePlayListbox->setUniformItemSizes(true);
     place(m_gamePlayListbox, m_gamePlayGroupBox, 17, 596, 556, 85, AnchorLeft | AnchorRight | AnchorBottom);
 
     m_orderOfBattleGroupBox = GroupBox(window, QStringLiteral("Order Of Battle"));
@@ -441,6 +444,11 @@ void MainWindow::ShowDispatch(const std::string& text)
     auto* row = new QListWidgetItem(QString::fromStdString(text));
     row->setSizeHint(QSize(0, 20));
     m_gamePlayListbox->addItem(row);
+}
+
+void MainWindow::DispatchesShown()
+{
+    // Once for all the rows a drain added: selecting each in turn costs more the longer the list.
     m_gamePlayListbox->setCurrentRow(m_gamePlayListbox->count() - 1);
     m_gamePlayListbox->scrollToBottom();
 }

@@ -116,8 +116,9 @@ public:
     void Pause() override;
     void Resume() override;
     void ShowClock(const DateTime& clock, bool weather) override;
-    void UpdateUnits() override;
+    void UpdateUnits() EXCLUDES(BattleData) override;
     void ShowDispatch(const std::string& text) override;
+    void DispatchesShown() override;
     void ShowStatus() override;
     void Repaint() override;
 
@@ -145,14 +146,14 @@ public:
     // The one interpreter of the player's orders: a typed key, or the text of a context-menu
     // item. True when the units or the display changed, so that the caller rebuilds the unit
     // list and repaints the map. Takes the battle mutex itself, in short scopes.
-    bool ProcessCommand(const QString& command);
+    bool ProcessCommand(const QString& command) EXCLUDES(BattleData);
     // The window's key events, the key as a one-character text (Escape and the left and right
     // arrows as the characters 27, 28 and 29). Key down answers false for every key.
     bool Event_KeyDown(const QString& key);
-    void Event_KeyUp(const QString& key);
+    void Event_KeyUp(const QString& key) EXCLUDES(BattleData);
     // The map's context menu at the mouse; true when the chosen command changed something.
     // Called by the map's press handler on a contextual click, without the battle mutex.
-    bool DoContextualClick();
+    bool DoContextualClick() EXCLUDES(BattleData);
     // Shows the context menu and answers the chosen item, or nullptr when dismissed. The
     // default pops the menu up at the mouse; tests choose without a player.
     using ContextMenuChooser = std::function<QAction*(QMenu& menu)>;
@@ -271,19 +272,19 @@ private:
 public:
     // UpdateUnits (above) takes the battle mutex itself: call it without holding it. This one
     // refreshes the list and the side summaries for a caller that holds the mutex.
-    void UpdateUnitsLocked();
+    void UpdateUnitsLocked() REQUIRES(BattleData);
     // The unit selection filter (0 to 6): which units the list shows; at 2 and 5 (the echelon
     // values) a single unit picked brings its whole command into the selection.
     int32_t DisplayOption() const { return m_nDisplayOption; }
     // Applies a filter value (-1, no row chosen, is ignored) and rebuilds the list.
-    void ProcessDisplayOption(int32_t option);
+    void ProcessDisplayOption(int32_t option) EXCLUDES(BattleData);
     // The filter popup's row changed; the pointer moved over the popup (the first time, its
     // first row becomes "None").
     void GeoSelectionPopupMenu_Change();
     void GeoSelectionPopupMenu_MouseMove(int32_t x, int32_t y);
     // A row of the list was chosen: its unit becomes the map's only selected unit (with its
     // command when it is a headquarters under an echelon value). Takes the battle mutex.
-    void UnitListbox_Change();
+    void UnitListbox_Change() EXCLUDES(BattleData);
     // The cells of the two lists: banded backgrounds, and the unit rows' portraits and details.
     bool UnitListbox_CellBackgroundPaint(modUnitListbox::CellGraphics& g, int32_t row, int32_t column);
     bool GamePlayListbox_CellBackgroundPaint(modUnitListbox::CellGraphics& g, int32_t row, int32_t column);
@@ -293,10 +294,9 @@ public:
 private:
     // Installs the lists' painters and binds the list's and the filter's events (construction).
     void BindUnitList();
-    // The rows of the listed units and the side summaries, as the roster stands now (the caller
-    // holds the battle mutex); then shown.
+    // The rows of the listed units and the side summaries, as the roster stands now; then shown.
     struct ListedUnits;
-    ListedUnits ReadListedUnits();
+    ListedUnits ReadListedUnits() REQUIRES(BattleData);
     void ShowListedUnits(ListedUnits listed);
     // The ID of the unit in that row of the list; 0 past the last row.
     int32_t UnitListboxID(int32_t row) const;

@@ -61,8 +61,8 @@ void SetMapCursor(MapCanvas& map, MapCursor cursor)
 }
 
 // Carries out a row of the vocabulary: the map's selection and display, and the row's orders to
-// the selected units, given to the battle. The caller holds the battle mutex.
-void CarryOut(MapCanvas& map, const Row& row)
+// the selected units, given to the battle.
+void CarryOut(MapCanvas& map, const Row& row) REQUIRES(BattleData)
 {
     for (const int32_t type : row.drop) {
         if (type != 0) {
@@ -71,7 +71,7 @@ void CarryOut(MapCanvas& map, const Row& row)
     }
     using Walk = MapCanvas::Walk;
     Battlefield& battle = map.Map();
-    const auto selected = [&map](Walk walk) { return map.SelectedUnitIDs(walk); };
+    const auto selected = [&map](Walk walk) REQUIRES(BattleData) { return map.SelectedUnitIDs(walk); };
     if (row.posture != 0) {
         PlayerOrders::Apply(battle, PlayerOrders::Posture{selected(Walk::FromTop), row.posture});
     }
@@ -132,7 +132,7 @@ bool MainWindow::ProcessCommand(const QString& command)
 {
     if (const Row* row = Commands::Match(command)) {
         {
-            std::lock_guard battle(m_battlefield->BattleMutex());
+            BattleLock battle(m_battlefield->BattleMutex());
             CarryOut(*m_gameMap, *row);
         }
         SetMapCursor(*m_gameMap, row->cursor);
@@ -156,12 +156,12 @@ bool MainWindow::ProcessCommand(const QString& command)
         // key is held (the clock stands still meanwhile).
         const QPoint to = MapMousePosition();
         {
-            std::lock_guard battle(m_battlefield->BattleMutex());
+            BattleLock battle(m_battlefield->BattleMutex());
             PlayerOrders::Apply(*m_battlefield, m_gameMap->LegsTo(to.x(), to.y()));
         }
         const QPoint stake = MapMousePosition();
         m_gameMap->SetStake(stake.x(), stake.y());
-        std::lock_guard battle(m_battlefield->BattleMutex());
+        BattleLock battle(m_battlefield->BattleMutex());
         m_gameMap->GameMapState(Gesture::ChainOfWaypoints);
         return true;
     }
@@ -171,7 +171,7 @@ bool MainWindow::ProcessCommand(const QString& command)
     switch (command.at(0).unicode()) {
     case Commands::Escape: {
         {
-            std::lock_guard battle(m_battlefield->BattleMutex());
+            BattleLock battle(m_battlefield->BattleMutex());
             m_gameMap->DeselectAllUnits();
             m_gameMap->GameMapState(Gesture::Idle);
         }
@@ -205,7 +205,7 @@ void MainWindow::Event_KeyUp(const QString& key)
     // Releasing the key of a move, attack, heading or defend order leaves its gesture armed;
     // releasing any other key ends whatever the map was doing.
     if (!Commands::KeepsGestureOnRelease(key)) {
-        std::lock_guard battle(m_battlefield->BattleMutex());
+        BattleLock battle(m_battlefield->BattleMutex());
         m_gameMap->GameMapState(Gesture::Idle);
     }
 }

@@ -71,7 +71,7 @@ bool MainWindow::DoContextualClick()
 
     SelectionKinds kinds;
     {
-        std::lock_guard battle(m_battlefield->BattleMutex());
+        BattleLock battle(m_battlefield->BattleMutex());
         if (m_gameMap->FirstSelectedUnit()) {
             // Orders go to the player's own units only.
             m_gameMap->DeselectAllUnitsNot(m_battlefield->SideToPlay());
@@ -110,7 +110,7 @@ bool MainWindow::DoContextualClick()
     const bool changed = chosen && ProcessCommand(chosen->data().toString());
     if (!changed) {
         // Dismissed, or a command that changed nothing: the selection is let go.
-        std::lock_guard battle(m_battlefield->BattleMutex());
+        BattleLock battle(m_battlefield->BattleMutex());
         m_gameMap->DeselectAllUnits();
     }
     m_gameMap->Refresh(false);

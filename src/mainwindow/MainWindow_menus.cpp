@@ -86,7 +86,8 @@ bool MainWindow::MenuCommand(const QString& itemName)
             continue;
         }
         bool handled = false;
-        CatchAndLog([&] { handled = (this->*handler)(); });
+        const auto command = handler; // a lambda may not capture a structured binding in Clang 14
+        CatchAndLog([&] { handled = (this->*command)(); });
         // A quit item that no handler claims quits the application.
         if (!handled && MainMenuBar::Kind(m_mainMenuBar->Item(name)) == MainMenuBar::ItemKind::Quit) {
             QuitApplication();
@@ -118,14 +119,22 @@ bool MainWindow::_FileQuit_Action()
 
 bool MainWindow::_UnionMenuItem_Action()
 {
-    m_battlefield->SideToPlay(SideCode::Union);
+    {
+        // The game thread reads the side while it follows the script.
+        BattleLock battle(m_battlefield->BattleMutex());
+        m_battlefield->SideToPlay(SideCode::Union);
+    }
     ShowSideToPlay(SideCode::Union);
     return true;
 }
 
 bool MainWindow::_ConfederateMenuItem_Action()
 {
-    m_battlefield->SideToPlay(SideCode::Confederate);
+    {
+        // The game thread reads the side while it follows the script.
+        BattleLock battle(m_battlefield->BattleMutex());
+        m_battlefield->SideToPlay(SideCode::Confederate);
+    }
     ShowSideToPlay(SideCode::Confederate);
     return true;
 }

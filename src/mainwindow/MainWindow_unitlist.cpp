@@ -125,7 +125,7 @@ void MainWindow::UpdateUnits()
 {
     ListedUnits listed;
     {
-        std::lock_guard guard(m_battlefield->BattleMutex());
+        BattleLock guard(m_battlefield->BattleMutex());
         listed = ReadListedUnits();
     }
     ShowListedUnits(std::move(listed));
@@ -253,7 +253,7 @@ void MainWindow::ProcessDisplayOption(int32_t option)
     if (m_unitListboxModel->rowCount() == 1 && IsEchelonOption(option)) {
         const int32_t id = UnitListboxID(0);
         {
-            std::lock_guard guard(m_battlefield->BattleMutex());
+            BattleLock guard(m_battlefield->BattleMutex());
             m_gameMap->SelectAllUnitsCommandedBy(id);
             m_gameMap->BringUnitToTop(m_gameMap->FirstSelectedUnit());
         }
@@ -270,7 +270,7 @@ void MainWindow::UnitListbox_Change()
     }
     const int32_t id = UnitListboxID(selected.first().row());
     {
-        std::lock_guard guard(m_battlefield->BattleMutex());
+        BattleLock guard(m_battlefield->BattleMutex());
         m_gameMap->DeselectAllUnits();
         m_unitListboxModel->Clear();
         // A unit that has left the roster since the list was refreshed leaves nothing selected,

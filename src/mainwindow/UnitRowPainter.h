@@ -14,6 +14,8 @@
 //
 // Everything here runs on the user-interface thread.
 
+#include "foundation/BattleMutex.h"
+
 #include <QImage>
 #include <QString>
 #include <QStyledItemDelegate>
@@ -55,9 +57,8 @@ struct UnitRow {
     bool operator==(const UnitRow&) const = default;
 };
 
-// The unit's row as it stands now. The caller holds the battle mutex; the unit's supply ratio is
-// recomputed as it is read.
-UnitRow RowOf(clsUnitObject& unit);
+// The unit's row as it stands now; the unit's supply ratio is recomputed as it is read.
+UnitRow RowOf(clsUnitObject& unit) REQUIRES(BattleData);
 // Whether a row comes before another in the list: the rows are sorted on the ID as text, so 105
 // comes before 12, and 12 before 7.
 bool ListedBefore(const UnitRow& a, const UnitRow& b);

@@ -12,12 +12,14 @@ namespace {
 
 constexpr int32_t MaxShake = 5;
 
-// Frame 1 to 3 of an animation, with its mask; null when the picture is missing.
-QImage Frame(AnimationKind kind, int frame)
+// Frame 1 to 3 of an animation, with its mask, ready to be laid over the map (premultiplied, as
+// the painter would make it at every drawing); null when the picture is missing.
+QImage LoadFrame(AnimationKind kind, int frame)
 {
     const QString stem = kind == AnimationKind::Explosion ? QStringLiteral("explosion") : QStringLiteral("gunsmoke");
     const QString name = stem + QString::number(frame);
-    return LoadPictureWithMask(name + QStringLiteral(".bmp"), name + QStringLiteral("_mask.bmp"));
+    return LoadPictureWithMask(name + QStringLiteral(".bmp"), name + QStringLiteral("_mask.bmp"))
+        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 } // namespace
@@ -37,9 +39,18 @@ Animations::Animations(RepaintHandler repaint, RepaintHandler ended, Millisecond
     QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { Advance(); });
 }
 
+const QImage& Animations::Frame(AnimationKind kind, int frame)
+{
+    QImage& kept = m_frames[kind == AnimationKind::Explosion ? 0 : 1][static_cast<size_t>(frame - 1)];
+    if (kept.isNull()) {
+        kept = LoadFrame(kind, frame);
+    }
+    return kept;
+}
+
 bool Animations::Start(AnimationKind kind, int32_t x, int32_t y)
 {
-    const QImage first = Frame(kind, 1);
+    const QImage& first = Frame(kind, 1);
     if (first.isNull()) {
         // Without its first frame an animation has neither a size nor anything to show.
         modLog::Log("Missing animation frame, " + std::string(kind == AnimationKind::Explosion ? "explosion1.bmp" : "gunsmoke1.bmp"));
@@ -57,8 +68,9 @@ bool Animations::Start(AnimationKind kind, int32_t x, int32_t y)
     animation.framesShown = 1;
     animation.started = m_clock();
     animation.frames[0] = first;
-    m_running.push_back(animation);
-    m_repaint(QRect(animation.corner, first.size()));
+    const QRect area(animation.corner, first.size());
+    m_running.push_back(std::move(animation));
+    m_repaint(area);
     ArmTimer();
     return true;
 }
@@ -68,7 +80,9 @@ void Animations::Advance()
     const int64_t now = m_clock();
     std::vector<QRect> areas;
     std::vector<QRect> ended;
-    for (auto it = m_running.begin(); it != m_running.end();) {
+    // One pass: the animations that go on move up in their order over the ones that ended.
+    auto kept = m_running.begin();
+    for (auto it = m_running.begin(); it != m_running.end(); ++it) {
         const int64_t elapsed = now - it->started;
         const int due = static_cast<int>(std::min<int64_t>(elapsed / FramePeriodMs + 1, FrameCount));
         while (it->framesShown < due) {
@@ -82,11 +96,14 @@ void Animations::Advance()
         if (elapsed >= FramePeriodMs * FrameCount) {
             // Over: the ground under the first frame's rectangle is shown again.
             ended.emplace_back(it->corner, it->size);
-            it = m_running.erase(it);
         } else {
-            ++it;
+            if (kept != it) {
+                *kept = std::move(*it);
+            }
+            ++kept;
         }
     }
+    m_running.erase(kept, m_running.end());
     for (const QRect& area : areas) {
         m_repaint(area);
     }

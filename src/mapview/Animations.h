@@ -69,11 +69,15 @@ public:
 
 private:
     void ArmTimer();
+    // Frame 1 to 3 of a kind, loaded at its first use and kept; a missing one is asked for again
+    // at its next use (null while it is missing).
+    const QImage& Frame(AnimationKind kind, int frame);
 
     RepaintHandler m_repaint;
     RepaintHandler m_ended;
     MillisecondClock m_clock;
     std::shared_ptr<RandomSource> m_random;
     std::vector<Animation> m_running;
+    std::array<std::array<QImage, FrameCount>, 2> m_frames; // explosion, gun smoke
     QTimer m_timer;
 };

@@ -50,10 +50,10 @@ BattleEffects::BattleEffects(MapCanvas& map, std::shared_ptr<SoundOutput> output
     : m_random(random ? std::move(random) : std::make_shared<RandomSource>(EffectsSeed)),
       m_sounds(std::move(output), clock, m_random),
       m_animations(
-          [map = QPointer<QWidget>(&map)](const QRect& area) {
+          [map = QPointer<MapCanvas>(&map)](const QRect& area) {
               // The map shows its ground again, and the layer over it what still runs.
               if (map) {
-                  map->update(area);
+                  map->BufferToScreenRect(area.x(), area.y(), area.width(), area.height());
               }
           },
           [map = QPointer<MapCanvas>(&map)](const QRect& area) {

@@ -2,8 +2,9 @@
 // The effects of the battle on the screen: the sounds, and the explosions and puffs of gun smoke
 // over the map. The window hands it what the battle queued (BattleState) on the
 // user-interface thread; the animations are drawn by a see-through layer laid over the map,
-// which follows the map's size and lets the mouse through to it. An animation that ends has the
-// map copy its buffer over the rectangle of its first frame (BufferToScreenRect).
+// which follows the map's size and lets the mouse through to it. A frame shown has the map copy
+// its buffer over the frame's rectangle, and an animation that ends over the rectangle of its
+// first frame (BufferToScreenRect); the layer then draws what still runs there.
 //
 //     effects.Handle(request);   // for each queued request; repaints are left to the caller
 //     effects.StopSounds();      // when the window closes

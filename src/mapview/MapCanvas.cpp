@@ -9,7 +9,6 @@
 
 #include "mapview/MapDrawing.h"
 
-#include <QFontMetrics>
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QPainter>
@@ -22,17 +21,6 @@ namespace {
 
 using namespace mapdraw;
 
-
-// Sets the pen's colour, and its width when one is given, keeping the rest of the pen.
-void SetPen(QPainter& g, const QColor& colour, qreal width = -1)
-{
-    QPen pen = g.pen();
-    pen.setColor(colour);
-    if (width > 0) {
-        pen.setWidthF(width);
-    }
-    g.setPen(pen);
-}
 
 // An oval inside the box at (x, y) of the given size: the pen's stroke stays within the box.
 void DrawOval(QPainter& g, int32_t x, int32_t y, int32_t width, int32_t height)
@@ -79,13 +67,24 @@ bool MapCanvas::RunsElsewhere(std::function<void()> call)
 
 void MapCanvas::PlatformRepaint(const QRect& area, bool eraseBackground)
 {
-    if (eraseBackground) {
-        m_eraseRegion += area;
-    }
     if (RepaintRequested) {
         RepaintRequested(area, eraseBackground);
     }
-    update(area);
+    // A direct map paints the same pixels wherever it paints. Past a few small repaints before its
+    // next paint (the explosions and smoke of a busy moment ask for hundreds), they are joined into
+    // the rectangle around them: a region of hundreds of pieces costs more to keep, piece by piece,
+    // than the rectangle costs to paint.
+    QRect repainted = area;
+    if (!RequiresBuffering()) {
+        m_pendingRepaint |= area;
+        if (++m_pendingRepaints > MaxPendingRepaints) {
+            repainted = m_pendingRepaint;
+        }
+    }
+    if (eraseBackground) {
+        m_eraseRegion += repainted;
+    }
+    update(repainted);
 }
 
 void MapCanvas::Refresh(bool eraseBackground)
@@ -280,7 +279,7 @@ void MapCanvas::SetDisplaySubordinateUnits(bool on)
 void MapCanvas::Paint(QPainter& g)
 {
     ++NumTimesDrawn;
-    std::lock_guard battle(m_map.BattleMutex());
+    BattleLock battle(m_map.BattleMutex());
     DrawMapPicture(g);
     DrawAllUnits(g);
     DrawAllUnitsWaypoints(g);
@@ -335,18 +334,7 @@ void MapCanvas::DrawUnitname(QPainter& g, const clsUnitObject& unit)
 {
     // The label stands centred over the unit's centre with its baseline on the top of the
     // picture: black over a white copy one pixel right and down.
-    QFont font(QStringLiteral("Verdana"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(10); // a point of the design is a pixel of the map
-    font.setBold(false);
-    g.setFont(font);
-    const QString name = QString::fromStdString(unit.CommanderName());
-    const int halfWidth = QFontMetrics(font).horizontalAdvance(name) / 2;
-    const QPoint at(View().XZoomed(unit) - halfWidth, View().Top(unit));
-    SetPen(g, White);
-    g.drawText(at, name);
-    SetPen(g, Black);
-    g.drawText(at - QPoint(1, 1), name);
+    m_unitNames.Draw(g, unit.CommanderName(), View().XZoomed(unit), View().Top(unit));
 }
 
 void MapCanvas::DrawAllUnitsWaypoints(QPainter& g)
@@ -435,6 +423,8 @@ void MapCanvas::paintEvent(QPaintEvent* event)
     QPainter g(this);
     const QRegion erase = m_eraseRegion.intersected(event->region());
     m_eraseRegion -= event->region();
+    m_pendingRepaint = QRect();
+    m_pendingRepaints = 0;
     CatchAndLog([&] {
         if (!RequiresBuffering() || !PaintThroughBuffer(g, erase)) {
             Paint(g);

@@ -22,6 +22,7 @@
 #include "mapview/Gesture.h"
 #include "mapview/Selection.h"
 #include "units/PlayerOrder.h"
+#include "mapview/UnitNameLabels.h"
 
 #include <QImage>
 #include <QRegion>
@@ -68,12 +69,12 @@ public:
     // (erasing) or the new buffer copied to it (BufferToScreen). When no buffer can be made,
     // buffering goes off and the whole control is repainted, erasing; nothing is reported.
     // Direct: the whole control repainted.
-    void Refresh(bool eraseBackground);
+    void Refresh(bool eraseBackground) EXCLUDES(BattleData);
     // The same, with only the rectangle repainted or copied; the buffer still gets the whole map.
-    void RefreshRect(int32_t x, int32_t y, int32_t width, int32_t height, bool eraseBackground);
+    void RefreshRect(int32_t x, int32_t y, int32_t width, int32_t height, bool eraseBackground) EXCLUDES(BattleData);
     // The map redrawn after a change, as the window and the gestures ask for it: a buffered map
     // copies its new buffer without erasing, a direct one is erased and repainted.
-    void RepaintMap();
+    void RepaintMap() EXCLUDES(BattleData);
     // With a buffer (buffering on or not): the whole buffer, or its rectangle, copied to the same
     // place of the control, the map not painted again. Without one: Refresh(true), or
     // RefreshRect of the rectangle with erasing.
@@ -149,14 +150,14 @@ public:
     // One whole paint of the map onto a surface the size of the control: counts the paint, then
     // the map picture stretched over the control, the units, and the waypoint, aim-point and
     // subordinate overlays that are switched on. Takes the battle mutex while it reads the battle.
-    void Paint(QPainter& g);
-    // The parts of a paint; the caller holds the battle mutex.
-    void DrawMapPicture(QPainter& g);
-    void DrawAllUnits(QPainter& g);
-    void DrawUnitname(QPainter& g, const clsUnitObject& unit);
-    void DrawAllUnitsWaypoints(QPainter& g);
-    void DrawAllUnitsAimpoints(QPainter& g);
-    void DrawAllUnitsSubordinates(QPainter& g);
+    void Paint(QPainter& g) EXCLUDES(BattleData);
+    // The parts of a paint.
+    void DrawMapPicture(QPainter& g) REQUIRES(BattleData);
+    void DrawAllUnits(QPainter& g) REQUIRES(BattleData);
+    void DrawUnitname(QPainter& g, const clsUnitObject& unit) REQUIRES(BattleData);
+    void DrawAllUnitsWaypoints(QPainter& g) REQUIRES(BattleData);
+    void DrawAllUnitsAimpoints(QPainter& g) REQUIRES(BattleData);
+    void DrawAllUnitsSubordinates(QPainter& g) REQUIRES(BattleData);
     // White text wrapped at 500 pixels near the top-left corner and near the top edge.
     void DrawLatLon(QPainter& g, const QString& text);
     void DrawMessage(QPainter& g, const QString& text);
@@ -171,72 +172,71 @@ public:
     // Selection: the map's own (Selection), of units of the battle it shows. A unit's square is
     // its picture's square on the control, edges included. The base unit leads a group order: the
     // other selected units keep their offsets from it. Nothing here repaints or rebuilds the unit
-    // list; the caller holds the battle mutex.
+    // list.
     Selection& UnitSelection() { return m_selection; }
-    bool IsSelected(const clsUnitObject& unit) const { return m_selection.Contains(unit); }
-    void DeselectAllUnits();
+    bool IsSelected(const clsUnitObject& unit) const REQUIRES(BattleData) { return m_selection.Contains(unit); }
+    void DeselectAllUnits() REQUIRES(BattleData);
     // Selects every unit whose square holds the point (without deselecting others) and answers
     // how many were hit. The base unit becomes the top-most non-artillery unit hit, else the
     // lowest artillery unit hit; with no hit it stays as it was.
-    int32_t SelectAllUnits(int32_t x, int32_t y);
+    int32_t SelectAllUnits(int32_t x, int32_t y) REQUIRES(BattleData);
     // The same for every unit whose centre lies in the rectangle.
-    int32_t SelectAllUnits(const clsMapRectangle& rectangle);
+    int32_t SelectAllUnits(const clsMapRectangle& rectangle) REQUIRES(BattleData);
     // Deselects all, then selects the top-most unit with that ID as the base unit; nullptr when
     // there is none.
-    std::shared_ptr<clsUnitObject> SelectUnit(int32_t id);
+    std::shared_ptr<clsUnitObject> SelectUnit(int32_t id) REQUIRES(BattleData);
     // Selects every unit under that commander, through headquarters at any depth, bringing each
     // headquarters met to the top. A chain of command that loops is followed once round.
-    void SelectAllUnitsCommandedBy(int32_t id);
+    void SelectAllUnitsCommandedBy(int32_t id) REQUIRES(BattleData);
     // Deselect the selected units of that type, or not of that side; a base unit among them
     // passes to the top-most unit still selected.
-    void DeselectAllUnitsType(int32_t type);
-    void DeselectAllUnitsNot(int32_t side);
-    std::shared_ptr<clsUnitObject> FirstSelectedUnit() const;
+    void DeselectAllUnitsType(int32_t type) REQUIRES(BattleData);
+    void DeselectAllUnitsNot(int32_t side) REQUIRES(BattleData);
+    std::shared_ptr<clsUnitObject> FirstSelectedUnit() const REQUIRES(BattleData);
     // The selection's base unit while it is on the roster, else nullptr.
-    std::shared_ptr<clsUnitObject> BaseUnit() const;
+    std::shared_ptr<clsUnitObject> BaseUnit() const REQUIRES(BattleData);
     // A selected, visible unit of that type.
-    bool IsUnitTypeSelected(int32_t type) const;
+    bool IsUnitTypeSelected(int32_t type) const REQUIRES(BattleData);
     // A selected unit in a combat situation.
-    bool AreUnitsEngaged() const;
+    bool AreUnitsEngaged() const REQUIRES(BattleData);
     // The top-most unit whose square holds the point, or nullptr; the selection stays.
-    std::shared_ptr<clsUnitObject> UnitObjectAt(int32_t x, int32_t y) const;
-    void BringUnitToTop(const std::shared_ptr<clsUnitObject>& unit);
+    std::shared_ptr<clsUnitObject> UnitObjectAt(int32_t x, int32_t y) const REQUIRES(BattleData);
+    void BringUnitToTop(const std::shared_ptr<clsUnitObject>& unit) REQUIRES(BattleData);
 
     // Orders to the selected units. The map says which units an order is for, in the order of a
     // walk of the roster (from the top or from the bottom), and, for an order given at a point of
     // the control, where each of them is to go or aim; the battle gives it (PlayerOrders::Apply).
     // A group order at a point keeps the formation: the base unit takes the point itself, every
-    // other selected unit (a follower) the point moved by its own offset from the base unit. The
-    // caller holds the battle mutex.
+    // other selected unit (a follower) the point moved by its own offset from the base unit.
     enum class Walk { FromTop, FromBottom };
-    std::vector<int32_t> SelectedUnitIDs(Walk walk) const;
+    std::vector<int32_t> SelectedUnitIDs(Walk walk) const REQUIRES(BattleData);
     // One new leg for every selected unit to the point: the base unit's from the end of its route
     // (to the whole pixel) or from where it stands, each follower's the base unit's moved by its
     // offset. No legs without a base unit.
-    PlayerOrders::AddLegs LegsTo(int32_t x, int32_t y) const;
+    PlayerOrders::AddLegs LegsTo(int32_t x, int32_t y) const REQUIRES(BattleData);
     // An aim at the point: the base unit's target, and every selected unit's own point in
     // formation. Nothing without a base unit.
-    std::optional<PlayerOrders::Aim> AimAt(int32_t x, int32_t y) const;
+    std::optional<PlayerOrders::Aim> AimAt(int32_t x, int32_t y) const REQUIRES(BattleData);
     // A move or a chain of waypoints is being drawn: the clock stands still.
     bool UnitBeingOrderedToMove() const;
 
-    // Gesture feedback, drawn over the map while the mouse is dragged (the battle mutex held).
+    // Gesture feedback, drawn over the map while the mouse is dragged.
     // It lies on a see-through layer that every paint lays over the map, until the pointer moves
     // on or the gesture ends. Colours and pens as the player knows them: the base unit's lines
     // red, the others' in the colour given, green circles, texts white under dark brown.
     void DrawRectangle(int32_t x, int32_t y, const QColor& colour); // rubber band from the stake
     void DrawLine(int32_t x, int32_t y, const QColor& colour);      // from the stake
-    void DrawLine(const clsUnitObject& unit, int32_t x, int32_t y, const QColor& colour);
+    void DrawLine(const clsUnitObject& unit, int32_t x, int32_t y, const QColor& colour) REQUIRES(BattleData);
     void DrawString(int32_t x, int32_t y, const QString& text);
-    void DrawLineFromSelectedUnits(int32_t x, int32_t y, const QColor& colour);
+    void DrawLineFromSelectedUnits(int32_t x, int32_t y, const QColor& colour) REQUIRES(BattleData);
     // From the end of each selected living unit's route; a unit without a route ends the chain
     // gesture (state idle) and what follows it is not drawn.
-    void DrawLineFromSelectedUnitsLastWaypoint(int32_t x, int32_t y, const QColor& colour);
-    void DrawSelectedUnitsWaypoints();
-    void DrawAimPointFromSelectedUnits(int32_t x, int32_t y, const QColor& colour);
+    void DrawLineFromSelectedUnitsLastWaypoint(int32_t x, int32_t y, const QColor& colour) REQUIRES(BattleData);
+    void DrawSelectedUnitsWaypoints() REQUIRES(BattleData);
+    void DrawAimPointFromSelectedUnits(int32_t x, int32_t y, const QColor& colour) REQUIRES(BattleData);
     // The heading and the range in miles from the base unit to the point, written there.
-    void DrawHeadingFromSelectedUnits(int32_t x, int32_t y);
-    void DrawRangeFromSelectedUnits(int32_t x, int32_t y);
+    void DrawHeadingFromSelectedUnits(int32_t x, int32_t y) REQUIRES(BattleData);
+    void DrawRangeFromSelectedUnits(int32_t x, int32_t y) REQUIRES(BattleData);
     // The layer as drawn so far (null before anything was drawn) and its wiping.
     const QImage& FeedbackLayer() const { return m_feedback; }
     void ClearFeedback();
@@ -259,10 +259,10 @@ public:
     // to the selection) and starts a rubber band when nothing was hit; true when the drag and
     // release should follow. Drag: feedback. Release: the rubber band's selection or the armed
     // order. Double click: nothing selected, idle. Each takes the battle mutex itself.
-    bool GameMap_MouseDown(int32_t x, int32_t y);
-    void GameMap_MouseDrag(int32_t x, int32_t y);
-    void GameMap_MouseUp(int32_t x, int32_t y);
-    void GameMap_DoubleClick(int32_t x, int32_t y);
+    bool GameMap_MouseDown(int32_t x, int32_t y) EXCLUDES(BattleData);
+    void GameMap_MouseDrag(int32_t x, int32_t y) EXCLUDES(BattleData);
+    void GameMap_MouseUp(int32_t x, int32_t y) EXCLUDES(BattleData);
+    void GameMap_DoubleClick(int32_t x, int32_t y) EXCLUDES(BattleData);
     // Whether Shift was held at the latest press.
     bool ShiftAtPress() const { return m_bShiftAtPress; }
 
@@ -295,9 +295,13 @@ private:
     QSize m_bufferSize;
     PictureMaker m_makePicture;
     mutable std::mutex m_bufferMutex;
-    // What the repaints asked for clearing and the paint event has not yet cleared (user-interface
+    // What the repaints asked for clearing and the paint event has not yet cleared, and the
+    // rectangle around the repaints asked since the last paint with their count (user-interface
     // thread).
     QRegion m_eraseRegion;
+    QRect m_pendingRepaint;
+    int32_t m_pendingRepaints = 0;
+    static constexpr int32_t MaxPendingRepaints = 16;
 
     Battlefield& m_map;
     // Follows the control's size, also while a hidden control's resize event waits for its show.
@@ -318,10 +322,12 @@ private:
     // The map picture stretched to the control's size, made again when either changes.
     QImage m_scaledMap;
     qint64 m_scaledMapKey = 0;
+    // The commanders' names as laid out for the paints so far (guarded by the battle mutex).
+    UnitNameLabels m_unitNames;
 
     // ---- Selection, orders and mouse gestures ----
-    void SelectCommandOfSinglePick();
-    void CommandedBy(int32_t id, std::vector<int32_t>& expanded);
+    void SelectCommandOfSinglePick() REQUIRES(BattleData);
+    void CommandedBy(int32_t id, std::vector<int32_t>& expanded) REQUIRES(BattleData);
     QImage& FeedbackSurface();
     GestureOwner m_gestureOwner;
     Gesture m_gesture = Gesture::Idle;

@@ -76,13 +76,13 @@ void ReadOut(QPainter& g, int32_t x, int32_t y, const QString& text)
 
 // A unit's offset from the base unit for moves: measured in design pixels and brought to the
 // control's size, so that the formation scales with the map.
-QPoint MoveOffset(const ViewFrame& view, const clsUnitObject& base, const clsUnitObject& unit)
+QPoint MoveOffset(const ViewFrame& view, const clsUnitObject& base, const clsUnitObject& unit) REQUIRES(BattleData)
 {
     return QPoint(ToInt32((base.X() - unit.X()) * view.ZoomXFactor()), ToInt32((base.Y() - unit.Y()) * view.ZoomYFactor()));
 }
 
 // For aims: measured between the units' places on the control.
-QPoint AimOffset(const ViewFrame& view, const clsUnitObject& base, const clsUnitObject& unit)
+QPoint AimOffset(const ViewFrame& view, const clsUnitObject& base, const clsUnitObject& unit) REQUIRES(BattleData)
 {
     return Centre(view, base) - Centre(view, unit);
 }
@@ -99,9 +99,11 @@ void LineToTarget(QPainter& g, const clsUnitObject& unit, bool isBase, QPoint fr
 }
 
 // The test of the selected units still in the battle.
-auto SelectedAndLiving(const Selection& selection)
+auto SelectedAndLiving(const Selection& selection) REQUIRES(BattleData)
 {
-    return [&selection](const clsUnitObject& unit) { return selection.Contains(unit) && !unit.IsDead(); };
+    return [&selection](const clsUnitObject& unit) REQUIRES(BattleData) {
+        return selection.Contains(unit) && !unit.IsDead();
+    };
 }
 
 // The gesture a press takes an armed one up to; none for a gesture that is not armed.
@@ -122,7 +124,7 @@ std::optional<Gesture> Dragged(Gesture armed)
 // Draws, from the bottom of the roster up (a later unit over an earlier one), each unit that
 // passes the test, until the drawing answers false.
 template <typename Test, typename Draw>
-void DrawEach(const Battlefield& map, Test test, Draw draw)
+void DrawEach(const Battlefield& map, Test test, Draw draw) REQUIRES(BattleData)
 {
     for (int32_t i = 0; i <= map.UnitObjectCount(); ++i) {
         const std::shared_ptr<clsUnitObject> unit = map.UnitObject(i);
@@ -197,7 +199,8 @@ void MapCanvas::DrawLineFromSelectedUnits(int32_t x, int32_t y, const QColor& co
         return;
     }
     QPainter g(&FeedbackSurface());
-    DrawEach(m_map, SelectedAndLiving(m_selection), [&](const std::shared_ptr<clsUnitObject>& unit) {
+    const auto selectedAndLiving = SelectedAndLiving(m_selection);
+    DrawEach(m_map, selectedAndLiving, [&](const std::shared_ptr<clsUnitObject>& unit) REQUIRES(BattleData) {
         LineToTarget(g, *unit, unit == base, Centre(View(), *unit), QPoint(x, y), MoveOffset(View(), *base, *unit),
                      colour);
         return true;
@@ -208,7 +211,8 @@ void MapCanvas::DrawLineFromSelectedUnitsLastWaypoint(int32_t x, int32_t y, cons
 {
     const std::shared_ptr<clsUnitObject> base = BaseUnit();
     QPainter g(&FeedbackSurface());
-    DrawEach(m_map, SelectedAndLiving(m_selection), [&](const std::shared_ptr<clsUnitObject>& unit) {
+    const auto selectedAndLiving = SelectedAndLiving(m_selection);
+    DrawEach(m_map, selectedAndLiving, [&](const std::shared_ptr<clsUnitObject>& unit) REQUIRES(BattleData) {
         if (!unit->HasWaypoints()) {
             // A chain needs a route to go on from: without one the gesture ends here, with a
             // leader or without.
@@ -228,8 +232,10 @@ void MapCanvas::DrawSelectedUnitsWaypoints()
 {
     const std::shared_ptr<clsUnitObject> base = BaseUnit();
     QPainter g(&FeedbackSurface());
-    const auto shownAndSelected = [this](const clsUnitObject& unit) { return unit.IsVisible() && IsSelected(unit); };
-    DrawEach(m_map, shownAndSelected, [&](const std::shared_ptr<clsUnitObject>& unit) {
+    const auto shownAndSelected = [this](const clsUnitObject& unit) REQUIRES(BattleData) {
+        return unit.IsVisible() && IsSelected(unit);
+    };
+    DrawEach(m_map, shownAndSelected, [&](const std::shared_ptr<clsUnitObject>& unit) REQUIRES(BattleData) {
         const QColor& colour = unit == base ? Red : Yellow;
         // Every leg from its own stored origin, the first one too.
         for (int32_t j = 0; j <= unit->WaypointCount(); ++j) {
@@ -252,10 +258,10 @@ void MapCanvas::DrawAimPointFromSelectedUnits(int32_t x, int32_t y, const QColor
     }
     QPainter g(&FeedbackSurface());
     // Every selected battery, whatever its state: the aim is given to all of them.
-    const auto selectedBattery = [this](const clsUnitObject& unit) {
+    const auto selectedBattery = [this](const clsUnitObject& unit) REQUIRES(BattleData) {
         return IsSelected(unit) && unit.Type() == UnitType::Artillery;
     };
-    DrawEach(m_map, selectedBattery, [&](const std::shared_ptr<clsUnitObject>& unit) {
+    DrawEach(m_map, selectedBattery, [&](const std::shared_ptr<clsUnitObject>& unit) REQUIRES(BattleData) {
         LineToTarget(g, *unit, unit == base, Centre(View(), *unit), QPoint(x, y), AimOffset(View(), *base, *unit),
                      colour);
         return true;
@@ -322,7 +328,7 @@ bool MapCanvas::GameMap_MouseDown(int32_t x, int32_t y)
     bool follow = false;
     bool selected = false;
     {
-        std::lock_guard battle(m_map.BattleMutex());
+        BattleLock battle(m_map.BattleMutex());
         const Gesture state = GameMapState();
         if (const std::optional<Gesture> dragged = Dragged(state)) {
             // The armed order is now being dragged; the selection stays as it is.
@@ -361,7 +367,7 @@ void MapCanvas::GameMap_MouseDrag(int32_t x, int32_t y)
         ClearFeedback();
     }
     {
-        std::lock_guard battle(m_map.BattleMutex());
+        BattleLock battle(m_map.BattleMutex());
         switch (GameMapState()) {
         case Gesture::HeadingDragged:
             DrawLineFromSelectedUnits(x, y, Blue);
@@ -394,7 +400,7 @@ void MapCanvas::GameMap_MouseUp(int32_t x, int32_t y)
 {
     std::optional<QString> refusal;
     {
-        std::lock_guard battle(m_map.BattleMutex());
+        BattleLock battle(m_map.BattleMutex());
         ClearFeedback();
         // Each step tests the state as the one before left it; a step only ever leaves the state
         // 2 or 0, on which no later step acts.
@@ -453,7 +459,7 @@ void MapCanvas::GameMap_MouseUp(int32_t x, int32_t y)
 void MapCanvas::GameMap_DoubleClick(int32_t, int32_t)
 {
     {
-        std::lock_guard battle(m_map.BattleMutex());
+        BattleLock battle(m_map.BattleMutex());
         DeselectAllUnits();
         GameMapState(Gesture::Idle);
     }

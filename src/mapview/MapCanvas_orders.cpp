@@ -12,8 +12,9 @@ namespace {
 // Visits every selected unit, from the top of the roster (last index first) or from the bottom.
 template <typename Visit>
 void ForSelected(const Battlefield& map, const Selection& selection, MapCanvas::Walk walk, Visit visit)
+    REQUIRES(BattleData)
 {
-    const auto at = [&](int32_t i) {
+    const auto at = [&](int32_t i) REQUIRES(BattleData) {
         const std::shared_ptr<clsUnitObject> unit = map.UnitObject(i);
         if (unit && selection.Contains(*unit)) {
             visit(*unit);
@@ -32,13 +33,13 @@ void ForSelected(const Battlefield& map, const Selection& selection, MapCanvas::
 
 // The vector from the base unit to the follower, in pixels of the control, negated: the
 // follower's point is the base unit's point less this offset.
-QPoint Offset(const ViewFrame& view, const clsUnitObject& base, const clsUnitObject& follower)
+QPoint Offset(const ViewFrame& view, const clsUnitObject& base, const clsUnitObject& follower) REQUIRES(BattleData)
 {
     return QPoint(view.XZoomed(base) - view.XZoomed(follower), view.YZoomed(base) - view.YZoomed(follower));
 }
 
 // The pixel of the control, fraction dropped, where the unit's route ends.
-QPoint LastDestination(const ViewFrame& view, const clsUnitObject& unit)
+QPoint LastDestination(const ViewFrame& view, const clsUnitObject& unit) REQUIRES(BattleData)
 {
     return view.ToPixel(unit.Waypoint(unit.WaypointCount()).Destination);
 }
@@ -48,7 +49,8 @@ QPoint LastDestination(const ViewFrame& view, const clsUnitObject& unit)
 std::vector<int32_t> MapCanvas::SelectedUnitIDs(Walk walk) const
 {
     std::vector<int32_t> ids;
-    ForSelected(m_map, m_selection, walk, [&ids](const clsUnitObject& unit) { ids.push_back(unit.ID()); });
+    ForSelected(m_map, m_selection, walk,
+                [&ids](const clsUnitObject& unit) REQUIRES(BattleData) { ids.push_back(unit.ID()); });
     return ids;
 }
 
@@ -62,7 +64,7 @@ PlayerOrders::AddLegs MapCanvas::LegsTo(int32_t x, int32_t y) const
     // Pixels of the control become points of the ground here: the legs are the same at any size
     // of the map.
     const ViewFrame& view = View();
-    const auto leg = [&](const clsUnitObject& unit, std::optional<QPoint> from, QPoint to) {
+    const auto leg = [&](const clsUnitObject& unit, std::optional<QPoint> from, QPoint to) REQUIRES(BattleData) {
         PlayerOrders::Leg made{unit.ID(), std::nullopt, view.PointAt(to.x(), to.y())};
         if (from) {
             made.from = view.PointAt(from->x(), from->y());
@@ -77,7 +79,7 @@ PlayerOrders::AddLegs MapCanvas::LegsTo(int32_t x, int32_t y) const
 
     // Each follower's leg is the base unit's moved by the follower's offset. A follower with a
     // route behind a base unit without one goes on from the end of its own route.
-    ForSelected(m_map, m_selection, Walk::FromBottom, [&](const clsUnitObject& unit) {
+    ForSelected(m_map, m_selection, Walk::FromBottom, [&](const clsUnitObject& unit) REQUIRES(BattleData) {
         if (&unit == base.get()) {
             return;
         }
@@ -103,7 +105,7 @@ std::optional<PlayerOrders::Aim> MapCanvas::AimAt(int32_t x, int32_t y) const
     PlayerOrders::Aim order;
     order.base = base->ID();
     order.target = View().PointAt(x, y);
-    ForSelected(m_map, m_selection, Walk::FromTop, [&](const clsUnitObject& unit) {
+    ForSelected(m_map, m_selection, Walk::FromTop, [&](const clsUnitObject& unit) REQUIRES(BattleData) {
         const QPoint offset = Offset(View(), *base, unit);
         order.units.push_back({unit.ID(), View().PointAt(x - offset.x(), y - offset.y())});
     });

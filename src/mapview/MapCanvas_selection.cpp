@@ -13,7 +13,7 @@
 namespace {
 
 // The square a unit is hit in: its picture's square on the control, edges included.
-clsMapRectangle HitSquare(const ViewFrame& view, const clsUnitObject& unit)
+clsMapRectangle HitSquare(const ViewFrame& view, const clsUnitObject& unit) REQUIRES(BattleData)
 {
     return clsMapRectangle(view.Left(unit), view.Top(unit), unit.Width());
 }
@@ -22,7 +22,7 @@ clsMapRectangle HitSquare(const ViewFrame& view, const clsUnitObject& unit)
 // the first non-artillery unit hit; when only guns are hit, the last gun hit (the lowest), for a
 // gun should not lead infantry it happens to stand on. Without a hit the base unit stays.
 template <typename Hit>
-int32_t SelectHits(const Battlefield& map, Selection& selection, Hit hit)
+int32_t SelectHits(const Battlefield& map, Selection& selection, Hit hit) REQUIRES(BattleData)
 {
     int32_t count = 0;
     bool foundBase = false;
@@ -53,7 +53,7 @@ int32_t SelectHits(const Battlefield& map, Selection& selection, Hit hit)
 // Deselects, from the bottom, the selected units that meet the test. When the base unit was one
 // of them, the top-most unit still selected takes its place (none when none is left).
 template <typename Drop>
-void DeselectWhere(const Battlefield& map, Selection& selection, Drop drop)
+void DeselectWhere(const Battlefield& map, Selection& selection, Drop drop) REQUIRES(BattleData)
 {
     bool lostBase = false;
     std::shared_ptr<clsUnitObject> successor;
@@ -80,7 +80,7 @@ void DeselectWhere(const Battlefield& map, Selection& selection, Drop drop)
 
 // The first unit from the top that passes the test.
 template <typename Test>
-std::shared_ptr<clsUnitObject> FirstFromTop(const Battlefield& map, Test test)
+std::shared_ptr<clsUnitObject> FirstFromTop(const Battlefield& map, Test test) REQUIRES(BattleData)
 {
     for (int32_t i = map.UnitObjectCount(); i >= 0; --i) {
         std::shared_ptr<clsUnitObject> unit = map.UnitObject(i);
@@ -101,13 +101,14 @@ void MapCanvas::DeselectAllUnits()
 int32_t MapCanvas::SelectAllUnits(int32_t x, int32_t y)
 {
     // Neither life nor visibility is asked: whatever lies under the pointer is picked.
-    return SelectHits(m_map, m_selection,
-                      [this, x, y](const clsUnitObject& unit) { return HitSquare(View(), unit).Contains(x, y); });
+    return SelectHits(m_map, m_selection, [this, x, y](const clsUnitObject& unit) REQUIRES(BattleData) {
+        return HitSquare(View(), unit).Contains(x, y);
+    });
 }
 
 int32_t MapCanvas::SelectAllUnits(const clsMapRectangle& rectangle)
 {
-    return SelectHits(m_map, m_selection, [this, &rectangle](const clsUnitObject& unit) {
+    return SelectHits(m_map, m_selection, [this, &rectangle](const clsUnitObject& unit) REQUIRES(BattleData) {
         return rectangle.Contains(View().XZoomed(unit), View().YZoomed(unit));
     });
 }
@@ -154,17 +155,19 @@ void MapCanvas::CommandedBy(int32_t id, std::vector<int32_t>& expanded)
 
 void MapCanvas::DeselectAllUnitsType(int32_t type)
 {
-    DeselectWhere(m_map, m_selection, [type](const clsUnitObject& unit) { return unit.Type() == type; });
+    DeselectWhere(m_map, m_selection,
+                  [type](const clsUnitObject& unit) REQUIRES(BattleData) { return unit.Type() == type; });
 }
 
 void MapCanvas::DeselectAllUnitsNot(int32_t side)
 {
-    DeselectWhere(m_map, m_selection, [side](const clsUnitObject& unit) { return unit.GeoEntityID() != side; });
+    DeselectWhere(m_map, m_selection,
+                  [side](const clsUnitObject& unit) REQUIRES(BattleData) { return unit.GeoEntityID() != side; });
 }
 
 std::shared_ptr<clsUnitObject> MapCanvas::FirstSelectedUnit() const
 {
-    return FirstFromTop(m_map, [this](const clsUnitObject& unit) { return IsSelected(unit); });
+    return FirstFromTop(m_map, [this](const clsUnitObject& unit) REQUIRES(BattleData) { return IsSelected(unit); });
 }
 
 std::shared_ptr<clsUnitObject> MapCanvas::BaseUnit() const
@@ -174,25 +177,28 @@ std::shared_ptr<clsUnitObject> MapCanvas::BaseUnit() const
     if (!base) {
         return nullptr;
     }
-    return FirstFromTop(m_map, [&base](const clsUnitObject& unit) { return &unit == base.get(); });
+    return FirstFromTop(m_map, [&base](const clsUnitObject& unit) REQUIRES(BattleData) { return &unit == base.get(); });
 }
 
 bool MapCanvas::IsUnitTypeSelected(int32_t type) const
 {
-    return FirstFromTop(m_map, [this, type](const clsUnitObject& unit) {
+    return FirstFromTop(m_map, [this, type](const clsUnitObject& unit) REQUIRES(BattleData) {
                return IsSelected(unit) && unit.Type() == type && unit.IsVisible();
            }) != nullptr;
 }
 
 bool MapCanvas::AreUnitsEngaged() const
 {
-    return FirstFromTop(m_map, [this](const clsUnitObject& unit) { return IsSelected(unit) && unit.IsEngaged(); }) !=
-           nullptr;
+    return FirstFromTop(m_map, [this](const clsUnitObject& unit) REQUIRES(BattleData) {
+               return IsSelected(unit) && unit.IsEngaged();
+           }) != nullptr;
 }
 
 std::shared_ptr<clsUnitObject> MapCanvas::UnitObjectAt(int32_t x, int32_t y) const
 {
-    return FirstFromTop(m_map, [this, x, y](const clsUnitObject& unit) { return HitSquare(View(), unit).Contains(x, y); });
+    return FirstFromTop(m_map, [this, x, y](const clsUnitObject& unit) REQUIRES(BattleData) {
+        return HitSquare(View(), unit).Contains(x, y);
+    });
 }
 
 void MapCanvas::BringUnitToTop(const std::shared_ptr<clsUnitObject>& unit)

@@ -11,6 +11,8 @@
 // Threads: the view's own (the user-interface thread), with the battle mutex held while it reads
 // the units.
 
+#include "foundation/BattleMutex.h"
+
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -19,9 +21,9 @@ class clsUnitObject;
 
 class Selection {
 public:
-    bool Contains(const clsUnitObject& unit) const;
+    bool Contains(const clsUnitObject& unit) const REQUIRES(BattleData);
     // Picks the unit (again), as it stands now.
-    void Add(const std::shared_ptr<clsUnitObject>& unit);
+    void Add(const std::shared_ptr<clsUnitObject>& unit) REQUIRES(BattleData);
     void Remove(const clsUnitObject& unit);
     // Nothing picked, and no base unit.
     void Clear();

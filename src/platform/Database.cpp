@@ -114,11 +114,17 @@ std::string_view TrimLeft(std::string_view text)
     return text;
 }
 
+// Names compare as SQL compares them: ASCII letters without regard to case, every other byte as
+// it is.
+char AsciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 bool EqualsNoCase(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
+               return x == y || AsciiLower(x) == AsciiLower(y);
            });
 }
 
@@ -207,7 +213,16 @@ sqlite3_stmt* Prepare(Connection& connection, const std::string& sql)
     return statement;
 }
 
-bool Bind(Connection& connection, sqlite3_stmt* statement, const std::vector<SqlValue>& params)
+// The value itself, for Bind and Execute over a list of values.
+struct AsValue {
+    const SqlValue& operator()(const SqlValue& value) const { return value; }
+};
+
+// Binds the values, in order, to the statement's parameters; `valueOf` gives the SqlValue of an
+// element (an inserted row binds its named columns' values where they are).
+template <class Values, class ValueOf = AsValue>
+bool Bind(Connection& connection, sqlite3_stmt* statement, const Values& params,
+          ValueOf valueOf = {})
 {
     const int expected = sqlite3_bind_parameter_count(statement);
     if (expected != static_cast<int>(params.size())) {
@@ -217,7 +232,7 @@ bool Bind(Connection& connection, sqlite3_stmt* statement, const std::vector<Sql
         return false;
     }
     for (int i = 0; i < expected; ++i) {
-        const SqlValue& value = params[static_cast<size_t>(i)];
+        const SqlValue& value = valueOf(params[static_cast<size_t>(i)]);
         int rc = SQLITE_OK;
         if (const auto* integer = std::get_if<int64_t>(&value))
             rc = sqlite3_bind_int64(statement, i + 1, *integer);
@@ -236,7 +251,9 @@ bool Bind(Connection& connection, sqlite3_stmt* statement, const std::vector<Sql
     return true;
 }
 
-bool Execute(Connection& connection, const std::string& sql, const std::vector<SqlValue>& params)
+template <class Values = std::vector<SqlValue>, class ValueOf = AsValue>
+bool Execute(Connection& connection, const std::string& sql, const Values& params,
+             ValueOf valueOf = {})
 {
     connection.Clear();
     sqlite3_stmt* statement = connection.TakeIdle(false, sql);
@@ -244,7 +261,7 @@ bool Execute(Connection& connection, const std::string& sql, const std::vector<S
         statement = Prepare(connection, sql);
     if (!statement)
         return false;
-    bool ok = Bind(connection, statement, params);
+    bool ok = Bind(connection, statement, params, valueOf);
     while (ok) {
         const int rc = sqlite3_step(statement);
         if (rc == SQLITE_DONE)
@@ -350,6 +367,8 @@ bool FieldValue::BooleanValue() const
 
 void DatabaseRecord::Column(const std::string& name, SqlValue value)
 {
+    if (m_columns.empty())
+        m_columns.reserve(16); // a row of the game's tables has a few to forty columns
     m_columns.emplace_back(name, std::move(value));
 }
 
@@ -357,10 +376,14 @@ namespace {
 void AppendQuoted(std::string& text, const std::string& name)
 {
     text += '"';
-    for (const char c : name) {
-        text += c;
-        if (c == '"')
-            text += '"';
+    if (name.find('"') == std::string::npos) {
+        text += name;
+    } else {
+        for (const char c : name) {
+            text += c;
+            if (c == '"')
+                text += '"';
+        }
     }
     text += '"';
 }
@@ -684,22 +707,23 @@ bool Database::InsertRecord(const std::string& table, const DatabaseRecord& reco
     std::string sql = "INSERT INTO ";
     sql.reserve(64 + 24 * columns.size());
     AppendQuoted(sql, table);
-    std::vector<SqlValue> params;
-    params.reserve(columns.size());
     if (columns.empty()) {
         sql += " DEFAULT VALUES";
     } else {
-        for (const auto& [name, value] : columns) {
-            sql += params.empty() ? " (" : ", ";
-            AppendQuoted(sql, name);
-            params.push_back(value);
+        for (const auto& column : columns) {
+            sql += &column == &columns.front() ? " (" : ", ";
+            AppendQuoted(sql, column.first);
         }
         sql += ") VALUES (?";
         for (size_t i = 1; i < columns.size(); ++i)
             sql += ", ?";
         sql += ')';
     }
-    const bool ok = Execute(*m_connection, sql, params);
+    // The values are bound where the record holds them.
+    const bool ok = Execute(*m_connection, sql, columns,
+                            [](const std::pair<std::string, SqlValue>& column) -> const SqlValue& {
+                                return column.second;
+                            });
     if (!ok)
         m_connection->errorTable = table;
     return ok;

@@ -1,5 +1,5 @@
-// The battlefield's roster of units: append, read by index, find by ID, the roster lock, the side
-// the player commands, and emptying it for a restore.
+// The battlefield's roster of units: append, read by index, find by ID, the marks of a change of
+// the roster, the side the player commands, and emptying it for a restore.
 #include "foundation/Battlefield.h"
 
 #include "foundation/modLog.h"
@@ -7,19 +7,9 @@
 
 #include <string>
 
-namespace {
+Battlefield::RosterLock::RosterLock(Battlefield* map) : m_map(map) {}
 
-const char* const kRosterLock = "protectunits";
-
-} // namespace
-
-Battlefield::RosterLock::RosterLock(Battlefield* map)
-    : m_map(map), m_lock(std::make_unique<NamedLock>(kRosterLock))
-{
-}
-
-Battlefield::RosterLock::RosterLock(RosterLock&& other) noexcept
-    : m_map(other.m_map), m_lock(std::move(other.m_lock))
+Battlefield::RosterLock::RosterLock(RosterLock&& other) noexcept : m_map(other.m_map)
 {
     other.m_map = nullptr;
 }
@@ -35,9 +25,7 @@ Battlefield::RosterLock Battlefield::LockUnits()
 {
     const int32_t count = ++m_nLockCount;
     modLog::Log("(L) Unit list lock count " + std::to_string(count));
-    RosterLock lock(this);
-    lock.m_lock->Enter();
-    return lock;
+    return RosterLock(this);
 }
 
 void Battlefield::UnlockUnits(RosterLock& lock)
@@ -47,9 +35,9 @@ void Battlefield::UnlockUnits(RosterLock& lock)
     }
     const int32_t count = --m_nLockCount;
     modLog::Log("(U) Unit list lock count " + std::to_string(count));
-    lock.m_lock->Leave();
     lock.m_map = nullptr;
 }
+
 
 void Battlefield::PushUnit(const std::shared_ptr<clsUnitObject>& unit)
 {

@@ -19,7 +19,7 @@ bool IsArtillery(const clsUnitObject& unit)
 
 // Acts on each named unit that is on the roster.
 template <typename Act>
-void ForEach(Battlefield& map, const std::vector<int32_t>& ids, Act act)
+void ForEach(Battlefield& map, const std::vector<int32_t>& ids, Act act) REQUIRES(BattleData)
 {
     for (const int32_t id : ids) {
         if (const std::shared_ptr<clsUnitObject> unit = map.FindUnit(id)) {
@@ -32,9 +32,9 @@ class Giver {
 public:
     explicit Giver(Battlefield& map) : m_map(map) {}
 
-    Outcome operator()(const Heading& order)
+    Outcome operator()(const Heading& order) REQUIRES(BattleData)
     {
-        ForEach(m_map, order.units, [&](clsUnitObject& unit) {
+        ForEach(m_map, order.units, [&](clsUnitObject& unit) REQUIRES(BattleData) {
             if (!IsArtillery(unit)) {
                 unit.SetHeading(order.heading);
             }
@@ -42,15 +42,15 @@ public:
         return {};
     }
 
-    Outcome operator()(const Posture& order)
+    Outcome operator()(const Posture& order) REQUIRES(BattleData)
     {
-        ForEach(m_map, order.units, [&](clsUnitObject& unit) { unit.SetPosture(order.posture); });
+        ForEach(m_map, order.units, [&](clsUnitObject& unit) REQUIRES(BattleData) { unit.SetPosture(order.posture); });
         return {};
     }
 
-    Outcome operator()(const RulesOfEngagement& order)
+    Outcome operator()(const RulesOfEngagement& order) REQUIRES(BattleData)
     {
-        ForEach(m_map, order.units, [&](clsUnitObject& unit) {
+        ForEach(m_map, order.units, [&](clsUnitObject& unit) REQUIRES(BattleData) {
             if (IsArtillery(unit) && order.roe == ROECode::WeaponsFree && modUnitObject::IsMoving(unit)) {
                 m_map.State().PushGameMessage("Sir, we are unlimbering " + unit.Name() + "'s artillery.");
                 unit.SetPosture(PostureCode::Hold);
@@ -61,16 +61,16 @@ public:
         return {};
     }
 
-    Outcome operator()(const ClearRoutes& order)
+    Outcome operator()(const ClearRoutes& order) REQUIRES(BattleData)
     {
-        ForEach(m_map, order.units, [](clsUnitObject& unit) { unit.ClearAllWaypoints(); });
-        ForEach(m_map, order.units, [](clsUnitObject& unit) { unit.SetRetreatPlan(nullptr); });
+        ForEach(m_map, order.units, [](clsUnitObject& unit) REQUIRES(BattleData) { unit.ClearAllWaypoints(); });
+        ForEach(m_map, order.units, [](clsUnitObject& unit) REQUIRES(BattleData) { unit.SetRetreatPlan(nullptr); });
         return {};
     }
 
-    Outcome operator()(const Disengage& order)
+    Outcome operator()(const Disengage& order) REQUIRES(BattleData)
     {
-        ForEach(m_map, order.units, [](clsUnitObject& unit) {
+        ForEach(m_map, order.units, [](clsUnitObject& unit) REQUIRES(BattleData) {
             if (unit.IsEngaged()) {
                 unit.ClearAllWaypoints();
                 unit.Disengage();
@@ -79,7 +79,7 @@ public:
         return {};
     }
 
-    Outcome operator()(const Aim& order)
+    Outcome operator()(const Aim& order) REQUIRES(BattleData)
     {
         const std::shared_ptr<clsUnitObject> base = m_map.FindUnit(order.base);
         if (!base) {
@@ -105,19 +105,19 @@ public:
         for (const Aim::Point& aim : order.units) {
             ids.push_back(aim.unit);
         }
-        const auto batteries = [&](auto act) {
-            ForEach(m_map, ids, [&](clsUnitObject& unit) {
+        const auto batteries = [&](auto act) REQUIRES(BattleData) {
+            ForEach(m_map, ids, [&](clsUnitObject& unit) REQUIRES(BattleData) {
                 if (IsArtillery(unit)) {
                     act(unit);
                 }
             });
         };
-        batteries([](clsUnitObject& unit) { unit.SetShellType(ShellKind::Shell); });
-        batteries([heading](clsUnitObject& unit) { unit.SetHeading(heading); });
+        batteries([](clsUnitObject& unit) REQUIRES(BattleData) { unit.SetShellType(ShellKind::Shell); });
+        batteries([heading](clsUnitObject& unit) REQUIRES(BattleData) { unit.SetHeading(heading); });
         return {};
     }
 
-    Outcome operator()(const AddLegs& order)
+    Outcome operator()(const AddLegs& order) REQUIRES(BattleData)
     {
         for (const Leg& leg : order.legs) {
             if (const std::shared_ptr<clsUnitObject> unit = m_map.FindUnit(leg.unit)) {

@@ -9,8 +9,9 @@
 // A unit is named by its ID: the top-most unit of the roster with that ID (Battlefield::FindUnit).
 // An ID that names no unit on the roster is passed over.
 //
-// Threads: Apply runs under the battle mutex, which the caller holds.
+// Threads: Apply runs under the battle mutex, which the caller holds (REQUIRES).
 
+#include "foundation/BattleMutex.h"
 #include "foundation/modGIS.h"
 
 #include <cstdint>
@@ -95,8 +96,8 @@ struct Outcome {
     bool Given() const { return refusal.empty(); }
 };
 
-// Gives the order to its units at once, in the order they are named. The caller holds the battle
-// mutex. Errors of a unit's own operations pass out unchanged; the units before keep the order.
-Outcome Apply(Battlefield& map, const PlayerOrder& order);
+// Gives the order to its units at once, in the order they are named. Errors of a unit's own
+// operations pass out unchanged; the units before keep the order.
+Outcome Apply(Battlefield& map, const PlayerOrder& order) REQUIRES(BattleData);
 
 } // namespace PlayerOrders

@@ -3,6 +3,7 @@
 // the posture it had, and its own copy of the legs that were still ahead of it. The plan holds
 // copies only, never the unit.
 
+#include "foundation/BattleMutex.h"
 #include "foundation/modGIS.h"
 
 #include <cstdint>
@@ -23,9 +24,9 @@ public:
 
     // Sends the unit back: a leg from where it stands to the retreat point, then the saved legs,
     // attacking again (artillery: moving) with weapons free.
-    void Recover(clsUnitObject& unit, Battlefield& map);
+    void Recover(clsUnitObject& unit, Battlefield& map) REQUIRES(BattleData);
     // Whether the unit is fit to go back (logs its reason).
-    bool CanRecover(const clsUnitObject& unit) const;
+    bool CanRecover(const clsUnitObject& unit) const REQUIRES(BattleData);
 
     int32_t Movement() const { return m_nMovement; }
     int32_t RetreatReason() const { return m_nRetreatReason; }

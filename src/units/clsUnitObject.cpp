@@ -128,31 +128,68 @@ QImage UnitPicture(int32_t side, int32_t type, int32_t echelon, QRgb outline)
     return picture;
 }
 
-// The facing marker: the edge or corner of the square that the heading points to.
-void DrawFacingMarker(QImage& picture, int32_t heading, int32_t w, int32_t h)
+// The eight sectors of the compass that the facing marker tells apart, 0 (north) clockwise to 7
+// (north-west): a heading outside 0 to 359 counts as north.
+int32_t FacingSector(int32_t heading)
+{
+    if (heading <= 22 || heading >= 338) {
+        return 0;
+    }
+    if (heading <= 68) {
+        return 1;
+    }
+    if (heading <= 112) {
+        return 2;
+    }
+    if (heading <= 158) {
+        return 3;
+    }
+    if (heading <= 202) {
+        return 4;
+    }
+    if (heading <= 248) {
+        return 5;
+    }
+    if (heading <= 292) {
+        return 6;
+    }
+    return 7;
+}
+
+// The facing marker: the edge or corner of the square that the sector points to.
+void DrawFacingMarker(QImage& picture, int32_t sector, int32_t w, int32_t h)
 {
     const int32_t halfW = w / 2;
     const int32_t halfH = h / 2;
-    if (heading <= 22 || heading >= 338) {
+    switch (sector) {
+    case 0:
         DrawStraightLine(picture, 0, 0, w, 0, kMarker);
-    } else if (heading <= 68) {
+        break;
+    case 1:
         DrawStraightLine(picture, halfW, 0, w - 2, 0, kMarker);
         DrawStraightLine(picture, w - 2, 0, w - 2, halfH, kMarker);
-    } else if (heading <= 112) {
+        break;
+    case 2:
         DrawStraightLine(picture, w - 1, 1, w - 1, h - 1, kMarker);
-    } else if (heading <= 158) {
+        break;
+    case 3:
         DrawStraightLine(picture, halfW, h - 2, w - 2, h - 2, kMarker);
         DrawStraightLine(picture, w - 2, halfH, w - 2, h - 2, kMarker);
-    } else if (heading <= 202) {
+        break;
+    case 4:
         DrawStraightLine(picture, 0, h - 2, w, h - 2, kMarker);
-    } else if (heading <= 248) {
+        break;
+    case 5:
         DrawStraightLine(picture, 0, halfH, 0, h - 2, kMarker);
         DrawStraightLine(picture, 0, h - 2, halfW, h - 2, kMarker);
-    } else if (heading <= 292) {
+        break;
+    case 6:
         DrawStraightLine(picture, 0, 0, 0, h, kMarker);
-    } else {
+        break;
+    default:
         DrawStraightLine(picture, 0, 0, halfW, 0, kMarker);
         DrawStraightLine(picture, 0, 0, 0, halfH, kMarker);
+        break;
     }
 }
 
@@ -187,22 +224,30 @@ clsUnitObject::~clsUnitObject() = default;
 
 QImage clsUnitObject::GamePicture(bool selected)
 {
-    const QImage source = Picture(selected).convertToFormat(QImage::Format_ARGB32);
+    // The picture shows only the normal or selected picture and the sector of the heading: it is
+    // made again when either changed since it was last made, and otherwise handed out as it is.
+    const QImage& source = Picture(selected);
+    const int32_t sector = FacingSector(m_nHeading);
+    if (sector == m_nGamePictureSector && source.cacheKey() == m_nGamePictureSource) {
+        return m_picGamePicture;
+    }
+    const QImage argb = source.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < kSize; ++y) {
         QRgb* row = reinterpret_cast<QRgb*>(m_picGamePicture.scanLine(y));
-        const QRgb* from = y < source.height() ? reinterpret_cast<const QRgb*>(source.constScanLine(y))
-                                               : nullptr;
+        const QRgb* from = y < argb.height() ? reinterpret_cast<const QRgb*>(argb.constScanLine(y)) : nullptr;
         for (int x = 0; x < kSize; ++x) {
-            row[x] = from != nullptr && x < source.width() ? from[x] : qRgb(0, 0, 0);
+            row[x] = from != nullptr && x < argb.width() ? from[x] : qRgb(0, 0, 0);
         }
     }
-    DrawFacingMarker(m_picGamePicture, m_nHeading, Width(), Height());
+    DrawFacingMarker(m_picGamePicture, sector, Width(), Height());
     for (int y = 0; y < kSize; ++y) {
         QRgb* row = reinterpret_cast<QRgb*>(m_picGamePicture.scanLine(y));
         for (int x = 0; x < kSize; ++x) {
             row[x] = qRgba(qRed(row[x]), qGreen(row[x]), qBlue(row[x]), kGamePictureAlpha);
         }
     }
+    m_nGamePictureSector = sector;
+    m_nGamePictureSource = source.cacheKey();
     return m_picGamePicture;
 }
 

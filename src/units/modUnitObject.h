@@ -3,6 +3,8 @@
 // engagement, the echelon number of an echelon text, and whether two units are of one side or
 // are one and the same unit.
 
+#include "foundation/BattleMutex.h"
+
 #include <cstdint>
 #include <string>
 
@@ -22,6 +24,6 @@ bool IsFriend(const clsUnitObject& a, const clsUnitObject& b);
 bool IsMe(const clsUnitObject* a, const clsUnitObject* b);
 // Postures 2, 4, 5 and 8 move the unit.
 bool IsMoving(int32_t posture);
-bool IsMoving(const clsUnitObject& unit);
+bool IsMoving(const clsUnitObject& unit) REQUIRES(BattleData);
 
 } // namespace modUnitObject

@@ -52,7 +52,7 @@ TEST_F(ArrivalsTest, EachRowPlacesOneReadyUnitAndAnnouncesIt)
     EXPECT_EQ(shown.back(), "Sir, welcome to Dunsmarrow ...");
     EXPECT_EQ(shown[6], shown[5]) << "two rows of one ID place two units";
 
-    std::lock_guard<std::mutex> lock(m_map->BattleMutex());
+    BattleLock lock(m_map->BattleMutex());
     ASSERT_EQ(m_map->UnitObjectCount(), 6);
     for (int i = 0; i < 6; ++i) {
         const ArrivalCase& c = cases[i];
@@ -109,7 +109,7 @@ TEST_F(ArrivalsTest, ARowThatCannotBePlacedIsLoggedAndNeverTriedAgain)
     modLog::SetLogFile(QString());
 
     {
-        std::lock_guard<std::mutex> lock(m_map->BattleMutex());
+        BattleLock lock(m_map->BattleMutex());
         ASSERT_EQ(m_map->UnitObjectCount(), 1) << "the two good rows, once each";
         EXPECT_EQ(m_map->UnitObject(0)->ID(), 1);
         EXPECT_EQ(m_map->UnitObject(1)->ID(), 2);
@@ -126,7 +126,7 @@ TEST_F(ArrivalsTest, TheBuiltInOrderOfBattlePlacesTwentyEightUnits)
     SetUpBattle("");
     m_battle->CreateUnits();
 
-    std::lock_guard<std::mutex> lock(m_map->BattleMutex());
+    BattleLock lock(m_map->BattleMutex());
     ASSERT_EQ(m_map->UnitObjectCount(), 27);
     int union_ = 0;
     for (int i = 0; i <= m_map->UnitObjectCount(); ++i) {
@@ -193,7 +193,7 @@ TEST_F(ArrivalsTest, TheBuiltInOrderOfBattleGivesEveryUnitItsValues)
     SetUpBattle("");
     m_battle->CreateUnits();
 
-    std::lock_guard<std::mutex> lock(m_map->BattleMutex());
+    BattleLock lock(m_map->BattleMutex());
     ASSERT_EQ(m_map->UnitObjectCount(), 27);
     for (int i = 0; i <= m_map->UnitObjectCount(); ++i) {
         const Row& row = rows[i];

@@ -44,7 +44,7 @@ TEST_F(BattleTest, StartsPausedAtTheOpeningMomentWithTheWelcomeLast)
               (std::vector<std::string>{
                   "Sir, Union forces, Iron Brigade, have arrived on the battlefield.",
                   "Sir, welcome to Dunsmarrow ..."}));
-    std::lock_guard<std::mutex> lock(m_map->BattleMutex());
+    BattleLock lock(m_map->BattleMutex());
     EXPECT_EQ(m_map->SideToPlay(), 1);
 }
 
@@ -218,6 +218,7 @@ TEST_F(BattleTest, DispatchesComeOutInOrderAcrossThreadsAndAnEmptyOneEndsADrain)
     }
     EXPECT_EQ(nextGame, 100);
     EXPECT_EQ(nextWindow, 100);
+    EXPECT_EQ(m_screen.DispatchDrains(), 1) << "the last row is selected once for the whole drain";
 
     m_battle->PushGameMessage("Sir, before");
     m_battle->PushGameMessage("");
@@ -229,6 +230,7 @@ TEST_F(BattleTest, DispatchesComeOutInOrderAcrossThreadsAndAnEmptyOneEndsADrain)
     EXPECT_EQ(m_screen.Dispatches().size(), 202u);
     m_battle->UpdateGameMessages();
     EXPECT_EQ(m_screen.Dispatches().size(), 202u);
+    EXPECT_EQ(m_screen.DispatchDrains(), 3) << "a drain that shows nothing selects nothing";
 }
 
 TEST_F(BattleTest, TheLogStampsItsLinesWithTheClockOfTheBattleWhileItLives)

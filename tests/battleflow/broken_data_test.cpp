@@ -51,12 +51,12 @@ struct ShippedBattle {
     }
     int32_t Units()
     {
-        std::lock_guard<std::mutex> lock(map.BattleMutex());
+        BattleLock lock(map.BattleMutex());
         return map.UnitObjectCount() + 1;
     }
     std::shared_ptr<clsUnitObject> Unit(int32_t id)
     {
-        std::lock_guard<std::mutex> lock(map.BattleMutex());
+        BattleLock lock(map.BattleMutex());
         return map.FindUnit(id);
     }
 

@@ -88,7 +88,7 @@ TEST_F(OrdersTest, OrdersReachTheirEchelonOfTheComputersSide)
         EXPECT_EQ(m_battle->LastCheckedOrders(), m_battle->GameDate());
 
         {
-            std::lock_guard<std::mutex> lock(m_map->BattleMutex());
+            BattleLock lock(m_map->BattleMutex());
             EXPECT_FALSE(m_map->FindUnit(400)->HasOrders());
         }
         TearDown();
@@ -105,7 +105,7 @@ TEST_F(OrdersTest, AnOrderForAUnitThatArrivesLaterIsNeverIssued)
     m_battle->CheckForNewUnits();
     m_battle->CheckForNewOrders();
 
-    std::lock_guard<std::mutex> lock(m_map->BattleMutex());
+    BattleLock lock(m_map->BattleMutex());
     ASSERT_NE(m_map->FindUnit(999), nullptr);
     EXPECT_FALSE(m_map->FindUnit(999)->HasOrders());
 }

@@ -51,7 +51,7 @@ public:
 
     BattleOutcome::Outcome Judge(int day)
     {
-        std::lock_guard<std::mutex> lock(map.BattleMutex());
+        BattleLock lock(map.BattleMutex());
         return BattleOutcome::Judge(map, DateTime::FromFields(1863, 7, day, 20, 0, 0));
     }
 

@@ -359,6 +359,53 @@ TEST_F(SavesTest, ARestoredGameIsTheSavedOne)
     EXPECT_EQ(DrainDispatches(), std::vector<std::string>{"Sir, Third Cavalry received orders."});
 }
 
+// A restore reads each table once and hands every row to the unit whose ID it holds: rows of
+// other saves, rows whose ID is no unit's (another number, text, a fraction) and a unit's later
+// plan and order rows are passed over, damaged or not; a row added for a unit joins that unit.
+TEST_F(SavesTest, EveryRowGoesToItsOwnUnitOfItsOwnSave)
+{
+    SetUpWorld();
+    std::vector<std::vector<modGIS::Waypoint>> legs;
+    for (int32_t i = 0; i <= m_map->UnitObjectCount(); ++i) {
+        legs.push_back(m_map->UnitObject(i)->Waypoints());
+    }
+    ASSERT_EQ(m_battle->SaveGame(), 1);
+    ASSERT_EQ(m_battle->SaveGame(), 2);
+    Database& database = *modDatabase::GameDatabase();
+    const modGIS::Waypoint added = Leg(Point(0.01, 0.01), Point(0.011, 0.01), 0.5);
+    const std::string insertLeg = "INSERT INTO SavedWaypoints (SaveID, ID, OriginLatitude, "
+                                  "OriginLongitude, DestinationLatitude, DestinationLongitude, "
+                                  "TerrainFactor) VALUES (?, ?, ?, ?, ?, ?, ?)";
+    const SqlValue offTheMap = 1e308;
+    const std::pair<SqlValue, SqlValue> damagedLegs[] = {
+        {int64_t{2}, int64_t{11}}, {int64_t{1}, int64_t{999}}, {int64_t{1}, std::string("11x")},
+        {int64_t{1}, 11.5},        {int64_t{1}, SqlValue()},   {int64_t{1}, int64_t{1} << 40}};
+    for (const auto& [save, id] : damagedLegs) {
+        ASSERT_TRUE(database.SQLExecute(insertLeg, {save, id, 0.0, 0.0, offTheMap, 0.0, 0.5}));
+    }
+    ASSERT_TRUE(database.SQLExecute(insertLeg, {int64_t{1}, 44.0, added.Origin.Latitude,
+                                                added.Origin.Longitude, added.Destination.Latitude,
+                                                added.Destination.Longitude, added.TerrainFactor}));
+    ASSERT_TRUE(database.ExecuteScript(
+        "INSERT INTO SavedRetreatPlans SELECT SaveID, ID, 6, 1, 1e308, 0 FROM SavedRetreatPlans "
+        "WHERE SaveID = 1;"
+        "INSERT INTO SavedOrders (SaveID, ID, Date) SELECT SaveID, ID, 'no date' FROM SavedOrders "
+        "WHERE SaveID = 1;"
+        "INSERT INTO SavedOrders (SaveID, ID, Date) VALUES (1, 999, 'no date');"));
+    legs[3].push_back(added);
+
+    PlaySomethingElse();
+    ASSERT_TRUE(m_battle->RestoreGame(1));
+    ASSERT_EQ(m_map->UnitObjectCount(), 3);
+    for (int32_t i = 0; i <= 3; ++i) {
+        SCOPED_TRACE("unit " + std::to_string(m_map->UnitObject(i)->ID()));
+        ExpectSameLegs(m_map->UnitObject(i)->Waypoints(), legs[i]);
+    }
+    ASSERT_TRUE(m_map->UnitObject(0)->HasRetreatPlan());
+    EXPECT_EQ(m_map->UnitObject(0)->RetreatPlan()->RetreatPoint().Latitude, kLatitude + 1.0 / 300);
+    EXPECT_TRUE(m_map->UnitObject(2)->HasOrders());
+}
+
 TEST_F(SavesTest, AfterARestoreTheNightFallsAtTwentyOClock)
 {
     SetUpWorld(); // saved at 14:05:09 on 2 July
@@ -370,7 +417,7 @@ TEST_F(SavesTest, AfterARestoreTheNightFallsAtTwentyOClock)
     std::string report;
     m_saves.SetOnStatus([&] {
         evenings.push_back(m_battle->GameDate());
-        std::lock_guard<std::mutex> battle(m_map->BattleMutex());
+        BattleLock battle(m_map->BattleMutex());
         const BattleOutcome::Outcome outcome = BattleOutcome::Judge(*m_map, m_battle->GameDate());
         report = BattleOutcome::StatusText(outcome.Winner, outcome.Day, outcome.ObjectiveThreatened);
     });

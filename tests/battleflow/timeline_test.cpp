@@ -85,7 +85,7 @@ protected:
     // Notes the clock at which each row first took effect, prefixed as given.
     void Observe(const std::string& prefix)
     {
-        std::lock_guard<std::mutex> lock(m_map->BattleMutex());
+        BattleLock lock(m_map->BattleMutex());
         const std::string now = prefix + modDate::GameDayTimeAsString(m_battle->GameDate());
         for (int i = 0; i < kRowCount; ++i) {
             if (!m_arrivals.count(i) && m_map->FindUnit(100 + i)) {
@@ -127,7 +127,7 @@ protected:
                 << "arrival dated " << row.date;
             EXPECT_EQ(order, atSixty ? row.orderAt60 : row.orderAt1) << "order dated " << row.date;
         }
-        std::lock_guard<std::mutex> lock(m_map->BattleMutex());
+        BattleLock lock(m_map->BattleMutex());
         EXPECT_FALSE(m_map->FindUnit(300)->HasOrders()) << "an order to the player's own side";
         EXPECT_EQ(m_map->FindUnit(301), nullptr);
     }
@@ -136,7 +136,7 @@ protected:
     // rested it (the stub game thread tires nobody).
     double FatigueOfArrival(int i)
     {
-        std::lock_guard<std::mutex> lock(m_map->BattleMutex());
+        BattleLock lock(m_map->BattleMutex());
         const auto unit = m_map->FindUnit(100 + i);
         return unit ? unit->Fatigue() : -1;
     }

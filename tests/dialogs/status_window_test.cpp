@@ -117,7 +117,7 @@ protected:
             {BattleOutcome::ObjectiveLatitude, BattleOutcome::ObjectiveLongitude}, 270, milesFromObjective);
         auto unit = std::make_shared<clsUnitObject>(&map, side, UnitType::Infantry, 2, at.Longitude, at.Latitude);
         unit->SetMen(men);
-        std::lock_guard<std::mutex> lock(map.BattleMutex());
+        BattleLock lock(map.BattleMutex());
         map.PushUnit(unit);
         return unit;
     }

@@ -209,7 +209,7 @@ TEST_F(GameThreadTest, RealTickAsksTheScreenForSoundsAndARepaint)
     EXPECT_EQ(sounds, (std::vector<int32_t>{4, 5, 1, 3}));
     EXPECT_EQ(repaints, 1);
     EXPECT_TRUE(map.IsDirty()) << "the battle's own tick clears the flag";
-    std::lock_guard<std::mutex> battle(map.BattleMutex());
+    BattleLock battle(map.BattleMutex());
     EXPECT_EQ(map.Theater().NumberOfSituations(), 0);
 }
 
@@ -233,7 +233,7 @@ TEST_F(GameThreadTest, SharesTheBattleWithTheUserInterfaceThread)
     map.SetRandomSource(std::make_shared<RandomSource>(3));
     map.SideToPlay(SideCode::Union);
     {
-        std::lock_guard<std::mutex> battle(map.BattleMutex());
+        BattleLock battle(map.BattleMutex());
         for (int i = 0; i < 6; ++i) {
             Add({i % 2 == 0 ? SideCode::Union : SideCode::Confederate,
                  i % 3 == 2 ? UnitType::Artillery : UnitType::Infantry, 800, "Unit" + std::to_string(i),
@@ -253,7 +253,7 @@ TEST_F(GameThreadTest, SharesTheBattleWithTheUserInterfaceThread)
             Release(thread, 0.5);
             ++released;
         }
-        std::lock_guard<std::mutex> battle(map.BattleMutex());
+        BattleLock battle(map.BattleMutex());
         if (step % 20 == 0 && step < 400) {
             Add({step % 40 == 0 ? SideCode::Union : SideCode::Confederate, UnitType::Infantry, 500,
                  "Arrival" + std::to_string(step)},

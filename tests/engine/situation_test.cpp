@@ -1,16 +1,11 @@
-// Combat situations: membership, combatants, retiring, shattered members leaving, facing the
-// enemy and the situation's lock.
+// Combat situations: membership, combatants, retiring, shattered members leaving and facing the
+// enemy.
 #include "units/UnitTestWorld.h"
 
 #include "engine/clsSituation.h"
-#include "platform/NamedLock.h"
 #include "units/clsRetreatPlan.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <chrono>
-#include <thread>
 
 namespace {
 
@@ -184,28 +179,6 @@ TEST(SituationTest, FacingTheEnemy)
                                                             enemy->Latitude(), enemy->Longitude()))
             << bearing;
     }
-}
-
-// Situations that share a number share a lock: while one holds it the other waits.
-TEST(SituationTest, SituationsOfOneNumberShareALock)
-{
-    World world;
-    auto unit = world.Add(SideCode::Union, Inf, kCentre, "Unit");
-    clsSituation second(&world.map);
-    second.SituationNumber(2);
-    NamedLock held("ProtectSituations2");
-    held.Enter();
-    std::atomic<bool> pushed{false};
-    std::thread other([&] {
-        second.PushUnit(unit);
-        pushed = true;
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_FALSE(pushed.load());
-    held.Leave();
-    other.join();
-    EXPECT_TRUE(pushed.load());
-    EXPECT_EQ(second.NumberOfUnits(), 0);
 }
 
 } // namespace

@@ -233,7 +233,7 @@ TEST(BattlefieldTerrain, GameThreadRatesLegsWhileThePictureIsReplaced)
         }
     });
     for (int i = 0; i < 200; ++i) {
-        std::lock_guard lock(map.BattleMutex());
+        BattleLock lock(map.BattleMutex());
         map.SetTopographicPicture(Stripes(100 + i % 7, 100 + i % 5, {}));
     }
     done.store(true);

@@ -3,7 +3,6 @@
 #include "foundation/BattleState.h"
 #include "foundation/modDate.h"
 #include "foundation/modLog.h"
-#include "platform/NamedLock.h"
 
 #include <gtest/gtest.h>
 
@@ -50,10 +49,15 @@ protected:
 TEST_F(DebugLog, SilentWhileTheSwitchIsOff)
 {
     App::SetDebug(false);
-    NamedLock lock("protectdunsmarrowlog");
-    lock.Enter(); // a writer that took the lock would hang here
+    // A writer reads the clock under the log's lock: while the switch is off nothing gets that far.
+    bool clockRead = false;
+    const int32_t registration = modLog::RegisterClock([&clockRead]() -> std::optional<DateTime> {
+        clockRead = true;
+        return std::nullopt;
+    });
     modLog::Log("nothing");
-    lock.Leave();
+    modLog::UnregisterClock(registration);
+    EXPECT_FALSE(clockRead);
     EXPECT_FALSE(QFile::exists(m_path));
 }
 

@@ -57,7 +57,7 @@ protected:
         if (HasFatalFailure()) {
             return;
         }
-        std::lock_guard battle(Map().BattleMutex());
+        BattleLock battle(Map().BattleMutex());
         Map().Initialize();
         Map().SideToPlay(1);
     }
@@ -69,7 +69,7 @@ protected:
     // and its name "Unit <ID>".
     std::shared_ptr<clsUnitObject> AddUnit(int32_t side, int32_t type, int x, int y, bool selected)
     {
-        std::lock_guard battle(Map().BattleMutex());
+        BattleLock battle(Map().BattleMutex());
         auto unit = std::make_shared<clsUnitObject>(&Map(), side, type, 2, Map().XAsLongitude(x + 0.5),
                                                     Map().YAsLatitude(y + 0.5));
         unit->SetID(Map().UnitObjectCount() + 2);
@@ -89,7 +89,7 @@ protected:
     // The IDs of the selected units, in roster order.
     std::vector<int32_t> SelectedIDs()
     {
-        std::lock_guard battle(Map().BattleMutex());
+        BattleLock battle(Map().BattleMutex());
         std::vector<int32_t> ids;
         for (int32_t i = 0; i <= Map().UnitObjectCount(); ++i) {
             if (GameMap().IsSelected(*Map().UnitObject(i))) {
@@ -114,14 +114,14 @@ protected:
     void SetGestureState(int32_t state) { GameMap().GameMapState(static_cast<Gesture>(state)); }
     bool IsSelected(const clsUnitObject& unit)
     {
-        std::lock_guard battle(Map().BattleMutex());
+        BattleLock battle(Map().BattleMutex());
         return GameMap().IsSelected(unit);
     }
 
     // A leg from the unit's place to a map pixel, so that clearing routes shows.
     void GiveLeg(clsUnitObject& unit, int x, int y)
     {
-        std::lock_guard battle(Map().BattleMutex());
+        BattleLock battle(Map().BattleMutex());
         unit.PushWaypoint(Map().CreateWaypoint(unit.Longitude(), unit.Latitude(), x, y));
     }
 };

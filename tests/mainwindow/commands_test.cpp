@@ -22,7 +22,7 @@ class CommandsTest : public CommandWindow {
 protected:
     void ClearRoster()
     {
-        std::lock_guard battle(Map().BattleMutex());
+        BattleLock battle(Map().BattleMutex());
         auto roster = Map().LockUnits();
         Map().DeleteAllUnits();
     }
@@ -32,7 +32,7 @@ protected:
     {
         auto unit = AddUnit(1, type, x, 100, selected);
         GiveLeg(*unit, x, 300);
-        std::lock_guard battle(Map().BattleMutex());
+        BattleLock battle(Map().BattleMutex());
         unit->SetRetreatPlan(std::make_shared<clsRetreatPlan>(unit->Latitude(), unit->Longitude(), 0,
                                                               clsRetreatPlan::kForced, std::vector<modGIS::Waypoint>{}));
         return unit;
@@ -200,7 +200,7 @@ TEST_F(CommandsTest, RulesOfEngagementReachEverySelectedUnitAndMovingGunsUnlimbe
     }
     const int32_t idleROE = idle->ROE();
     {
-        std::lock_guard battle(Map().BattleMutex());
+        BattleLock battle(Map().BattleMutex());
         guns->SetPosture(2);
     }
     GiveLeg(*guns, 300, 300);
@@ -222,7 +222,7 @@ TEST_F(CommandsTest, DisengageTakesTheEngagedOutOfTheirFightAndReportsNoChange)
     GiveLeg(*calm, 130, 300);
     auto situation = std::make_shared<clsSituation>(&Map());
     {
-        std::lock_guard battle(Map().BattleMutex());
+        BattleLock battle(Map().BattleMutex());
         for (const auto& unit : {engaged, enemy}) {
             situation->PushUnit(unit);
             unit->SetSituation(situation);
@@ -291,7 +291,7 @@ TEST_F(CommandsTest, TheWaypointKeyLaysALegToThePointerForEverySelectedUnit)
 
     EXPECT_TRUE(m_window->ProcessCommand(QStringLiteral("x")));
     const auto end = [this](const clsUnitObject& unit) {
-        std::lock_guard battle(Map().BattleMutex());
+        BattleLock battle(Map().BattleMutex());
         const modGIS::Waypoint leg = unit.Waypoint(unit.WaypointCount());
         return QPointF(Map().LongitudeAsX(leg.Destination.Longitude), Map().LatitudeAsY(leg.Destination.Latitude));
     };
@@ -418,7 +418,7 @@ TEST_F(CommandsTest, AHeldKeyArmsItsOrderOnceAndRepeatsOnlyWhereRepeatingIsItsUs
     QTest::mouseRelease(&GameMap(), Qt::LeftButton, Qt::NoModifier, QPoint(130, 100));
     Release(QStringLiteral("p"));
     {
-        std::lock_guard battle(Map().BattleMutex());
+        BattleLock battle(Map().BattleMutex());
         ASSERT_TRUE(gun->AimPointSet()) << "the guns aim";
         EXPECT_NEAR(Map().LongitudeAsX(gun->AimPoint().Longitude), 130, 1);
     }
@@ -438,7 +438,7 @@ TEST_F(CommandsTest, AHeldKeyArmsItsOrderOnceAndRepeatsOnlyWhereRepeatingIsItsUs
     hold("x");
     EXPECT_EQ(GestureState(), 302);
     Release(QStringLiteral("x"));
-    std::lock_guard battle(Map().BattleMutex());
+    BattleLock battle(Map().BattleMutex());
     EXPECT_EQ(unit->WaypointCount(), 1) << "a leg at each repeat";
 }
 

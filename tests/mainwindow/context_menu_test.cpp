@@ -86,7 +86,7 @@ protected:
 
     void Engage(const std::vector<std::shared_ptr<clsUnitObject>>& units)
     {
-        std::lock_guard battle(Map().BattleMutex());
+        BattleLock battle(Map().BattleMutex());
         m_situation = std::make_shared<clsSituation>(&Map());
         for (const auto& unit : units) {
             m_situation->PushUnit(unit);
@@ -135,7 +135,7 @@ TEST_F(ContextMenuTest, TheMenuOffersWhatSuitsThePlayersSelection)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         {
-            std::lock_guard battle(Map().BattleMutex());
+            BattleLock battle(Map().BattleMutex());
             auto roster = Map().LockUnits();
             Map().DeleteAllUnits();
         }
@@ -205,7 +205,7 @@ TEST_F(ContextMenuTest, DispatchesQueuedByTheCommandShowAtOnce)
 {
     auto guns = AddUnit(1, UnitType::Artillery, 100, 100, true);
     {
-        std::lock_guard battle(Map().BattleMutex());
+        BattleLock battle(Map().BattleMutex());
         guns->SetPosture(2);
     }
     EXPECT_TRUE(Click(QStringLiteral("ROE>Weapons Free")));

@@ -175,7 +175,7 @@ TEST_F(MainWindowTest, ANewGameOpensPausedWithItsCaptionsAndTheWelcomeLast)
     EXPECT_EQ(dispatches->item(dispatches->count() - 1)->text(), "Sir, welcome to Dunsmarrow ...");
     EXPECT_EQ(dispatches->currentRow(), dispatches->count() - 1);
     {
-        std::lock_guard battle(window->Map().BattleMutex());
+        BattleLock battle(window->Map().BattleMutex());
         EXPECT_GE(window->Map().UnitObjectCount(), 0) << "the opening deployment stands on the map";
     }
     EXPECT_TRUE(window->GameMap()->hasFocus() || !window->isActiveWindow());

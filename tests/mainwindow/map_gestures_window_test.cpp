@@ -27,7 +27,7 @@ TEST_F(MapGesturesInWindow, APickOnTheMapFollowsTheWindowsSelectionFilter)
     auto headquarters = AddUnit(SideCode::Union, UnitType::Headquarters, 100, 100, false);
     auto brigade = AddUnit(SideCode::Union, UnitType::Infantry, 300, 300, false);
     {
-        std::lock_guard battle(Map().BattleMutex());
+        BattleLock battle(Map().BattleMutex());
         brigade->SetParentUnitID(headquarters->ID());
     }
     for (const int32_t filter : {1, 2}) {
@@ -53,7 +53,7 @@ TEST_F(MapGesturesInWindow, TheClockStandsStillWhileAMoveIsDragged)
     Release({250, 250});
     EXPECT_FALSE(game.MoveBeingDrawn());
     EXPECT_TRUE(SelectedIDs().empty());
-    std::lock_guard battle(Map().BattleMutex());
+    BattleLock battle(Map().BattleMutex());
     EXPECT_EQ(unit->WaypointCount(), 0);
 }
 

@@ -39,7 +39,7 @@ TEST_F(MapRepaintInWindow, EveryCallerAsksWhetherTheMapPaintsThroughItsBuffer)
         {"a pick in the unit list",
          [&] {
              {
-                 std::lock_guard battle(m_window->Map().BattleMutex());
+                 BattleLock battle(m_window->Map().BattleMutex());
                  m_window->GameMap()->UnitSelection().Add(m_window->Map().UnitObject(0));
              }
              m_window->UpdateUnits();

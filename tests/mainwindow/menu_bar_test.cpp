@@ -306,7 +306,7 @@ TEST_F(MenuBarTest, OpenTellsThePlayerOfASaveThatCannotBeReadAndKeepsTheBattle)
         " EchelonName FROM Old ORDER BY rowid;"));
     int32_t units = 0;
     {
-        std::lock_guard battle(m_window->Map().BattleMutex());
+        BattleLock battle(m_window->Map().BattleMutex());
         units = m_window->Map().UnitObjectCount();
     }
     ASSERT_GE(units, 0);
@@ -321,7 +321,7 @@ TEST_F(MenuBarTest, OpenTellsThePlayerOfASaveThatCannotBeReadAndKeepsTheBattle)
     EXPECT_TRUE(m_dialogs->messages[0].contains(QStringLiteral(" could not be read: a unit's row")))
         << m_dialogs->messages[0].toStdString();
     EXPECT_EQ(m_window->GameBattle().GameDate(), DateTime::FromFields(1863, 7, 1, 11, 0, 0));
-    std::lock_guard battle(m_window->Map().BattleMutex());
+    BattleLock battle(m_window->Map().BattleMutex());
     EXPECT_EQ(m_window->Map().UnitObjectCount(), units);
 }
 

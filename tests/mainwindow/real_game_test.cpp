@@ -28,7 +28,7 @@ namespace {
 
 int32_t UnitsOnTheMap(MainWindow& window)
 {
-    std::lock_guard battle(window.Map().BattleMutex());
+    BattleLock battle(window.Map().BattleMutex());
     return window.Map().UnitObjectCount() + 1;
 }
 
@@ -114,7 +114,7 @@ WindowBattle FightInAWindow(int ticks, int resizeAt = -1, QSize size = QSize())
     }
     EXPECT_EQ(window.GameBattle().GameDate(), modDate::GameDateOrigin().AddMilliseconds(int64_t{ticks} * 72000));
     {
-        std::lock_guard battle(window.Map().BattleMutex());
+        BattleLock battle(window.Map().BattleMutex());
         fought.checksum = BattleChecksum(window.Map());
         fought.battleSize = QSize(window.Map().Width(), window.Map().Height());
     }

@@ -42,7 +42,7 @@ protected:
     };
     std::shared_ptr<clsUnitObject> Add(const UnitSpec& def)
     {
-        std::lock_guard battle(Map().BattleMutex());
+        BattleLock battle(Map().BattleMutex());
         auto unit = std::make_shared<clsUnitObject>(&Map(), def.side, def.type, 2, -77.23, 39.82);
         unit->SetGeoEntityID(def.side);
         unit->SetID(def.id);
@@ -104,7 +104,7 @@ TEST_F(UnitList, OneSelectedUnitGivesOneRowAndItsSidesTotals)
 {
     auto battery = Add({7, 1, UnitType::Artillery, true, 0, 50});
     {
-        std::lock_guard battle(Map().BattleMutex());
+        BattleLock battle(Map().BattleMutex());
         battery->SetArtilleryPieces(5); // 5 x 0.95 in action: 4
     }
     m_window->UpdateUnits();
@@ -123,7 +123,7 @@ TEST_F(UnitList, OneSelectedUnitGivesOneRowAndItsSidesTotals)
 
     // Nothing passes the filter any more: an empty list and every total back to 0.
     {
-        std::lock_guard battle(Map().BattleMutex());
+        BattleLock battle(Map().BattleMutex());
         SetPicked(battery, false);
     }
     m_window->UpdateUnits();
@@ -175,7 +175,7 @@ TEST_F(UnitList, EchelonValueGrowsASingleListedUnitToItsCommand)
     for (int32_t side : {1, 2}) {
         SCOPED_TRACE(side);
         {
-            std::lock_guard battle(Map().BattleMutex());
+            BattleLock battle(Map().BattleMutex());
             auto lock = Map().LockUnits();
             Map().DeleteAllUnits();
         }
@@ -199,7 +199,7 @@ TEST_F(UnitList, EchelonValueGrowsASingleListedUnitToItsCommand)
         // With more than one row listed, the value changes only the listing.
         m_window->ProcessDisplayOption(0);
         {
-            std::lock_guard battle(Map().BattleMutex());
+            BattleLock battle(Map().BattleMutex());
             for (int32_t i = 0; i <= Map().UnitObjectCount(); ++i) {
                 const auto unit = Map().UnitObject(i);
                 SetPicked(unit, unit->ID() == 10 || unit->ID() == 16);
@@ -230,14 +230,14 @@ TEST_F(UnitList, ClickOnARowSelectsThatUnitAlone)
     EXPECT_FALSE(AnyRowSelected());
     EXPECT_EQ(GestureState(), 2);
     {
-        std::lock_guard battle(Map().BattleMutex());
+        BattleLock battle(Map().BattleMutex());
         EXPECT_EQ(Map().UnitObject(Map().UnitObjectCount())->ID(), 23) << "brought to the top";
     }
 
     // Filter 2: a headquarters' row brings its command, an infantry row only its unit.
     m_window->ProcessDisplayOption(0);
     {
-        std::lock_guard battle(Map().BattleMutex());
+        BattleLock battle(Map().BattleMutex());
         for (int32_t i = 0; i <= Map().UnitObjectCount(); ++i) {
             SetPicked(Map().UnitObject(i), Map().UnitObject(i)->GeoEntityID() == 1);
         }
@@ -273,7 +273,7 @@ TEST_F(UnitList, ClickOnARowWhoseUnitIsGoneClearsSelectionAndList)
     ASSERT_EQ(Summaries()[0], "2000");
     {
         // The roster replaced since the list was built (a restored game).
-        std::lock_guard battle(Map().BattleMutex());
+        BattleLock battle(Map().BattleMutex());
         auto lock = Map().LockUnits();
         Map().DeleteAllUnits();
     }
@@ -314,7 +314,7 @@ TEST_F(UnitList, LineBreaksAndTabsInANameMoveNoOtherValueOfItsRow)
     auto odd = Add({7, 1, UnitType::Artillery, true, 0, 250});
     auto plain = Add({8, 1, UnitType::Artillery, true, 0, 250});
     {
-        std::lock_guard battle(Map().BattleMutex());
+        BattleLock battle(Map().BattleMutex());
         for (const auto& unit : {odd, plain}) {
             unit->SetArtilleryPieces(6);
             unit->SetFatigue(0.5);
@@ -377,6 +377,7 @@ TEST_F(UnitList, RowsAreBandedAndTheSelectedRowHighlighted)
     for (const char* text : {"Sir, one.", "Sir, two.", "Sir, three."}) {
         m_window->ShowDispatch(text);
     }
+    m_window->DispatchesShown(); // as the drain of the dispatches ends
     const QRgb blue = qRgb(0xD0, 0xD4, 0xFF);
     const QRgb white = qRgb(0xFF, 0xFF, 0xFE);
     const QRgb highlight = m_window->UnitListbox()->palette().color(QPalette::Highlight).rgb();

@@ -25,7 +25,7 @@ protected:
     MapUnitsFixture()
     {
         m_canvas.resize(kSize, kSize);
-        std::lock_guard battle(m_map.BattleMutex());
+        BattleLock battle(m_map.BattleMutex());
         m_map.SetTopographicPicture(QImage()); // open ground for the legs to be rated on
     }
 
@@ -33,7 +33,7 @@ protected:
     std::shared_ptr<clsUnitObject> AddUnit(int32_t id, int32_t type, int x, int y, int32_t side = SideCode::Union,
                                            int32_t parent = 0)
     {
-        std::lock_guard battle(m_map.BattleMutex());
+        BattleLock battle(m_map.BattleMutex());
         auto unit = std::make_shared<clsUnitObject>(&m_map, side, type, 2, m_map.XAsLongitude(x + 0.5),
                                                     m_map.YAsLatitude(y + 0.5));
         unit->SetID(id);
@@ -53,7 +53,7 @@ protected:
 
     void ClearRoster()
     {
-        std::lock_guard battle(m_map.BattleMutex());
+        BattleLock battle(m_map.BattleMutex());
         m_map.DeleteAllUnits();
     }
 

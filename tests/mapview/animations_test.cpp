@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <set>
 
 using namespace effectstest;
 
@@ -185,6 +186,61 @@ TEST_F(AnimationTest, AnimationsAtTheSamePlaceRunEachOnItsOwn)
     EXPECT_EQ(repainted.size(), 8u);
 }
 
+TEST_F(AnimationTest, TheFramesKeptPaintAsTheLoadedPicturesWithTheirMasks)
+{
+    // Frames of many colours under masks of every grey, so that each pixel is laid over the
+    // ones below at its own opacity.
+    for (const QString& stem : {QStringLiteral("explosion"), QStringLiteral("gunsmoke")}) {
+        for (int frame = 1; frame <= 3; ++frame) {
+            const QString name = ResourcesFolder() + QLatin1Char('/') + stem + QString::number(frame);
+            QImage picture(kWidth, kHeight, QImage::Format_RGB32);
+            QImage mask(kWidth, kHeight, QImage::Format_RGB32);
+            for (int y = 0; y < kHeight; ++y) {
+                for (int x = 0; x < kWidth; ++x) {
+                    picture.setPixel(x, y, qRgb(23 * x + 40 * frame, 31 * y + 7 * frame, 250 - 19 * x));
+                    const int grey = (17 * x + 29 * y + 61 * frame) % 256;
+                    mask.setPixel(x, y, qRgb(grey, grey, grey));
+                }
+            }
+            ASSERT_TRUE(picture.save(name + QStringLiteral(".bmp")));
+            ASSERT_TRUE(mask.save(name + QStringLiteral("_mask.bmp")));
+        }
+    }
+    // Overlapping animations at every stage of their frames.
+    for (int i = 0; i < 12; ++i) {
+        random->Add({i % 11 - 5, (3 * i) % 11 - 5});
+        ASSERT_TRUE(animations.Start(i % 2 == 0 ? AnimationKind::Explosion : AnimationKind::Gunsmoke, 20 + 5 * i, 30 + 3 * i));
+        clock.now += 40;
+        animations.Advance();
+    }
+    std::set<int> stages;
+    for (const Animations::Animation& animation : animations.Current()) {
+        stages.insert(animation.framesShown);
+    }
+    ASSERT_EQ(stages, (std::set<int>{1, 2, 3}));
+    const auto reference = [&](QImage::Format format) {
+        QImage image(100, 80, format);
+        image.fill(testsupport::kMapGround);
+        QPainter g(&image);
+        for (const Animations::Animation& animation : animations.Current()) {
+            const QString stem = animation.kind == AnimationKind::Explosion ? QStringLiteral("explosion") : QStringLiteral("gunsmoke");
+            for (int frame = 1; frame <= animation.framesShown; ++frame) {
+                const QString name = stem + QString::number(frame);
+                g.drawImage(animation.corner, LoadPictureWithMask(name + QStringLiteral(".bmp"), name + QStringLiteral("_mask.bmp")));
+            }
+        }
+        return image;
+    };
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+        QImage image(100, 80, format);
+        image.fill(testsupport::kMapGround);
+        QPainter g(&image);
+        animations.Paint(g);
+        g.end();
+        EXPECT_EQ(image, reference(format)) << format;
+    }
+}
+
 // A map without its picture: an even ground, in the colour of the window's background.
 void PaintGround(MapCanvas& map)
 {
@@ -249,7 +305,9 @@ TEST_F(AnimationTest, AnEndingAnimationHasTheMapCopyItsBufferOverTheFirstFrame)
         map.Refresh(false);
         random->Add({2, -1});
         ASSERT_TRUE(effects.Overlays().StartGunsmokeThread(30, 20));
-        clock.now += 300;
+        clock.now += 200;
+        effects.Overlays().Advance(); // the second and third frames
+        clock.now += 100;
         asked.clear();
         const int32_t paints = map.NumTimesDrawn;
         effects.Overlays().Advance();

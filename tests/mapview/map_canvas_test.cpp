@@ -220,6 +220,46 @@ TEST_F(MapRepaintTest, DirectEveryRequestIsOneRepaintOfExactlyItsArea)
     EXPECT_TRUE(canvas.BufferImage().isNull()) << "no buffer is made";
 }
 
+TEST_F(MapRepaintTest, ManySmallRepaintsBeforeAPaintAreJoinedOnADirectMapOnly)
+{
+    // Forty small areas, as the smoke of a busy moment asks for: each is asked for as it is.
+    std::vector<Repaint> areas;
+    QRect around;
+    QRegion pieces;
+    for (int i = 0; i < 40; ++i) {
+        const QRect area((i * 37) % 190, (i * 23) % 140, 6, 5);
+        areas.push_back({area, true});
+        around |= area;
+        pieces += area;
+    }
+    for (const bool buffered : {false, true}) {
+        SCOPED_TRACE(buffered ? "buffered" : "direct");
+        canvas.SetBuffered(buffered);
+        canvas.Refresh(false);
+        QApplication::processEvents();
+        Forget();
+        for (const Repaint& r : areas) {
+            canvas.BufferToScreenRect(r.area.x(), r.area.y(), r.area.width(), r.area.height());
+        }
+        std::vector<Repaint> expected = areas;
+        for (Repaint& r : expected) {
+            r.erase = !buffered;
+        }
+        EXPECT_EQ(requested, expected);
+        QApplication::processEvents();
+        // A direct map paints the rectangle around them in one piece; a buffered one copies
+        // exactly the areas, since its buffer may be newer than the screen elsewhere.
+        ASSERT_EQ(paints.regions.size(), 1u);
+        EXPECT_EQ(paints.regions[0], buffered ? pieces : QRegion(around));
+
+        // After the paint, one small repaint is again exactly its area.
+        Forget();
+        canvas.BufferToScreenRect(3, 4, 5, 6);
+        QApplication::processEvents();
+        EXPECT_EQ(paints.regions, std::vector{QRegion(3, 4, 5, 6)});
+    }
+}
+
 TEST_F(MapRepaintTest, BufferedTheMapIsPaintedIntoANewBufferWhichThePaintEventCopies)
 {
     canvas.SetBuffered(true);

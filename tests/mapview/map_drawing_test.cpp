@@ -1,21 +1,27 @@
 // The paint of the map, rendered into an image and probed pixel by pixel: the map picture under an
 // empty spot, the units' side colours, outlines and facing marks, the waypoint legs, the aim
-// points and the subordinates of a selected headquarters. No probe depends on font metrics.
+// points and the subordinates of a selected headquarters. No probe depends on font metrics. Then
+// the paint from what the map keeps between paints, against a paint that keeps nothing.
 #include "MapUnitsFixture.h"
 
 #include "support/test_support.h"
 
 #include "foundation/Battlefield.h"
 #include "mapview/MapCanvas.h"
+#include "mapview/MapDrawing.h"
 #include "platform/Files.h"
 #include "platform/Pictures.h"
 #include "units/clsUnitObject.h"
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <cmath>
+#include <functional>
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -50,7 +56,7 @@ protected:
     {
         SetAppFolder(testsupport::RunDir());
         {
-            std::lock_guard battle(m_map.BattleMutex());
+            BattleLock battle(m_map.BattleMutex());
             m_map.Initialize();
         }
         ASSERT_FALSE(m_map.MapPicture().isNull()) << "the shipped map picture";
@@ -72,7 +78,7 @@ protected:
     // no type picture unless asked, so its inside shows the side's colour.
     std::shared_ptr<clsUnitObject> AddUnit(int side, int x, int y, int heading, int type = 0, int echelon = 0)
     {
-        std::lock_guard battle(m_map.BattleMutex());
+        BattleLock battle(m_map.BattleMutex());
         auto unit = std::make_shared<clsUnitObject>(&m_map, side, type, echelon, m_map.XAsLongitude(x + 0.5),
                                                     m_map.YAsLatitude(y + 0.5));
         unit->SetMen(500);
@@ -115,7 +121,7 @@ TEST_F(MapDrawingTest, UnitsShowTheirSideOutlineAndFacing)
     auto hidden = AddUnit(1, 400, 100, 0);
     auto picked = AddUnit(1, 200, 100, 90);
     {
-        std::lock_guard battle(m_map.BattleMutex());
+        BattleLock battle(m_map.BattleMutex());
         hidden->SetVisible(false);
         m_canvas.UnitSelection().Add(picked);
     }
@@ -151,7 +157,7 @@ TEST_F(MapDrawingTest, WaypointLegsOrangeFromTheUnitThenYellow)
 {
     auto unit = AddUnit(1, 100, 300, 90);
     {
-        std::lock_guard battle(m_map.BattleMutex());
+        BattleLock battle(m_map.BattleMutex());
         // The first leg's stored origin lies elsewhere: it is drawn from where the unit stands.
         unit->PushWaypoint({At(50, 500), At(200, 300), 1.0});
         unit->PushWaypoint({At(200, 300), At(200, 400), 1.0});
@@ -171,7 +177,7 @@ TEST_F(MapDrawingTest, AimPointsAreCircledAndJoinedToTheirGuns)
 {
     auto gun = AddUnit(1, 400, 300, 90, 3, 2);
     {
-        std::lock_guard battle(m_map.BattleMutex());
+        BattleLock battle(m_map.BattleMutex());
         gun->SetAimPoint(At(450, 450));
         gun->SetAimPointSet(true);
     }
@@ -195,7 +201,7 @@ TEST_F(MapDrawingTest, ASelectedHeadquartersCirclesTheUnitsDirectlyUnderIt)
     auto hiddenSubordinate = AddUnit(1, 250, 450, 0);
     auto otherSubordinate = AddUnit(1, 400, 450, 0);
     {
-        std::lock_guard battle(m_map.BattleMutex());
+        BattleLock battle(m_map.BattleMutex());
         selectedHq->SetID(7);
         m_canvas.UnitSelection().Add(selectedHq);
         otherHq->SetID(8);
@@ -222,7 +228,7 @@ TEST_F(MapDrawingTest, OnALargerMapUnitsSpreadButKeepTheirSize)
     EXPECT_EQ(unit->X(), 100) << "the battle's pixels stay";
     const QImage image = Render();
     {
-        std::lock_guard battle(m_map.BattleMutex());
+        BattleLock battle(m_map.BattleMutex());
         unit->SetVisible(false);
     }
     const QImage ground = Render();
@@ -243,7 +249,7 @@ TEST_F(MapDrawingTest, AFallenUnitBearsTheDeadMarkerOnePixelIn)
     auto unit = AddUnit(1, 200, 200, 0);
     const QImage alive = Render();
     {
-        std::lock_guard battle(m_map.BattleMutex());
+        BattleLock battle(m_map.BattleMutex());
         unit->SetDead(500); // takes it off the map ...
         unit->SetVisible(true); // ... so show it again to see the marker
     }
@@ -277,7 +283,7 @@ TEST_F(MapDrawingTest, CommanderNamesStandAboveVisibleUnitsWhenAskedFor)
     auto unit = AddUnit(1, 200, 300, 0);
     auto hidden = AddUnit(1, 400, 300, 0);
     {
-        std::lock_guard battle(m_map.BattleMutex());
+        BattleLock battle(m_map.BattleMutex());
         unit->SetCommanderName("Gen. Hall");
         hidden->SetCommanderName("Gen. Hall");
         hidden->SetVisible(false);
@@ -308,6 +314,213 @@ TEST_F(MapDrawingTest, CommanderNamesStandAboveVisibleUnitsWhenAskedFor)
     EXPECT_GE(dark, 10) << "the black label";
     EXPECT_GE(light, 3) << "its white copy";
     EXPECT_EQ(changed(named, 400), std::make_pair(0, 0)) << "a hidden unit has no label";
+}
+
+struct Placed {
+    std::shared_ptr<clsUnitObject> unit;
+    int32_t side;
+    int32_t type;
+    int32_t echelon;
+};
+
+// The map keeps the unit pictures and the laid-out names between paints. What it paints from them
+// must be, pixel for pixel, what a paint that builds everything anew draws: the reference below
+// builds each unit's picture on a fresh unit and writes each name with a new font, measured and
+// laid out on the spot, as the map once did on every paint.
+class MapPaintCacheTest : public MapDrawingTest {
+protected:
+    void SetUp() override
+    {
+        MapDrawingTest::SetUp();
+        m_canvas.SetDisplayUnitnames(true);
+        m_canvas.SetDisplayWaypoints(true);
+        m_canvas.SetDisplayAimpoints(true);
+        m_canvas.SetDisplaySubordinateUnits(true);
+
+        // Every side, type and selection, on every echelon and facing every way, under names of
+        // every kind: plain, accented, right-to-left, empty, and with a tab or a line break
+        // (those drawText lays out in its own way).
+        const std::vector<std::string> names = {
+            "Maj. Gen. Josiah Wetherall", "Brig. Gen. A. P. Hollis", "Col. Ångström-Ørsted",
+            "Capt. \xd7\x90\xd7\x91\xd7\x99 Cohen", "", "Lt.\tCol. Quarles", "Gen. Hall",
+            "Col.\nNewline", "Col.\xe2\x80\xa8Separator",
+        };
+        const int32_t types[] = {UnitType::Infantry, UnitType::Cavalry, UnitType::Artillery,
+                                 UnitType::Headquarters};
+        int n = 0;
+        for (int32_t side : {SideCode::Union, SideCode::Confederate}) {
+            for (int32_t type : types) {
+                for (bool selected : {false, true}) {
+                    const int x = 40 + (n % 6) * 90;
+                    const int y = 50 + (n / 6) * 110;
+                    const int32_t echelon = 1 + n % 5;
+                    auto unit = AddUnit(side, x, y, (n * 47) % 360, type, echelon);
+                    m_placed.push_back({unit, side, type, echelon});
+                    BattleLock battle(m_map.BattleMutex());
+                    unit->SetID(100 + n);
+                    if (selected) {
+                        m_canvas.UnitSelection().Add(unit);
+                    }
+                    unit->SetCommanderName(names[static_cast<size_t>(n) % names.size()]);
+                    ++n;
+                }
+            }
+        }
+        BattleLock battle(m_map.BattleMutex());
+        // A route of three legs, an aimed battery, a selected headquarters with a unit under it,
+        // and a fallen unit still shown with its marker.
+        Unit(0)->PushWaypoint({At(40, 50), At(120, 90), 1.0});
+        Unit(0)->PushWaypoint({At(120, 90), At(160, 200), 1.0});
+        Unit(0)->PushWaypoint({At(160, 200), At(60, 260), 1.0});
+        Unit(4)->SetAimPoint(At(420, 520));
+        Unit(4)->SetAimPointSet(true);
+        Unit(13)->SetAimPoint(At(30, 540));
+        Unit(13)->SetAimPointSet(true);
+        Unit(2)->SetParentUnitID(Unit(7)->ID());
+        Unit(9)->SetDead(Unit(9)->Men());
+        Unit(9)->SetVisible(true);
+    }
+    clsUnitObject* Unit(size_t i) const { return m_placed.at(i).unit.get(); }
+    void ToggleSelection(const std::shared_ptr<clsUnitObject>& unit) REQUIRES(BattleData)
+    {
+        if (m_canvas.IsSelected(*unit)) {
+            m_canvas.UnitSelection().Remove(*unit);
+        } else {
+            m_canvas.UnitSelection().Add(unit);
+        }
+    }
+
+    // The paint as the map made it before it kept anything: a picture built from scratch for
+    // each unit, a new font, a measurement and two layouts for each name.
+    QImage Reference()
+    {
+        using namespace mapdraw;
+        QImage image(m_canvas.size(), QImage::Format_RGB32);
+        image.fill(Qt::black);
+        QPainter g(&image);
+        BattleLock battle(m_map.BattleMutex());
+        const ViewFrame& view = m_canvas.View();
+        m_canvas.DrawMapPicture(g);
+        const QImage death = LoadPictureWithMask(QStringLiteral("death.bmp"), QStringLiteral("death_mask.bmp"));
+        for (const Placed& placed : m_placed) {
+            const clsUnitObject& unit = *placed.unit;
+            if (!unit.IsVisible()) {
+                continue;
+            }
+            clsUnitObject fresh(&m_map, placed.side, placed.type, placed.echelon, unit.Longitude(), unit.Latitude());
+            fresh.SetHeading(unit.Heading());
+            g.drawImage(Corner(view, unit), fresh.GamePicture(m_canvas.IsSelected(unit)));
+
+            QFont font(QStringLiteral("Verdana"));
+            font.setStyleHint(QFont::SansSerif);
+            font.setPixelSize(10);
+            font.setBold(false);
+            g.setFont(font);
+            const QString name = QString::fromStdString(unit.CommanderName());
+            const int halfWidth = QFontMetrics(font).horizontalAdvance(name) / 2;
+            const QPoint at(view.XZoomed(unit) - halfWidth, view.Top(unit));
+            SetPen(g, White);
+            g.drawText(at, name);
+            SetPen(g, Black);
+            g.drawText(at - QPoint(1, 1), name);
+
+            if (unit.Present() == 0) {
+                g.drawImage(Corner(view, unit) + QPoint(1, 1), death);
+            }
+        }
+        m_canvas.DrawAllUnitsWaypoints(g);
+        m_canvas.DrawAllUnitsAimpoints(g);
+        m_canvas.DrawAllUnitsSubordinates(g);
+        return image;
+    }
+
+    // The pixels where two paints differ.
+    static int Differing(const QImage& a, const QImage& b)
+    {
+        int count = 0;
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x) {
+                count += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+            }
+        }
+        return count;
+    }
+
+    std::vector<Placed> m_placed;
+};
+
+TEST_F(MapPaintCacheTest, PaintsFromWhatItKeptAsTheUncachedPaintDoes)
+{
+    const QImage reference = Reference();
+    const QImage first = Render();
+    EXPECT_EQ(Differing(first, reference), 0) << "the first paint, which fills what is kept";
+    const QImage second = Render();
+    EXPECT_EQ(Differing(second, reference), 0) << "a paint from what was kept";
+
+    // Every unit turned, selected the other way and renamed, painted, then put back as it was.
+    {
+        BattleLock battle(m_map.BattleMutex());
+        for (const Placed& placed : m_placed) {
+            placed.unit->SetHeading(placed.unit->Heading() + 180);
+            ToggleSelection(placed.unit);
+            placed.unit->SetCommanderName(placed.unit->CommanderName() + " Jr.");
+        }
+    }
+    const QImage changed = Reference();
+    EXPECT_EQ(Differing(Render(), changed), 0);
+    {
+        BattleLock battle(m_map.BattleMutex());
+        for (const Placed& placed : m_placed) {
+            placed.unit->SetHeading(placed.unit->Heading() - 180);
+            ToggleSelection(placed.unit);
+            const std::string name = placed.unit->CommanderName();
+            placed.unit->SetCommanderName(name.substr(0, name.size() - 4));
+        }
+    }
+    EXPECT_EQ(Differing(Render(), reference), 0) << "back as it was";
+}
+
+TEST_F(MapPaintCacheTest, WhatAUnitShowsChangesItsPaintedPicture)
+{
+    struct Change {
+        const char* what;
+        std::function<void(clsUnitObject&)> apply;
+        bool shows; // whether the unit's square looks different afterwards
+    };
+    const std::vector<Change> changes = {
+        {"selected", [this](clsUnitObject&) { m_canvas.UnitSelection().Add(m_placed.at(6).unit); }, true},
+        {"deselected", [this](clsUnitObject& u) { m_canvas.UnitSelection().Remove(u); }, true},
+        {"turned to the next sector", [](clsUnitObject& u) { u.SetHeading(90); }, true},
+        {"turned within the sector", [](clsUnitObject& u) { u.SetHeading(100); }, false},
+        {"turned all round", [](clsUnitObject& u) { u.SetHeading(270); }, true},
+        {"renamed", [](clsUnitObject& u) { u.SetCommanderName("Col. Renamed"); }, true},
+        {"worn, short of rounds, in another posture", [](clsUnitObject& u) {
+             u.SetFatigue(0.5);
+             u.SetInfantryCavalryRounds(3);
+             u.SetSupply(0);
+             u.SetPosture(PostureCode::Hold);
+         }, false},
+        {"hidden", [](clsUnitObject& u) { u.SetVisible(false); }, true},
+        {"shown", [](clsUnitObject& u) { u.SetVisible(true); }, true},
+    };
+    clsUnitObject& unit = *Unit(6); // a Union headquarters, alone in its part of the map
+    {
+        BattleLock battle(m_map.BattleMutex());
+        unit.SetHeading(45);
+        m_canvas.UnitSelection().Remove(unit);
+    }
+    const QRect square(m_canvas.View().Left(unit), m_canvas.View().Top(unit) - 12, 20, 32);
+    QImage before = Render();
+    for (const Change& change : changes) {
+        {
+            BattleLock battle(m_map.BattleMutex());
+            change.apply(unit);
+        }
+        const QImage after = Render();
+        EXPECT_EQ(Differing(after.copy(square), before.copy(square)) > 0, change.shows) << change.what;
+        EXPECT_EQ(Differing(after, Reference()), 0) << change.what;
+        before = after;
+    }
 }
 
 } // namespace

@@ -24,7 +24,7 @@ const QColor kBrown(165, 42, 42);
 
 // Whether another thread could take the mutex now: the map must not hold it while the window
 // shows a menu or a message box or rebuilds its list.
-bool FreeForOthers(std::mutex& mutex)
+bool FreeForOthers(BattleMutex& mutex)
 {
     bool taken = false;
     std::thread([&] {
@@ -38,7 +38,7 @@ bool FreeForOthers(std::mutex& mutex)
 
 class CheckingDialogs : public RecordingDialogService {
 public:
-    explicit CheckingDialogs(std::mutex& battle) : m_battle(battle) {}
+    explicit CheckingDialogs(BattleMutex& battle) : m_battle(battle) {}
     void ShowMessage(const QString& text, QWidget* parent) override
     {
         EXPECT_TRUE(FreeForOthers(m_battle)) << "a message box with the battle held";
@@ -46,7 +46,7 @@ public:
     }
 
 private:
-    std::mutex& m_battle;
+    BattleMutex& m_battle;
 };
 
 class MapGestures : public MapUnitsFixture {
@@ -88,7 +88,7 @@ protected:
     }
     void SelectWithBase(const std::vector<std::shared_ptr<clsUnitObject>>& units)
     {
-        std::lock_guard battle(m_map.BattleMutex());
+        BattleLock battle(m_map.BattleMutex());
         for (const auto& unit : units) {
             Select(unit);
         }
@@ -97,7 +97,7 @@ protected:
     // Moves the unit so that the pointer at `to` lies `miles` due east of it, on its latitude.
     void PlaceMilesWestOf(clsUnitObject& unit, QPoint to, double miles)
     {
-        std::lock_guard battle(m_map.BattleMutex());
+        BattleLock battle(m_map.BattleMutex());
         const double latitude = m_map.YAsLatitude(to.y());
         const double longitude = m_map.XAsLongitude(to.x());
         double low = 0, high = 0.1;
@@ -249,7 +249,7 @@ TEST_F(MapGestures, AnArmedMoveIsDraggedInFormationAndGivesTheLegsOnRelease)
     auto fallen = AddUnit(4, UnitType::Infantry, 60, 130);
     auto bystander = AddUnit(5, UnitType::Infantry, 500, 500);
     {
-        std::lock_guard battle(m_map.BattleMutex());
+        BattleLock battle(m_map.BattleMutex());
         fallen->SetDead(500);
     }
     SelectWithBase({base, right, below, fallen});
@@ -283,7 +283,7 @@ TEST_F(MapGestures, AnArmedMoveIsDraggedInFormationAndGivesTheLegsOnRelease)
     EXPECT_EQ(m_canvas.cursor().shape(), Qt::ArrowCursor);
     EXPECT_EQ(m_rebuilds, rebuilds + 1);
     EXPECT_FALSE(ColourNear(Layer(), {200, 200}, kRed)) << "the feedback goes with the gesture";
-    std::lock_guard battle(m_map.BattleMutex());
+    BattleLock battle(m_map.BattleMutex());
     for (const auto& [unit, x, y] : {std::tuple{base, 300, 300}, std::tuple{right, 340, 300}, std::tuple{below, 300, 360}}) {
         ASSERT_TRUE(unit->HasWaypoints());
         ExpectSamePoint(unit->Waypoint(0).Destination, At(x, y));
@@ -297,7 +297,7 @@ TEST_F(MapGestures, AHeadingIsTakenFromTheLeaderByEveryoneButTheGuns)
     auto flank = AddUnit(2, UnitType::Infantry, 260, 300);
     auto gun = AddUnit(3, UnitType::Artillery, 230, 330);
     {
-        std::lock_guard battle(m_map.BattleMutex());
+        BattleLock battle(m_map.BattleMutex());
         base->SetLongitude(m_map.XAsLongitude(200)); // the pointer below lies due north
         for (const auto& u : {base, flank, gun}) {
             u->SetHeading(180);
@@ -327,7 +327,7 @@ TEST_F(MapGestures, OnAMapTwiceAsLargeTheGesturesMeanTheSameGround)
     const QPoint target(450, 300); // design pixels
     PlaceMilesWestOf(*base, target, 0.85);
     {
-        std::lock_guard battle(m_map.BattleMutex());
+        BattleLock battle(m_map.BattleMutex());
         base->SetHeading(180);
         foot->SetLongitude(m_map.XAsLongitude(260)); // the pointer below lies due north of it
     }
@@ -348,7 +348,7 @@ TEST_F(MapGestures, OnAMapTwiceAsLargeTheGesturesMeanTheSameGround)
     Press(2 * target);
     Release(2 * target);
     EXPECT_TRUE(m_dialogs->messages.empty());
-    std::lock_guard battle(m_map.BattleMutex());
+    BattleLock battle(m_map.BattleMutex());
     ASSERT_TRUE(base->AimPointSet());
     ExpectSamePoint(base->AimPoint(), At(target.x(), target.y()));
     EXPECT_EQ(base->Heading(), modGIS::CalculateHeading(base->Latitude(), base->Longitude(), m_map.YAsLatitude(target.y()),
@@ -370,7 +370,7 @@ TEST_F(MapGestures, AnAimReachesAMileFromTheLeaderAndNoFarther)
         const QPoint at(base->X(), base->Y() + 30);
         auto second = AddUnit(2, UnitType::Artillery, at.x(), at.y());
         {
-            std::lock_guard battle(m_map.BattleMutex());
+            BattleLock battle(m_map.BattleMutex());
             second->SetDead(500); // a fallen battery still takes the aim
             second->SetShellType(ShellKind::Canister);
         }
@@ -384,7 +384,7 @@ TEST_F(MapGestures, AnAimReachesAMileFromTheLeaderAndNoFarther)
         EXPECT_TRUE(ReadOutAt(target + QPoint(0, 1))) << "the range read at the pointer";
         Release(target);
 
-        std::lock_guard battle(m_map.BattleMutex());
+        BattleLock battle(m_map.BattleMutex());
         EXPECT_EQ(base->AimPointSet(), c.aims);
         EXPECT_EQ(second->AimPointSet(), c.aims);
         if (c.aims) {
@@ -433,7 +433,7 @@ TEST_F(MapGestures, TheReadOutsFollowTheLeaderAndNeedOne)
     auto base = AddUnit(1, UnitType::Artillery, 100, 300);
     // The read-out stands just above and right of the pointer, in brown over a white shadow.
     const auto drawsBrown = [&] { return testsupport::HasInk(Layer(), QRect(290, 270, 70, 30), kBrown); };
-    std::lock_guard battle(m_map.BattleMutex());
+    BattleLock battle(m_map.BattleMutex());
     for (const bool withLeader : {false, true}) {
         SCOPED_TRACE(withLeader);
         SetBase(withLeader ? base : nullptr);
@@ -463,7 +463,7 @@ TEST_F(MapGestures, TheReadOutsAreDarkOverAWhiteCopy)
     };
     const auto white = [](const QColor& c) { return c.red() >= 200 && c.green() >= 200 && c.blue() >= 200; };
     const auto dark = [](const QColor& c) { return c.red() >= 100 && c.green() <= 110 && c.blue() <= 110; };
-    std::lock_guard battle(m_map.BattleMutex());
+    BattleLock battle(m_map.BattleMutex());
     SetBase(base);
     for (const auto& draw : std::vector<std::function<void()>>{[&] { m_canvas.DrawHeadingFromSelectedUnits(300, 300); },
                                                                [&] { m_canvas.DrawRangeFromSelectedUnits(300, 300); }}) {
@@ -480,7 +480,7 @@ TEST_F(MapGestures, AChainOfWaypointsEndsAtAUnitWithoutARoute)
     auto bare = AddUnit(2, UnitType::Infantry, 150, 100);
     auto third = AddUnit(3, UnitType::Infantry, 200, 100);
     {
-        std::lock_guard battle(m_map.BattleMutex());
+        BattleLock battle(m_map.BattleMutex());
         first->PushWaypoint(m_map.CreateWaypoint(100, 100, 100, 200));
         third->PushWaypoint(m_map.CreateWaypoint(200, 100, 200, 150));
     }
@@ -488,7 +488,7 @@ TEST_F(MapGestures, AChainOfWaypointsEndsAtAUnitWithoutARoute)
     auto idle = AddUnit(4, UnitType::Infantry, 400, 100);
     auto hidden = AddUnit(5, UnitType::Infantry, 450, 100);
     {
-        std::lock_guard battle(m_map.BattleMutex());
+        BattleLock battle(m_map.BattleMutex());
         idle->PushWaypoint(m_map.CreateWaypoint(400, 100, 400, 200));
         hidden->PushWaypoint(m_map.CreateWaypoint(450, 100, 450, 200));
         hidden->SetVisible(false);
@@ -508,7 +508,7 @@ TEST_F(MapGestures, AChainOfWaypointsEndsAtAUnitWithoutARoute)
 
     // Without a leader no line is drawn, but the unit without a route still ends the chain.
     {
-        std::lock_guard battle(m_map.BattleMutex());
+        BattleLock battle(m_map.BattleMutex());
         SetBase(nullptr);
     }
     m_canvas.GameMapState(MapCanvas::Gesture::ChainOfWaypoints);
@@ -533,7 +533,7 @@ TEST_F(MapGestures, TheReleaseEndsAChainOfWaypointsWithTheLastLegs)
     Drag({200, 200});
     {
         // The waypoint key in the middle of the drag: a leg to the pointer, and the chain goes on.
-        std::lock_guard battle(m_map.BattleMutex());
+        BattleLock battle(m_map.BattleMutex());
         PlayerOrders::Apply(m_map, m_canvas.LegsTo(200, 200));
         m_canvas.GameMapState(MapCanvas::Gesture::ChainOfWaypoints);
     }
@@ -547,7 +547,7 @@ TEST_F(MapGestures, TheReleaseEndsAChainOfWaypointsWithTheLastLegs)
     EXPECT_TRUE(SelectedIDs().empty());
     EXPECT_EQ(m_canvas.cursor().shape(), Qt::ArrowCursor);
     EXPECT_EQ(m_rebuilds, rebuilds + 1);
-    std::lock_guard battle(m_map.BattleMutex());
+    BattleLock battle(m_map.BattleMutex());
     for (const auto& [unit, dx] : {std::pair{base, 0}, std::pair{right, 40}}) {
         ASSERT_EQ(unit->WaypointCount(), 1) << unit->ID();
         ExpectSamePoint(unit->Waypoint(0).Destination, At(200 + dx, 200));

@@ -15,7 +15,7 @@ TEST_F(MapOrders, AnOrderNamesTheSelectedUnitsInTheOrderOfItsWalk)
     AddUnit(2, UnitType::Artillery, 150, 100);
     auto third = AddUnit(3, UnitType::Infantry, 200, 100);
     auto fourth = AddUnit(4, UnitType::Cavalry, 250, 100);
-    std::lock_guard battle(m_map.BattleMutex());
+    BattleLock battle(m_map.BattleMutex());
     EXPECT_TRUE(m_canvas.SelectedUnitIDs(MapCanvas::Walk::FromTop).empty());
     for (const auto& u : {third, first, fourth}) {
         Select(u);
@@ -30,7 +30,7 @@ TEST_F(MapOrders, AimPointsAreGivenInFormationAroundTheLeadingUnit)
     auto right = AddUnit(2, UnitType::Artillery, 120, 100);
     auto below = AddUnit(3, UnitType::Artillery, 100, 130);
     auto other = AddUnit(4, UnitType::Artillery, 300, 300);
-    std::lock_guard battle(m_map.BattleMutex());
+    BattleLock battle(m_map.BattleMutex());
     for (const auto& u : {base, right, below}) {
         Select(u);
     }
@@ -55,7 +55,7 @@ TEST_F(MapOrders, NewLegsKeepTheFormationAndGoOnFromWhereTheLastOnesEnded)
     auto base = AddUnit(1, UnitType::Infantry, 100, 100);
     auto follower = AddUnit(2, UnitType::Infantry, 120, 100);
     auto straggler = AddUnit(3, UnitType::Cavalry, 100, 140);
-    std::lock_guard battle(m_map.BattleMutex());
+    BattleLock battle(m_map.BattleMutex());
     const auto march = [this](int x, int y) { PlayerOrders::Apply(m_map, m_canvas.LegsTo(x, y)); };
     for (const auto& u : {base, follower}) {
         Select(u);
@@ -113,7 +113,7 @@ TEST_F(MapOrders, OnALargerOrSmallerMapOrdersLandOnTheSameGround)
         m_canvas.resize(size, size);
         const double zoom = m_canvas.View().ZoomXFactor();
         const auto onScreen = [zoom](int x, int y) { return QPoint(ToInt32(x * zoom), ToInt32(y * zoom)); };
-        std::lock_guard battle(m_map.BattleMutex());
+        BattleLock battle(m_map.BattleMutex());
         // The units are picked where the map shows them, in squares of their pictures' size.
         const QPoint leader = onScreen(100, 100);
         EXPECT_EQ(m_canvas.UnitObjectAt(leader.x() - 10, leader.y() + 10), base);

@@ -35,7 +35,7 @@ TEST_F(MapSelection, APointPicksEveryUnitUnderItAndTheTopMostNonArtilleryLeads)
         for (const Type type : c.stack) {
             AddUnit(id++, type, 200, 200);
         }
-        std::lock_guard battle(m_map.BattleMutex());
+        BattleLock battle(m_map.BattleMutex());
         EXPECT_EQ(m_canvas.SelectAllUnits(205, 195), static_cast<int32_t>(c.stack.size()));
         EXPECT_EQ(SelectedIDs(), c.selected);
         EXPECT_EQ(BaseID(), c.base);
@@ -46,7 +46,7 @@ TEST_F(MapSelection, AUnitsSquareHoldsItsEdgesAndAMissKeepsTheSelection)
 {
     AddUnit(1, Inf, 100, 100);
     AddUnit(2, Inf, 300, 300);
-    std::lock_guard battle(m_map.BattleMutex());
+    BattleLock battle(m_map.BattleMutex());
     EXPECT_EQ(m_canvas.SelectAllUnits(110, 110), 1) << "the right and bottom edges hit";
     EXPECT_EQ(m_canvas.SelectAllUnits(90, 90), 1) << "so do the left and top ones";
     EXPECT_EQ(m_canvas.SelectAllUnits(111, 100), 0);
@@ -64,7 +64,7 @@ TEST_F(MapSelection, ARectanglePicksUnitsWhoseCentresItHoldsWhicheverWayItWasDra
     AddUnit(2, Art, 150, 120);
     AddUnit(3, Inf, 200, 200); // its centre lies exactly on the right edge
     AddUnit(4, Inf, 201, 150);
-    std::lock_guard battle(m_map.BattleMutex());
+    BattleLock battle(m_map.BattleMutex());
     for (const clsMapRectangle& band : {clsMapRectangle(90, 90, 200, 200), clsMapRectangle(200, 200, 90, 90),
                                         clsMapRectangle(200, 90, 90, 200)}) {
         m_canvas.DeselectAllUnits();
@@ -102,7 +102,7 @@ TEST_F(MapSelection, LettingGoOfATypeOrASidePassesTheLeadToTheTopMostUnitLeft)
             Select(AddUnit(id, type, 50 * id, 50, side));
             ++id;
         }
-        std::lock_guard battle(m_map.BattleMutex());
+        BattleLock battle(m_map.BattleMutex());
         SetBase(m_map.FindUnit(c.base));
         if (c.byType) {
             m_canvas.DeselectAllUnitsType(Art);
@@ -126,7 +126,7 @@ TEST_F(MapSelection, ACommandIsPickedThroughItsHeadquartersAtEveryDepth)
     AddUnit(99, Inf, 250, 50, 1, 5);
     AddUnit(31, Art, 350, 50, 1, 30);
     AddUnit(22, Inf, 400, 50, 1, 20);
-    std::lock_guard battle(m_map.BattleMutex());
+    BattleLock battle(m_map.BattleMutex());
     m_canvas.SelectAllUnitsCommandedBy(10);
     EXPECT_EQ(SelectedIDs().size(), 6u);
     for (const int32_t id : {20, 11, 21, 22, 30, 31}) {
@@ -150,7 +150,7 @@ TEST_F(MapSelection, AChainOfCommandThatLoopsIsFollowedOnceRound)
     AddUnit(2, HQ, 200, 100, 1, 3); // 2 and 3 under each other
     AddUnit(3, HQ, 300, 100, 1, 2);
     AddUnit(4, Inf, 400, 100, 1, 3);
-    std::lock_guard battle(m_map.BattleMutex());
+    BattleLock battle(m_map.BattleMutex());
     m_canvas.SelectAllUnitsCommandedBy(1);
     EXPECT_EQ(SelectedIDs(), std::vector<int32_t>{1});
     m_canvas.DeselectAllUnits();
@@ -163,7 +163,7 @@ TEST_F(MapSelection, OneUnitPickedByIdentityAndTheQuestionsAskedOfTheSelection)
     auto gun = AddUnit(1, Art, 100, 100);
     AddUnit(2, Inf, 200, 100);
     AddUnit(2, Inf, 300, 100); // a second unit with the same ID, higher in the roster
-    std::lock_guard battle(m_map.BattleMutex());
+    BattleLock battle(m_map.BattleMutex());
     EXPECT_EQ(m_canvas.FirstSelectedUnit(), nullptr);
     EXPECT_FALSE(m_canvas.IsUnitTypeSelected(Art));
 
@@ -195,7 +195,7 @@ TEST_F(MapSelection, TheFallenLeaveTheSelectionAndAnEmptiedRosterLeadsNothing)
 {
     auto leader = AddUnit(1, Inf, 100, 100);
     AddUnit(2, Inf, 200, 100);
-    std::lock_guard battle(m_map.BattleMutex());
+    BattleLock battle(m_map.BattleMutex());
     ASSERT_EQ(m_canvas.SelectAllUnits(clsMapRectangle(50, 50, 250, 150)), 2);
     SetBase(leader);
     leader->SetDead(500);

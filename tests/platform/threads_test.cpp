@@ -1,5 +1,4 @@
-// Named locks, the counting semaphore, sleepers and the thread base class.
-#include "platform/NamedLock.h"
+// The counting semaphore, sleepers and the thread base class.
 #include "platform/Semaphore.h"
 #include "platform/Sleeper.h"
 #include "platform/Thread.h"
@@ -8,26 +7,12 @@
 
 #include <atomic>
 #include <chrono>
-#include <future>
 #include <thread>
 #include <vector>
 
 using namespace std::chrono_literals;
 
 namespace {
-
-// Whether another thread can take the lock of that name right now.
-bool FreeElsewhere(const std::string& name)
-{
-    return std::async(std::launch::async, [name] {
-               NamedLock other(name);
-               if (!other.TryEnter()) {
-                   return false;
-               }
-               other.Leave();
-               return true;
-           }).get();
-}
 
 template <typename Predicate>
 bool WaitFor(Predicate done, std::chrono::milliseconds limit = 10s)
@@ -43,41 +28,6 @@ bool WaitFor(Predicate done, std::chrono::milliseconds limit = 10s)
 }
 
 } // namespace
-
-TEST(NamedLock, ObjectsOfOneNameShareOneLock)
-{
-    NamedLock first("ProtectSituations7");
-    EXPECT_EQ(first.Name(), "ProtectSituations7");
-    first.Enter();
-    EXPECT_FALSE(FreeElsewhere("ProtectSituations7"));
-    EXPECT_TRUE(FreeElsewhere("ProtectSituations8"));
-    first.Leave();
-    EXPECT_TRUE(FreeElsewhere("ProtectSituations7"));
-    {
-        NamedLockGuard guard("ProtectSituations7");
-        EXPECT_FALSE(FreeElsewhere("ProtectSituations7"));
-    }
-    EXPECT_TRUE(FreeElsewhere("ProtectSituations7"));
-}
-
-TEST(NamedLock, ExcludesWritersOfTheSameName)
-{
-    int counter = 0; // unguarded but for the named lock
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t) {
-        threads.emplace_back([&counter] {
-            for (int i = 0; i < 20000; ++i) {
-                NamedLock lock("protectunits");
-                NamedLockGuard guard(lock);
-                ++counter;
-            }
-        });
-    }
-    for (std::thread& t : threads) {
-        t.join();
-    }
-    EXPECT_EQ(counter, 80000);
-}
 
 TEST(Semaphore, EachReleaseLetsExactlyOneWaiterThrough)
 {

@@ -8,7 +8,9 @@
 
 #include <QDir>
 
+#include <mutex>
 #include <set>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -125,6 +127,31 @@ TEST_F(PictureTest, OutlineFillAndTransparency)
         EXPECT_EQ(picture.pixel(0, 19), qRgba(0, 255, 0, 191));
         EXPECT_TRUE(IsMarker(picture.pixel(5, 0)));
     }
+}
+
+TEST_F(PictureTest, ThePictureKeptFollowsATurnOnTheGameThread)
+{
+    // The game thread turns the unit while the screen asks for its picture, selected or not, each
+    // under the battle mutex: every picture shows the state it was asked in, as a picture made
+    // on a fresh unit does.
+    auto unit = world.Loose(SideCode::Union, UnitType::Infantry, kCentre, "Unit");
+    constexpr int kSteps = 400;
+    std::thread game([&] {
+        for (int i = 0; i < kSteps; ++i) {
+            BattleLock battle(world.map.BattleMutex());
+            unit->SetHeading((i * 45) % 360);
+        }
+    });
+    int wrong = 0;
+    for (int i = 0; i < kSteps; ++i) {
+        BattleLock battle(world.map.BattleMutex());
+        const bool selected = i % 3 == 0;
+        clsUnitObject fresh(&world.map, SideCode::Union, UnitType::Infantry, 2, kCentre.Longitude, kCentre.Latitude);
+        fresh.SetHeading(unit->Heading());
+        wrong += unit->GamePicture(selected) == fresh.GamePicture(selected) ? 0 : 1;
+    }
+    game.join();
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(PictureTest, MarksAndInsigniaAreDrawnClippedUnderTheOutline)

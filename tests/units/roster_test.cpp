@@ -1,30 +1,11 @@
-// The battlefield's roster: indexes, finding by ID, the roster lock, the side to play.
+// The battlefield's roster: indexes, finding by ID, the marks of a change, the side to play.
 #include "UnitTestWorld.h"
 
-#include "platform/NamedLock.h"
-
 #include <gtest/gtest.h>
-
-#include <thread>
 
 namespace {
 
 using namespace unittest;
-
-// Whether another thread can take the roster lock at this moment.
-bool RosterLockIsFree()
-{
-    bool free = false;
-    std::thread other([&free] {
-        NamedLock lock("protectunits");
-        free = lock.TryEnter();
-        if (free) {
-            lock.Leave();
-        }
-    });
-    other.join();
-    return free;
-}
 
 TEST(RosterTest, AnEmptyRoster)
 {
@@ -76,32 +57,33 @@ TEST(RosterTest, IndexesRunFromZeroToTheLastIndex)
     EXPECT_EQ(world.map.FindUnit(10), nullptr);
 }
 
-TEST(RosterTest, TheRosterLockIsHeldUntilReleased)
+// LockUnits marks a change of the roster in the log and takes no lock: the battle mutex orders
+// the changes. Each mark is released once, by UnlockUnits or by its guard.
+TEST(RosterTest, TheRosterMarksCountTheirChangesInTheLog)
 {
     Battlefield map;
-    EXPECT_TRUE(RosterLockIsFree());
+    LogCapture log;
     {
         Battlefield::RosterLock lock = map.LockUnits();
         EXPECT_TRUE(lock.Held());
-        EXPECT_FALSE(RosterLockIsFree());
+        Battlefield::RosterLock nested = map.LockUnits();
         map.UnlockUnits(lock);
         EXPECT_FALSE(lock.Held());
-        EXPECT_TRUE(RosterLockIsFree());
         map.UnlockUnits(lock); // a second release changes nothing
     }
     {
         Battlefield::RosterLock lock = map.LockUnits();
         Battlefield::RosterLock moved = std::move(lock);
-        EXPECT_FALSE(RosterLockIsFree());
-    }
-    EXPECT_TRUE(RosterLockIsFree()); // let go with the guard
-
-    LogCapture log;
+        EXPECT_FALSE(lock.Held());
+        EXPECT_TRUE(moved.Held());
+    } // let go with the guard, once
     auto unit = std::make_shared<clsUnitObject>(&map, 1, Inf, 1, kCentre.Longitude, kCentre.Latitude);
     map.PushUnit(unit);
-    EXPECT_EQ(log.Messages(), (std::vector<std::string>{"(L) Unit list lock count 1",
-                                                        "(U) Unit list lock count 0"}));
-    EXPECT_TRUE(RosterLockIsFree());
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{
+                                  "(L) Unit list lock count 1", "(L) Unit list lock count 2",
+                                  "(U) Unit list lock count 1", "(U) Unit list lock count 0",
+                                  "(L) Unit list lock count 1", "(U) Unit list lock count 0",
+                                  "(L) Unit list lock count 1", "(U) Unit list lock count 0"}));
 }
 
 TEST(RosterTest, OnlyTheSideNotPlayedFollowsTheScript)
