@@ -9,6 +9,7 @@
 #include "foundation/modLog.h"
 #include "mainwindow/AnchorLayout.h"
 #include "mainwindow/PictureCanvas.h"
+#include "mainwindow/DispatchListModel.h"
 #include "mainwindow/UnitListModel.h"
 #include "mapview/BattleEffects.h"
 #include "mapview/MapCanvas.h"
@@ -20,7 +21,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
@@ -186,7 +187,9 @@ void MainWindow::CreateControls()
     m_gamePlayGroupBox = GroupBox(window, QStringLiteral("Important Dispatches"));
     place(m_gamePlayGroupBox, window, 14, 579, 561, 105, AnchorLeft | AnchorRight | AnchorBottom);
 
-    m_gamePlayListbox = new QListWidget(m_gamePlayGroupBox);
+    m_gamePlayListbox = new QListView(m_gamePlayGroupBox);
+    m_gamePlayListboxModel = new DispatchListModel(m_gamePlayListbox);
+    m_gamePlayListbox->setModel(m_gamePlayListboxModel);
     ListBoxLook(m_gamePlayListbox);
     // Every row is one line 20 pixels high: the list then lays out a new row without asking
     // every row before it for its size (thousands by the third day).
@@ -441,15 +444,13 @@ void MainWindow::ShowClock(const DateTime& clock, bool weather)
 
 void MainWindow::ShowDispatch(const std::string& text)
 {
-    auto* row = new QListWidgetItem(QString::fromStdString(text));
-    row->setSizeHint(QSize(0, 20));
-    m_gamePlayListbox->addItem(row);
+    m_gamePlayListboxModel->Append(QString::fromStdString(text));
 }
 
 void MainWindow::DispatchesShown()
 {
     // Once for all the rows a drain added: selecting each in turn costs more the longer the list.
-    m_gamePlayListbox->setCurrentRow(m_gamePlayListbox->count() - 1);
+    m_gamePlayListbox->setCurrentIndex(m_gamePlayListboxModel->index(m_gamePlayListboxModel->rowCount() - 1));
     m_gamePlayListbox->scrollToBottom();
 }
 

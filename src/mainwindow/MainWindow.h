@@ -24,7 +24,7 @@ class PictureCanvas;
 class QComboBox;
 class QGroupBox;
 class QLabel;
-class QListWidget;
+class QListView;
 class QPushButton;
 class QSlider;
 class QTableView;
@@ -37,6 +37,7 @@ class QAction;
 class QKeyEvent;
 class QMenu;
 class QUrl;
+class DispatchListModel;
 class UnitListModel;
 
 class MainWindow : public QMainWindow, public BattleScreen, public modDatabase::WindowGeometry {
@@ -63,7 +64,9 @@ public:
     MapCanvas* GameMap() const { return m_gameMap; }
     QTimer* GameTimer() const { return m_gameTimer; }
     QGroupBox* GamePlayGroupBox() const { return m_gamePlayGroupBox; }
-    QListWidget* GamePlayListbox() const { return m_gamePlayListbox; }
+    QListView* GamePlayListbox() const { return m_gamePlayListbox; }
+    // The dispatches the list shows.
+    const DispatchListModel& GamePlayListboxModel() const { return *m_gamePlayListboxModel; }
     QGroupBox* OrderOfBattleGroupBox() const { return m_orderOfBattleGroupBox; }
     QTableView* UnitListbox() const { return m_unitListbox; }
     // The rows the unit list shows.
@@ -233,7 +236,8 @@ private:
     MapCanvas* m_gameMap = nullptr;
     QTimer* m_gameTimer = nullptr;
     QGroupBox* m_gamePlayGroupBox = nullptr;
-    QListWidget* m_gamePlayListbox = nullptr;
+    QListView* m_gamePlayListbox = nullptr;
+    DispatchListModel* m_gamePlayListboxModel = nullptr;
     QGroupBox* m_orderOfBattleGroupBox = nullptr;
     QTableView* m_unitListbox = nullptr;
     UnitListModel* m_unitListboxModel = nullptr;

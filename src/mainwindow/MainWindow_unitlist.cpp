@@ -15,7 +15,7 @@
 #include <QEvent>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalBlocker>

@@ -13,7 +13,7 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QSlider>
 
 namespace {
@@ -370,22 +370,22 @@ TEST_F(CommandsTest, CommandKeysReachTheWindowWhicheverControlHasTheFocus)
 {
     m_window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
-    QListWidget* dispatches = m_window->GamePlayListbox();
+    QListView* dispatches = m_window->GamePlayListbox();
     m_window->ShowDispatch("first");
     m_window->ShowDispatch("second");
     m_window->RespondToGoStop(true);
     QTest::mouseClick(dispatches->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      dispatches->visualItemRect(dispatches->item(0)).center());
+                      dispatches->visualRect(dispatches->model()->index(0, 0)).center());
     ASSERT_EQ(QApplication::focusWidget(), dispatches);
-    ASSERT_EQ(dispatches->currentRow(), 0);
+    ASSERT_EQ(dispatches->currentIndex().row(), 0);
 
     QTest::keyClick(QApplication::focusWidget(), 's');
     EXPECT_FALSE(m_window->Running()) << "the clock stops";
-    EXPECT_EQ(dispatches->currentRow(), 0) << "the list does not search its rows for the key";
+    EXPECT_EQ(dispatches->currentIndex().row(), 0) << "the list does not search its rows for the key";
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
     EXPECT_EQ(m_window->GameSpeedSlider()->value(), 2);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-    EXPECT_EQ(dispatches->currentRow(), 1) << "the list keeps its own keys";
+    EXPECT_EQ(dispatches->currentIndex().row(), 1) << "the list keeps its own keys";
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), m_window->GameSpeedSlider());

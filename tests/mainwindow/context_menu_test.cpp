@@ -4,10 +4,11 @@
 #include "CommandWindow.h"
 
 #include "engine/clsSituation.h"
+#include "mainwindow/DispatchListModel.h"
 #include "units/UnitCodes.h"
 
 #include <QAction>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 
 namespace {
@@ -209,9 +210,9 @@ TEST_F(ContextMenuTest, DispatchesQueuedByTheCommandShowAtOnce)
         guns->SetPosture(2);
     }
     EXPECT_TRUE(Click(QStringLiteral("ROE>Weapons Free")));
-    const QListWidget* dispatches = m_window->GamePlayListbox();
-    ASSERT_GE(dispatches->count(), 1);
-    EXPECT_EQ(dispatches->item(dispatches->count() - 1)->text().toStdString(),
+    const DispatchListModel& dispatches = m_window->GamePlayListboxModel();
+    ASSERT_GE(dispatches.rowCount(), 1);
+    EXPECT_EQ(dispatches.Text(dispatches.rowCount() - 1).toStdString(),
               "Sir, we are unlimbering " + guns->Name() + "'s artillery.");
     EXPECT_EQ(SelectedIDs(), std::vector{guns->ID()});
 }

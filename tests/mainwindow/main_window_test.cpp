@@ -8,6 +8,7 @@
 #include "engine/clsGameThread.h"
 #include "foundation/Battlefield.h"
 #include "foundation/modDatabase.h"
+#include "mainwindow/DispatchListModel.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/PictureCanvas.h"
 #include "mainwindow/UnitListModel.h"
@@ -20,7 +21,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QSlider>
 #include <QTableView>
@@ -144,7 +145,7 @@ TEST_F(MainWindowTest, ANewGameOpensPausedWithItsCaptionsAndTheWelcomeLast)
     EXPECT_EQ(window->GameGroupBox()->title(), "Game");
     EXPECT_TRUE(window->GameTimeStaticText()->text().isEmpty());
     EXPECT_TRUE(window->GameWeatherStaticText()->text().isEmpty());
-    EXPECT_EQ(window->GamePlayListbox()->count(), 0);
+    EXPECT_EQ(window->GamePlayListboxModel().rowCount(), 0);
 
     window->EventOpen();
     window->show();
@@ -169,11 +170,11 @@ TEST_F(MainWindowTest, ANewGameOpensPausedWithItsCaptionsAndTheWelcomeLast)
     EXPECT_EQ(window->UnitListboxModel().rowCount(), 0);
 
     // The opening deployment's dispatches, then the welcome as the selected last row.
-    const QListWidget* dispatches = window->GamePlayListbox();
-    ASSERT_GE(dispatches->count(), 2);
-    EXPECT_TRUE(dispatches->item(0)->text().endsWith(", have arrived on the battlefield."));
-    EXPECT_EQ(dispatches->item(dispatches->count() - 1)->text(), "Sir, welcome to Dunsmarrow ...");
-    EXPECT_EQ(dispatches->currentRow(), dispatches->count() - 1);
+    const DispatchListModel& dispatches = window->GamePlayListboxModel();
+    ASSERT_GE(dispatches.rowCount(), 2);
+    EXPECT_TRUE(dispatches.Text(0).endsWith(", have arrived on the battlefield."));
+    EXPECT_EQ(dispatches.Text(dispatches.rowCount() - 1), "Sir, welcome to Dunsmarrow ...");
+    EXPECT_EQ(window->GamePlayListbox()->currentIndex().row(), dispatches.rowCount() - 1);
     {
         BattleLock battle(window->Map().BattleMutex());
         EXPECT_GE(window->Map().UnitObjectCount(), 0) << "the opening deployment stands on the map";

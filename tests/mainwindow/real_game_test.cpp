@@ -18,7 +18,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
@@ -46,7 +46,7 @@ TEST(RealGame, RunsAFewGameHoursWithGoPressed)
     QApplication::processEvents();
 
     const int32_t unitsAtStart = UnitsOnTheMap(window);
-    const int dispatchesAtStart = window.GamePlayListbox()->count();
+    const int dispatchesAtStart = window.GamePlayListboxModel().rowCount();
     const int32_t paintsAtStart = window.GameMap()->NumTimesDrawn;
     EXPECT_GT(paintsAtStart, 0);
 
@@ -70,8 +70,8 @@ TEST(RealGame, RunsAFewGameHoursWithGoPressed)
     EXPECT_EQ(window.GameGroupBox()->title().toStdString(), "Game " + modDate::GameDayAsString(&clock));
 
     EXPECT_GT(UnitsOnTheMap(window), unitsAtStart) << "reinforcements arrived";
-    EXPECT_GT(window.GamePlayListbox()->count(), dispatchesAtStart) << "dispatches came in";
-    EXPECT_EQ(window.GamePlayListbox()->currentRow(), window.GamePlayListbox()->count() - 1);
+    EXPECT_GT(window.GamePlayListboxModel().rowCount(), dispatchesAtStart) << "dispatches came in";
+    EXPECT_EQ(window.GamePlayListbox()->currentIndex().row(), window.GamePlayListboxModel().rowCount() - 1);
     EXPECT_GT(window.GameMap()->NumTimesDrawn, paintsAtStart) << "the map repainted as the units moved";
 
     QTest::mouseClick(window.GoStopBevelButton(), Qt::LeftButton);
