@@ -69,9 +69,10 @@ bool Animations::Start(AnimationKind kind, int32_t x, int32_t y)
     animation.started = m_clock();
     animation.frames[0] = first;
     const QRect area(animation.corner, first.size());
+    const int64_t due = animation.started + FramePeriodMs;
     m_running.push_back(std::move(animation));
     m_repaint(area);
-    ArmTimer();
+    ArmTimerFor(due);
     return true;
 }
 
@@ -137,5 +138,17 @@ void Animations::ArmTimer()
     for (const Animation& animation : m_running) {
         next = std::min(next, animation.started + FramePeriodMs * animation.framesShown);
     }
-    m_timer.start(static_cast<int>(std::clamp<int64_t>(next - m_clock(), 0, FramePeriodMs * FrameCount)));
+    m_timer.stop();
+    ArmTimerFor(next);
+}
+
+void Animations::ArmTimerFor(int64_t due)
+{
+    // Hundreds of animations can start in one tick on the third day: each start only brings the
+    // timer forward, instead of looking through them all.
+    if (m_timer.isActive() && m_timerDue <= due) {
+        return;
+    }
+    m_timerDue = due;
+    m_timer.start(static_cast<int>(std::clamp<int64_t>(due - m_clock(), 0, FramePeriodMs * FrameCount)));
 }

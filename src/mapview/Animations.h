@@ -68,7 +68,11 @@ public:
     const std::vector<Animation>& Current() const { return m_running; }
 
 private:
+    // Sets the timer for the earliest frame or end due among the running animations.
     void ArmTimer();
+    // Sets it for a moment that may come before what it is set for (an animation just started):
+    // the others' moments are already accounted for.
+    void ArmTimerFor(int64_t due);
     // Frame 1 to 3 of a kind, loaded at its first use and kept; a missing one is asked for again
     // at its next use (null while it is missing).
     const QImage& Frame(AnimationKind kind, int frame);
@@ -80,4 +84,5 @@ private:
     std::vector<Animation> m_running;
     std::array<std::array<QImage, FrameCount>, 2> m_frames; // explosion, gun smoke
     QTimer m_timer;
+    int64_t m_timerDue = 0; // the clock's time the timer is set for, while it runs
 };
