@@ -45,8 +45,8 @@ const char* const kSavedGameIndexes[] = {
     "CREATE INDEX IF NOT EXISTS SavedUnitsBySave ON SavedUnits (SaveID)",
     "CREATE INDEX IF NOT EXISTS SavedWaypointsBySaveAndUnit ON SavedWaypoints (SaveID, ID)",
     "CREATE INDEX IF NOT EXISTS SavedRetreatPlansBySaveAndUnit ON SavedRetreatPlans (SaveID, ID)",
-    "CREATE INDEX IF NOT EXISTS SavedRetreatPlanWaypointsBySaveAndUnit "
-    "ON SavedRetreatPlanWaypoints (SaveID, ID)",
+    ("CREATE INDEX IF NOT EXISTS SavedRetreatPlanWaypointsBySaveAndUnit "
+     "ON SavedRetreatPlanWaypoints (SaveID, ID)"),
     "CREATE INDEX IF NOT EXISTS SavedOrdersBySaveAndUnit ON SavedOrders (SaveID, ID)"};
 
 // Adds the missing indexes; a table that is missing, or that refuses its index, is read
