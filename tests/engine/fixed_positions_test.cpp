@@ -131,22 +131,22 @@ protected:
         RandomSource random(seed);
         std::vector<Unit> units;
         for (int i = 0; i < n; ++i) {
-            UnitSpec spec;
-            spec.side = random.Range(1, 2);
+            UnitSpec wanted;
+            wanted.side = random.Range(1, 2);
             const int32_t types[] = {UnitType::Infantry, UnitType::Cavalry, UnitType::Artillery,
                                      UnitType::Headquarters};
-            spec.type = types[random.Range(0, 3)];
-            spec.name = "U" + std::to_string(i);
-            spec.id = i % 50 == 7 ? 7 : i + 1;
+            wanted.type = types[random.Range(0, 3)];
+            wanted.name = "U" + std::to_string(i);
+            wanted.id = i % 50 == 7 ? 7 : i + 1;
             modGIS::PolarCoordinate at =
                 Offset(Centre(), random.Range(1, 360), miles * std::sqrt(random.Uniform()));
             if (i % 9 == 4) {
                 at = units.back()->PolarCoordinate(); // on the very spot of the one before
             }
-            Unit unit = Add(spec, at);
+            Unit unit = Add(wanted, at);
             unit->SetWeaponRange(0.1 + 0.7 * random.Uniform());
             if (i % 11 == 5) {
-                unit->SetDead(spec.men);
+                unit->SetDead(wanted.men);
             }
             units.push_back(unit);
         }

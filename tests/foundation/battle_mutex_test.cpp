@@ -1,37 +1,21 @@
 // The battle mutex and its guard: the one lock on the battle's data.
 #include "foundation/BattleMutex.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 #include <vector>
 
-namespace {
-
-// Whether another thread could take the battle mutex at this moment.
-bool BattleMutexFreeForOthers(BattleMutex& mutex)
-{
-    bool taken = false;
-    std::thread([&] {
-        taken = mutex.try_lock();
-        if (taken) {
-            mutex.unlock();
-        }
-    }).join();
-    return taken;
-}
-
-} // namespace
-
 TEST(BattleMutexTest, AGuardHoldsTheMutexForItsScope)
 {
     BattleMutex mutex;
-    EXPECT_TRUE(BattleMutexFreeForOthers(mutex));
+    EXPECT_TRUE(testsupport::FreeForOthers(mutex));
     {
         BattleLock battle(mutex);
-        EXPECT_FALSE(BattleMutexFreeForOthers(mutex));
+        EXPECT_FALSE(testsupport::FreeForOthers(mutex));
     }
-    EXPECT_TRUE(BattleMutexFreeForOthers(mutex));
+    EXPECT_TRUE(testsupport::FreeForOthers(mutex));
 }
 
 TEST(BattleMutexTest, ExcludesEveryOtherHolder)

@@ -22,26 +22,12 @@ namespace {
 const QColor kBlue(0, 0, 255);
 const QColor kBrown(165, 42, 42);
 
-// Whether another thread could take the mutex now: the map must not hold it while the window
-// shows a menu or a message box or rebuilds its list.
-bool FreeForOthers(BattleMutex& mutex)
-{
-    bool taken = false;
-    std::thread([&] {
-        taken = mutex.try_lock();
-        if (taken) {
-            mutex.unlock();
-        }
-    }).join();
-    return taken;
-}
-
 class CheckingDialogs : public RecordingDialogService {
 public:
     explicit CheckingDialogs(BattleMutex& battle) : m_battle(battle) {}
     void ShowMessage(const QString& text, QWidget* parent) override
     {
-        EXPECT_TRUE(FreeForOthers(m_battle)) << "a message box with the battle held";
+        EXPECT_TRUE(testsupport::FreeForOthers(m_battle)) << "a message box with the battle held";
         RecordingDialogService::ShowMessage(text, parent);
     }
 
@@ -59,12 +45,12 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_canvas));
         MapCanvas::GestureOwner owner;
         owner.DoContextualClick = [this] {
-            EXPECT_TRUE(FreeForOthers(m_map.BattleMutex())) << "the context menu with the battle held";
+            EXPECT_TRUE(testsupport::FreeForOthers(m_map.BattleMutex())) << "the context menu with the battle held";
             ++m_menus;
             return m_menuAnswer;
         };
         owner.UpdateUnits = [this] {
-            EXPECT_TRUE(FreeForOthers(m_map.BattleMutex())) << "the unit list rebuilt with the battle held";
+            EXPECT_TRUE(testsupport::FreeForOthers(m_map.BattleMutex())) << "the unit list rebuilt with the battle held";
             ++m_rebuilds;
         };
         owner.DisplayOption = [this] { return m_filter; };

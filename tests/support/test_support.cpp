@@ -1,7 +1,10 @@
 #include "test_support.h"
 
+#include "foundation/BattleMutex.h"
+
 #include <algorithm>
 #include <cmath>
+#include <thread>
 #include <QCryptographicHash>
 #include <QFile>
 
@@ -51,6 +54,18 @@ QByteArray FileHash(const QString& path)
         return {};
     }
     return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+bool FreeForOthers(BattleMutex& mutex)
+{
+    bool taken = false;
+    std::thread([&] {
+        taken = mutex.try_lock();
+        if (taken) {
+            mutex.unlock();
+        }
+    }).join();
+    return taken;
 }
 
 } // namespace testsupport

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+class BattleMutex;
+
 namespace testsupport {
 
 // The runnable folder of the build (executable, game.data, game.key, resources/).
@@ -24,6 +26,10 @@ QByteArray FileHash(const QString& path);
 // covers a whole pixel, and how much it covers depends on the face: text is probed this way,
 // never for one exact colour.
 bool HasInk(const QImage& image, const QRect& area, const QColor& ink, double share = 0.5);
+
+// Whether another thread could take the battle mutex at this moment (this thread holds it or
+// nobody does).
+bool FreeForOthers(BattleMutex& mutex);
 
 // The window background that map tests set: a map without its picture shows it.
 inline const QColor kMapGround(40, 90, 40);
