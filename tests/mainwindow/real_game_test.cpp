@@ -8,6 +8,7 @@
 #include "battleflow/HeadlessRun.h"
 #include "foundation/Battlefield.h"
 #include "foundation/modDate.h"
+#include "mainwindow/DispatchListModel.h"
 #include "mainwindow/MainWindow.h"
 #include "mapview/MapCanvas.h"
 #include "platform/Random.h"
