@@ -2,6 +2,7 @@
 // engagement.
 #include "units/clsUnitObject.h"
 
+#include "foundation/Battlefield.h"
 #include "foundation/modLog.h"
 #include "platform/Pictures.h"
 #include "platform/ToInt32.h"
@@ -197,8 +198,9 @@ void DrawFacingMarker(QImage& picture, int32_t sector, int32_t w, int32_t h)
 
 clsUnitObject::clsUnitObject(Battlefield* map, int32_t side, int32_t type, int32_t echelon,
                              double longitude, double latitude)
-    : clsMapObject(map, UnitPicture(side, type, echelon, kOutline),
+    : clsMapObject(map != nullptr ? &map->Ground() : nullptr, UnitPicture(side, type, echelon, kOutline),
                    UnitPicture(side, type, echelon, kSelectedOutline), longitude, latitude),
+      m_map(map),
       m_picGamePicture(kSize, kSize, QImage::Format_ARGB32)
 {
     m_picGamePicture.fill(Qt::transparent);
