@@ -39,7 +39,7 @@ std::shared_ptr<clsUnitObject> Place(Battlefield& map, int32_t side, int32_t typ
     unit->SetPosture(type == UnitType::Artillery ? PostureCode::Hold : PostureCode::Defending);
     unit->SetROE(ROECode::WeaponsFree);
     unit->SetVisible(true);
-    map.PushUnit(unit);
+    map.Roster().PushUnit(unit);
     return unit;
 }
 

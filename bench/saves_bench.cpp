@@ -67,7 +67,7 @@ public:
     int32_t UnitCount()
     {
         BattleLock guard(m_map.BattleMutex());
-        return m_map.UnitObjectCount() + 1;
+        return m_map.Roster().UnitObjectCount() + 1;
     }
     // A save in the middle of the file.
     int32_t MiddleSave() const { return (m_lastSave + 1) / 2; }

@@ -104,7 +104,7 @@ void BM_PaintWholeScenario(benchmark::State& state)
         QPainter painter(&surface);
         canvas.Paint(painter);
     }
-    state.counters["units"] = map.UnitObjectCount() + 1;
+    state.counters["units"] = map.Roster().UnitObjectCount() + 1;
 }
 BENCHMARK(BM_PaintWholeScenario)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -128,8 +128,8 @@ void BM_EffectsOverTheMap(benchmark::State& state)
     std::vector<QPoint> points;
     {
         BattleLock guard(scenario.map.BattleMutex());
-        for (int32_t i = 0; i <= scenario.map.UnitObjectCount(); ++i) {
-            points.push_back(mapdraw::Centre(scenario.canvas.View(), *scenario.map.UnitObject(i)));
+        for (int32_t i = 0; i <= scenario.map.Roster().UnitObjectCount(); ++i) {
+            points.push_back(mapdraw::Centre(scenario.canvas.View(), *scenario.map.Roster().UnitObject(i)));
         }
     }
     QApplication::processEvents();
@@ -202,15 +202,15 @@ void BM_UpdateUnitsWholeScenario(benchmark::State& state)
         map.Initialize();
         window.GameBattle().LoadUnits(DateTime::FromFields(1863, 6, 30, 0, 0, 0),
                                       DateTime::FromFields(1863, 7, 4, 0, 0, 0));
-        for (int32_t i = 0; i <= map.UnitObjectCount() && state.range(0) != 0; ++i) {
-            window.GameMap()->UnitSelection().Add(map.UnitObject(i));
+        for (int32_t i = 0; i <= map.Roster().UnitObjectCount() && state.range(0) != 0; ++i) {
+            window.GameMap()->UnitSelection().Add(map.Roster().UnitObject(i));
         }
     }
     window.ProcessDisplayOption(state.range(0) == 2 ? 3 : 0);
     for (auto _ : state) {
         window.UpdateUnits();
     }
-    state.counters["units"] = map.UnitObjectCount() + 1;
+    state.counters["units"] = map.Roster().UnitObjectCount() + 1;
     state.counters["rows"] = window.UnitListboxModel().rowCount();
 }
 BENCHMARK(BM_UpdateUnitsWholeScenario)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);

@@ -30,7 +30,7 @@ void Populate(Battlefield& map, int count)
         unit->SetWeaponRange(0.4);
         unit->SetSpeedPercentage(1);
         unit->SetPosture(PostureCode::Defending);
-        map.PushUnit(unit);
+        map.Roster().PushUnit(unit);
     }
 }
 
@@ -47,13 +47,13 @@ void BM_LinearMoveFullRoster(benchmark::State& state)
         leg.TerrainFactor = 0.5;
         unit.PushWaypoint(leg);
     };
-    for (int32_t i = 0; i <= map.UnitObjectCount(); ++i) {
-        map.UnitObject(i)->SetPosture(PostureCode::Attacking);
-        give(*map.UnitObject(i));
+    for (int32_t i = 0; i <= map.Roster().UnitObjectCount(); ++i) {
+        map.Roster().UnitObject(i)->SetPosture(PostureCode::Attacking);
+        give(*map.Roster().UnitObject(i));
     }
     for (auto _ : state) {
-        for (int32_t i = 0; i <= map.UnitObjectCount(); ++i) {
-            clsUnitObject& unit = *map.UnitObject(i);
+        for (int32_t i = 0; i <= map.Roster().UnitObjectCount(); ++i) {
+            clsUnitObject& unit = *map.Roster().UnitObject(i);
             if (!unit.LinearMove(0.02)) {
                 give(unit);
             }
@@ -70,8 +70,8 @@ void BM_ContactQuery(benchmark::State& state)
     Populate(map, static_cast<int>(state.range(0)));
     for (auto _ : state) {
         int contacts = 0;
-        for (int32_t i = 0; i <= map.UnitObjectCount(); ++i) {
-            contacts += map.IsEnemyUnitInInfantryWeaponRange(map.UnitObject(i).get()) != nullptr;
+        for (int32_t i = 0; i <= map.Roster().UnitObjectCount(); ++i) {
+            contacts += map.IsEnemyUnitInInfantryWeaponRange(map.Roster().UnitObject(i).get()) != nullptr;
         }
         benchmark::DoNotOptimize(contacts);
     }

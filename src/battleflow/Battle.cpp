@@ -135,7 +135,7 @@ void Battle::Initialize()
 
         {
             BattleLock lock(m_map.BattleMutex());
-            m_map.SideToPlay(1);
+            m_map.Roster().SideToPlay(1);
         }
 
         // One count, taken at once: the game thread waits for the first tick's release.

@@ -100,8 +100,8 @@ Outcome Judge(const Battlefield& map, const DateTime& clock)
 {
     Tally tally;
     // The last index is read again before each pass, as every roster walk does.
-    for (int32_t i = 0; i <= map.UnitObjectCount(); ++i) {
-        const std::shared_ptr<clsUnitObject> unit = map.UnitObject(i);
+    for (int32_t i = 0; i <= map.Roster().UnitObjectCount(); ++i) {
+        const std::shared_ptr<clsUnitObject> unit = map.Roster().UnitObject(i);
         if (unit) {
             tally.Add(unit->GeoEntityID(), unit->Men(), unit->Casualties(), unit->ArtilleryPieces(),
                       unit->Latitude(), unit->Longitude());

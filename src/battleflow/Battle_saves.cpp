@@ -334,16 +334,16 @@ int32_t Battle::SaveGame()
             bool written = false;
             {
                 BattleLock battle(m_map.BattleMutex());
-                gameRow.Column("SideToPlay", m_map.SideToPlay());
+                gameRow.Column("SideToPlay", m_map.Roster().SideToPlay());
                 written = database->InsertRecord("SavedGames", gameRow);
                 if (written) {
-                    Battlefield::RosterLock roster = m_map.LockUnits();
-                    for (int32_t i = 0; written && i <= m_map.UnitObjectCount(); ++i) {
-                        const std::shared_ptr<clsUnitObject> unit = m_map.UnitObject(i);
+                    Roster::RosterLock roster = m_map.Roster().LockUnits();
+                    for (int32_t i = 0; written && i <= m_map.Roster().UnitObjectCount(); ++i) {
+                        const std::shared_ptr<clsUnitObject> unit = m_map.Roster().UnitObject(i);
                         written = unit == nullptr || unit->Save(saveID, *database);
                         YieldToScheduler();
                     }
-                    m_map.UnlockUnits(roster);
+                    m_map.Roster().UnlockUnits(roster);
                 }
             }
             if (written) {
@@ -411,15 +411,15 @@ bool Battle::RestoreGame(int32_t saveID)
             m_dateLastCheckedDayChange = StartOfGameDay(date);
             m_dateLastCheckedOrders = date;
             m_dateLastCheckedUnits = date;
-            m_map.SideToPlay(side);
+            m_map.Roster().SideToPlay(side);
 
             // The fights of the replaced game end with it: its situations would go on
             // resolving units that are no longer on the field.
             m_map.CreateCombatTheater();
             {
-                Battlefield::RosterLock roster = m_map.LockUnits();
-                m_map.DeleteAllUnits();
-                m_map.UnlockUnits(roster);
+                Roster::RosterLock roster = m_map.Roster().LockUnits();
+                m_map.Roster().DeleteAllUnits();
+                m_map.Roster().UnlockUnits(roster);
             }
             for (RestoredUnit& entry : units) {
                 // The saved order acts again as the scripted order it was (on the side the
@@ -432,7 +432,7 @@ bool Battle::RestoreGame(int32_t saveID)
                                     " was not issued, " + error.what());
                     }
                 }
-                m_map.PushUnit(entry.unit);
+                m_map.Roster().PushUnit(entry.unit);
                 m_map.Ground().Dirty(true);
                 YieldToScheduler();
             }

@@ -177,7 +177,7 @@ void Battle::PlaceArrival(const RecordSet& arrival, const RecordSet& unitRow)
     const std::string side = unit->GeoEntityID() == 1 ? "Union" : "Confederate";
     PushGameMessage("Sir, " + side + " forces, " + unit->Name() +
                     ", have arrived on the battlefield.");
-    m_map.PushUnit(unit);
+    m_map.Roster().PushUnit(unit);
 }
 
 double Battle::LoadSpeed(int32_t id)
@@ -246,7 +246,7 @@ bool Battle::LoadOrders(const DateTime& from, const DateTime& to)
             std::shared_ptr<clsUnitObject> target;
             try {
                 loadcheck::CheckOrderRow(*rows);
-                target = m_map.FindUnit(rows->Field("ID").IntegerValue());
+                target = m_map.Roster().FindUnit(rows->Field("ID").IntegerValue());
             } catch (const RowProblem& problem) {
                 modLog::Log(std::string("Order skipped: ") + problem.what());
             }
@@ -255,13 +255,13 @@ bool Battle::LoadOrders(const DateTime& from, const DateTime& to)
                 target->IssueOrders(order);
                 if (order->IsCorpOrder()) {
                     // The corps commander's divisions, and their brigades.
-                    for (int32_t k = 0; k <= m_map.UnitObjectCount(); ++k) {
-                        const std::shared_ptr<clsUnitObject> division = m_map.UnitObject(k);
+                    for (int32_t k = 0; k <= m_map.Roster().UnitObjectCount(); ++k) {
+                        const std::shared_ptr<clsUnitObject> division = m_map.Roster().UnitObject(k);
                         if (division && division->ParentUnitID() == target->ID() &&
                             !modUnitObject::IsMe(division.get(), target.get())) {
                             division->IssueOrders(order);
-                            for (int32_t j = 0; j <= m_map.UnitObjectCount(); ++j) {
-                                const std::shared_ptr<clsUnitObject> brigade = m_map.UnitObject(j);
+                            for (int32_t j = 0; j <= m_map.Roster().UnitObjectCount(); ++j) {
+                                const std::shared_ptr<clsUnitObject> brigade = m_map.Roster().UnitObject(j);
                                 if (brigade && brigade->ParentUnitID() == division->ID() &&
                                     !modUnitObject::IsMe(brigade.get(), division.get())) {
                                     brigade->IssueOrders(order);
@@ -272,8 +272,8 @@ bool Battle::LoadOrders(const DateTime& from, const DateTime& to)
                         YieldToScheduler();
                     }
                 } else if (order->IsDivisionOrder()) {
-                    for (int32_t k = 0; k <= m_map.UnitObjectCount(); ++k) {
-                        const std::shared_ptr<clsUnitObject> unit = m_map.UnitObject(k);
+                    for (int32_t k = 0; k <= m_map.Roster().UnitObjectCount(); ++k) {
+                        const std::shared_ptr<clsUnitObject> unit = m_map.Roster().UnitObject(k);
                         if (unit && unit->ParentUnitID() == target->ID() &&
                             !modUnitObject::IsMe(unit.get(), target.get())) {
                             unit->IssueOrders(order);
@@ -364,6 +364,6 @@ void Battle::CreateUnits()
         unit->SetHeading(entry.heading);
         unit->SetPosture(1);
         unit->SetROE(entry.roe);
-        m_map.PushUnit(unit);
+        m_map.Roster().PushUnit(unit);
     }
 }

@@ -89,8 +89,8 @@ namespace {
 
 void CountSides(Battlefield& map, DayFigures& day) REQUIRES(BattleData)
 {
-    for (int32_t i = 0; i <= map.UnitObjectCount(); ++i) {
-        const std::shared_ptr<clsUnitObject> unit = map.UnitObject(i);
+    for (int32_t i = 0; i <= map.Roster().UnitObjectCount(); ++i) {
+        const std::shared_ptr<clsUnitObject> unit = map.Roster().UnitObject(i);
         if (!unit) {
             continue;
         }
@@ -231,9 +231,9 @@ private:
 uint64_t BattleChecksum(Battlefield& map)
 {
     Fingerprint print;
-    print.Add(map.UnitObjectCount());
-    for (int32_t i = 0; i <= map.UnitObjectCount(); ++i) {
-        const std::shared_ptr<clsUnitObject> unit = map.UnitObject(i);
+    print.Add(map.Roster().UnitObjectCount());
+    for (int32_t i = 0; i <= map.Roster().UnitObjectCount(); ++i) {
+        const std::shared_ptr<clsUnitObject> unit = map.Roster().UnitObject(i);
         if (!unit) {
             continue;
         }
@@ -278,8 +278,8 @@ uint64_t BattleChecksum(Battlefield& map)
 std::vector<std::string> BrokenStateReport(Battlefield& map)
 {
     std::vector<std::string> faults;
-    for (int32_t i = 0; i <= map.UnitObjectCount(); ++i) {
-        const std::shared_ptr<clsUnitObject> unit = map.UnitObject(i);
+    for (int32_t i = 0; i <= map.Roster().UnitObjectCount(); ++i) {
+        const std::shared_ptr<clsUnitObject> unit = map.Roster().UnitObject(i);
         if (!unit) {
             faults.push_back("roster index " + std::to_string(i) + " holds no unit");
             continue;
@@ -374,7 +374,7 @@ HeadlessRunResult RunHeadlessBattle(const HeadlessRunOptions& options)
             today.day = static_cast<int>(result.days.size()) + 1;
             today.evening = modDate::GameDayTimeAsString(battle.GameDate());
             CountSides(map, today);
-            const int64_t roster = map.UnitObjectCount() + 1;
+            const int64_t roster = map.Roster().UnitObjectCount() + 1;
             today.arrivals = roster - rosterAtLastReport;
             rosterAtLastReport = roster;
             dayEnded = true;
@@ -386,7 +386,7 @@ HeadlessRunResult RunHeadlessBattle(const HeadlessRunOptions& options)
         result.messages = screen.Messages();
         {
             BattleLock lock(map.BattleMutex());
-            map.SideToPlay(options.sideToPlay);
+            map.Roster().SideToPlay(options.sideToPlay);
         }
         battle.RespondToGoStop(true);
 

@@ -27,8 +27,8 @@ constexpr double kReAimRange = 1.0;
 std::vector<std::shared_ptr<clsUnitObject>> Battlefield::ArtilleryRange(int32_t x, int32_t y) const
 {
     std::vector<std::shared_ptr<clsUnitObject>> targets;
-    for (int32_t i = UnitObjectCount(); i >= 0; --i) {
-        const std::shared_ptr<clsUnitObject> unit = UnitObject(i);
+    for (int32_t i = m_roster.UnitObjectCount(); i >= 0; --i) {
+        const std::shared_ptr<clsUnitObject> unit = m_roster.UnitObject(i);
         if (unit == nullptr) {
             continue;
         }

@@ -50,7 +50,7 @@ modGIS::PolarCoordinate PositionOf(const clsUnitObject& unit) REQUIRES(BattleDat
     return modGIS::PolarCoordinate{unit.Latitude(), unit.Longitude()};
 }
 
-using Roster = std::vector<std::shared_ptr<clsUnitObject>>;
+using Units = std::vector<std::shared_ptr<clsUnitObject>>;
 
 // Which of the fixed grids a walk looks in: those of the unit's own side, or of every other side.
 enum class Whose { Friends, Enemies };
@@ -71,7 +71,7 @@ void ForEachGrid(const FixedRoster& fixed, const clsUnitObject& unit, Whose whos
 // range test within miles), until accept takes one: that unit, or nullptr. While the positions
 // are fixed the walk looks only at the friends' or the enemies' grid, as the test asks.
 template <typename Accept>
-std::shared_ptr<clsUnitObject> LastWithin(const Roster& roster, const FixedRoster* fixed,
+std::shared_ptr<clsUnitObject> LastWithin(const Units& roster, const FixedRoster* fixed,
                                           const clsUnitObject& unit, Whose whose, double miles,
                                           Accept accept) REQUIRES(BattleData)
 {
@@ -116,7 +116,7 @@ double Battlefield::CalculateRange(const clsUnitObject* a, const clsUnitObject* 
     return modGIS::CalculateDistance(a->Latitude(), a->Longitude(), b->Latitude(), b->Longitude(), 1);
 }
 
-Battlefield::FixedPositions::FixedPositions(Battlefield& map) : m_map(map)
+Battlefield::FixedPositions::FixedPositions(Battlefield& map) : m_map(map), m_order(map.m_roster)
 {
     if (m_map.m_nFixedPositions++ > 0) {
         return;
@@ -125,9 +125,7 @@ Battlefield::FixedPositions::FixedPositions(Battlefield& map) : m_map(map)
         m_map.m_fixedRoster = std::make_unique<FixedRoster>(); // kept for its buffers
     }
     FixedRoster& fixed = *m_map.m_fixedRoster;
-    const Roster& roster = m_map.m_AllUnits;
-    fixed.byID.clear();
-    fixed.byIDMade = false;
+    const Units& roster = m_map.m_roster.Units();
     fixed.longestWeaponRange = 0;
     // The grids of the last time serve again when nobody has moved, come or gone since.
     bool same = fixed.built && fixed.units.size() == roster.size();
@@ -197,16 +195,14 @@ Battlefield::FixedPositions::~FixedPositions()
     // Nobody moved, changed sides or IDs, and the roster kept its order while the positions were
     // fixed.
     const FixedRoster& fixed = *m_map.m_fixedRoster;
-    assert(fixed.units.size() == m_map.m_AllUnits.size());
+    const Units& roster = m_map.m_roster.Units();
+    assert(fixed.units.size() == roster.size());
     for (size_t i = 0; i < fixed.units.size(); ++i) {
-        const clsUnitObject* unit = m_map.m_AllUnits[i].get();
+        const clsUnitObject* unit = roster[i].get();
         assert(fixed.units[i] == unit);
         assert(unit == nullptr ||
                (modGIS::PolarCoodinateEqual(fixed.positions[i], PositionOf(*unit)) &&
                 fixed.sideOf[i] == unit->GeoEntityID()));
-    }
-    for (const auto& [id, index] : fixed.byID) {
-        assert(m_map.m_AllUnits[static_cast<size_t>(index)]->ID() == id);
     }
 #endif
 }
@@ -214,26 +210,10 @@ Battlefield::FixedPositions::~FixedPositions()
 const FixedRoster* Battlefield::FixedGrids() const
 {
     if (m_nFixedPositions == 0 || !m_fixedRoster->gridded ||
-        m_fixedRoster->units.size() != m_AllUnits.size()) {
+        m_fixedRoster->units.size() != m_roster.Units().size()) {
         return nullptr;
     }
     return m_fixedRoster.get();
-}
-
-std::shared_ptr<clsUnitObject> Battlefield::FixedFindUnit(int32_t id) const
-{
-    FixedRoster& fixed = *m_fixedRoster;
-    if (!fixed.byIDMade) {
-        fixed.byID.reserve(m_AllUnits.size());
-        for (size_t i = 0; i < m_AllUnits.size(); ++i) {
-            if (m_AllUnits[i] != nullptr) {
-                fixed.byID[m_AllUnits[i]->ID()] = static_cast<int32_t>(i); // the later one stays
-            }
-        }
-        fixed.byIDMade = true;
-    }
-    const auto found = fixed.byID.find(id);
-    return found == fixed.byID.end() ? nullptr : m_AllUnits[static_cast<size_t>(found->second)];
 }
 
 std::shared_ptr<clsUnitObject> Battlefield::IsEnemyUnitInInfantryWeaponRange(
@@ -243,7 +223,7 @@ std::shared_ptr<clsUnitObject> Battlefield::IsEnemyUnitInInfantryWeaponRange(
         return nullptr;
     }
     const double contact = unit->WeaponRange() / 2;
-    return LastWithin(m_AllUnits, FixedGrids(), *unit, Whose::Enemies, contact,
+    return LastWithin(m_roster.Units(), FixedGrids(), *unit, Whose::Enemies, contact,
                       [&](const clsUnitObject& candidate) REQUIRES(BattleData) {
                           return IsLivingEnemy(*unit, candidate) &&
                                  CalculateRange(unit, &candidate) < contact;
@@ -258,7 +238,7 @@ std::shared_ptr<clsUnitObject> Battlefield::IsFriendlyUnitEngagedInWeaponRange(
     }
     const double reach = unit->WeaponRange() / 2;
     const std::shared_ptr<clsUnitObject> engaged =
-        LastWithin(m_AllUnits, FixedGrids(), *unit, Whose::Friends, reach,
+        LastWithin(m_roster.Units(), FixedGrids(), *unit, Whose::Friends, reach,
                    [&](const clsUnitObject& candidate) REQUIRES(BattleData) {
                        return !candidate.IsDead() && modUnitObject::IsFriend(*unit, candidate) &&
                               !modUnitObject::IsMe(unit, &candidate) &&
@@ -299,7 +279,7 @@ std::shared_ptr<clsUnitObject> Battlefield::IsEnemyUnitInCannisterWeaponRange(
     if (unit == nullptr || !IsArtillery(*unit)) {
         return nullptr;
     }
-    return LastWithin(m_AllUnits, FixedGrids(), *unit, Whose::Enemies, kCanisterMiles,
+    return LastWithin(m_roster.Units(), FixedGrids(), *unit, Whose::Enemies, kCanisterMiles,
                       [&](const clsUnitObject& candidate) REQUIRES(BattleData) {
                           return IsLivingEnemy(*unit, candidate) &&
                                  CalculateRange(unit, &candidate) < kCanisterMiles;
@@ -313,6 +293,7 @@ std::shared_ptr<clsUnitObject> Battlefield::ClosestOpfor(const clsUnitObject& un
         // be as close as the closest enemy found. Every enemy at the closest range is then among
         // those seen.
         const modGIS::PolarCoordinate at = PositionOf(unit);
+        const Units& roster = m_roster.Units();
         double best = std::numeric_limits<double>::infinity();
         int32_t bestIndex = -1;
         bool settled = true;
@@ -322,7 +303,7 @@ std::shared_ptr<clsUnitObject> Battlefield::ClosestOpfor(const clsUnitObject& un
                 ring.clear();
                 const double beyond = grid.Ring(at, k, ring);
                 for (const int32_t i : ring) {
-                    const clsUnitObject& candidate = *m_AllUnits[static_cast<size_t>(i)];
+                    const clsUnitObject& candidate = *roster[static_cast<size_t>(i)];
                     if (candidate.IsDead() || modUnitObject::IsFriend(unit, candidate) ||
                         modGIS::DistanceLowerBound(at.Latitude, at.Longitude, candidate.Latitude(),
                                                    candidate.Longitude()) > best) {
@@ -344,12 +325,12 @@ std::shared_ptr<clsUnitObject> Battlefield::ClosestOpfor(const clsUnitObject& un
             }
         });
         if (settled) {
-            return bestIndex < 0 ? nullptr : m_AllUnits[static_cast<size_t>(bestIndex)];
+            return bestIndex < 0 ? nullptr : roster[static_cast<size_t>(bestIndex)];
         }
     }
     double best = 0;
     std::shared_ptr<clsUnitObject> closest;
-    for (const std::shared_ptr<clsUnitObject>& candidate : m_AllUnits) {
+    for (const std::shared_ptr<clsUnitObject>& candidate : m_roster.Units()) {
         if (candidate == nullptr || candidate->IsDead() || modUnitObject::IsFriend(unit, *candidate)) {
             continue;
         }
@@ -441,17 +422,18 @@ bool Battlefield::CalculateIsPathToHomeClear(const clsUnitObject* unit) const
                                                          candidate.Latitude(), candidate.Longitude());
         return modGIS::CompassQuarter(heading) == home;
     };
+    const Units& roster = m_roster.Units();
     if (const FixedRoster* fixed = FixedGrids()) {
         bool blocked = false;
         ForEachGrid(*fixed, *unit, Whose::Enemies, [&](const UnitGrid& grid) REQUIRES(BattleData) {
             blocked = blocked || grid.AnyNear(PositionOf(*unit), fixed->longestWeaponRange, side,
                                               [&](int32_t i) REQUIRES(BattleData) {
-                                                  return blocks(*m_AllUnits[static_cast<size_t>(i)]);
+                                                  return blocks(*roster[static_cast<size_t>(i)]);
                                               });
         });
         return !blocked;
     }
-    return std::none_of(m_AllUnits.begin(), m_AllUnits.end(),
+    return std::none_of(roster.begin(), roster.end(),
                         [&](const std::shared_ptr<clsUnitObject>& candidate) REQUIRES(BattleData) {
                             return blocks(*candidate);
                         });

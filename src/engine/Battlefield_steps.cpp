@@ -40,8 +40,8 @@ bool Battlefield::Step3MoveUnits(double lapse, bool& infantryMarching, bool& oth
 {
     const int64_t start = Ticks();
     bool anyRoute = false;
-    for (int32_t i = 0; i <= UnitObjectCount(); ++i) {
-        const std::shared_ptr<clsUnitObject> unit = UnitObject(i);
+    for (int32_t i = 0; i <= m_roster.UnitObjectCount(); ++i) {
+        const std::shared_ptr<clsUnitObject> unit = m_roster.UnitObject(i);
         if (unit == nullptr || !unit->HasWaypoints()) {
             continue;
         }
@@ -65,8 +65,8 @@ void Battlefield::Step1ReactTo()
 {
     const int64_t start = Ticks();
     const FixedPositions fixed(*this);
-    for (int32_t i = 0; i <= UnitObjectCount(); ++i) {
-        const std::shared_ptr<clsUnitObject> v = UnitObject(i);
+    for (int32_t i = 0; i <= m_roster.UnitObjectCount(); ++i) {
+        const std::shared_ptr<clsUnitObject> v = m_roster.UnitObject(i);
         if (v == nullptr || v->IsDead() || v->IsRetreating()) {
             continue;
         }
@@ -145,8 +145,8 @@ bool Battlefield::Step2ResolveCombat(double lapse, bool& musketry, bool& cannon)
     LogDuration("Step2ResolveCombat() InfantryCombat - ", start);
 
     const int64_t artilleryStart = Ticks();
-    for (int32_t i = 0; i <= UnitObjectCount(); ++i) {
-        const std::shared_ptr<clsUnitObject> unit = UnitObject(i);
+    for (int32_t i = 0; i <= m_roster.UnitObjectCount(); ++i) {
+        const std::shared_ptr<clsUnitObject> unit = m_roster.UnitObject(i);
         if (unit != nullptr && ArtilleryAttrition(*unit, lapse)) {
             cannon = true;
             fought = true;
@@ -160,8 +160,8 @@ void Battlefield::Step4AfterAction(double lapse)
 {
     const int64_t start = Ticks();
     const FixedPositions fixed(*this);
-    for (int32_t i = 0; i <= UnitObjectCount(); ++i) {
-        const std::shared_ptr<clsUnitObject> unit = UnitObject(i);
+    for (int32_t i = 0; i <= m_roster.UnitObjectCount(); ++i) {
+        const std::shared_ptr<clsUnitObject> unit = m_roster.UnitObject(i);
         if (unit == nullptr || unit->IsDead()) {
             continue;
         }
@@ -214,8 +214,8 @@ void Battlefield::Morning()
         theater.RemoveSituation(situation.get());
     }
 
-    for (int32_t i = 0; i <= UnitObjectCount(); ++i) {
-        const std::shared_ptr<clsUnitObject> unit = UnitObject(i);
+    for (int32_t i = 0; i <= m_roster.UnitObjectCount(); ++i) {
+        const std::shared_ptr<clsUnitObject> unit = m_roster.UnitObject(i);
         if (unit == nullptr) {
             continue;
         }

@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 class clsUnitObject;
@@ -210,8 +209,4 @@ struct FixedRoster {
     int32_t sideCount = 0; // the sides in use; those beyond are kept for their buffers
     bool gridded = false;
     double longestWeaponRange = 0; // of any unit in the roster
-    // The roster index of the unit with each ID nearest the end of the roster, made at the first
-    // look-up.
-    std::unordered_map<int32_t, int32_t> byID;
-    bool byIDMade = false;
 };

@@ -211,7 +211,7 @@ std::shared_ptr<clsUnitObject> clsSituation::IsFlanked(const clsUnitObject& unit
 
 bool clsSituation::IsCommanded(const clsUnitObject& unit) const
 {
-    const std::shared_ptr<clsUnitObject> commander = m_MapCanvas->FindUnit(unit.ParentUnitID());
+    const std::shared_ptr<clsUnitObject> commander = m_MapCanvas->Roster().FindUnit(unit.ParentUnitID());
     if (commander == nullptr) {
         return false;
     }

@@ -13,6 +13,7 @@
 // (REQUIRES(BattleData)) and a Clang build checks every call (scripts/lockcheck.sh).
 
 #include "foundation/BattleGround.h"
+#include "units/Roster.h"
 
 #include <cstdint>
 #include <memory>
@@ -52,49 +53,9 @@ public:
     void PushSituation(const std::shared_ptr<clsSituation>& situation) REQUIRES(BattleData);
 
     // ==== Roster ===================================================================================
-    // The roster holds every unit on the battlefield, dead ones included, in drawing order (the
-    // last is drawn on top). The battle mutex guards it; the user-interface thread marks its
-    // changes to the roster with LockUnits, which counts them in the log and takes no lock of its
-    // own.
-
-    // A mark of the roster being changed, as its holder keeps it: released by UnlockUnits, or
-    // when it goes (the battle mutex still held).
-    class RosterLock {
-    public:
-        RosterLock(RosterLock&& other) noexcept;
-        RosterLock& operator=(RosterLock&&) = delete;
-        ~RosterLock() REQUIRES(BattleData);
-        bool Held() const { return m_map != nullptr; }
-
-    private:
-        friend class Battlefield;
-        explicit RosterLock(Battlefield* map);
-        Battlefield* m_map;
-    };
-
-    // Appends the unit; it is drawn on top.
-    void PushUnit(const std::shared_ptr<clsUnitObject>& unit) REQUIRES(BattleData);
-    // The unit at that index; nullptr past either end.
-    std::shared_ptr<clsUnitObject> UnitObject(int32_t index) const REQUIRES(BattleData);
-    // The roster's last index, -1 when it is empty.
-    int32_t UnitObjectCount() const REQUIRES(BattleData)
-    {
-        return static_cast<int32_t>(m_AllUnits.size()) - 1;
-    }
-    // The unit with that ID nearest the end of the roster, or nullptr.
-    std::shared_ptr<clsUnitObject> FindUnit(int32_t id) const REQUIRES(BattleData);
-    // Marks a change of the roster ("(L) Unit list lock count n" in the log) until UnlockUnits
-    // ("(U) ..."). It orders nothing: the battle mutex does.
-    RosterLock LockUnits() REQUIRES(BattleData);
-    void UnlockUnits(RosterLock& lock) REQUIRES(BattleData);
-    // The side the player commands: 1 Union, 2 Confederate (0 before the battle starts).
-    int32_t SideToPlay() const REQUIRES(BattleData) { return m_nSideToPlay; }
-    void SideToPlay(int32_t side) REQUIRES(BattleData) { m_nSideToPlay = side; }
-    // Empties the roster, last unit first. The caller marks the change with LockUnits.
-    void DeleteAllUnits() REQUIRES(BattleData);
-    // Moves the unit to the end of the roster, a change marked with LockUnits, so that it is
-    // drawn on top; a unit not in the roster changes nothing.
-    void BringUnitToTop(const clsUnitObject* unit) REQUIRES(BattleData);
+    // Every unit on the battlefield in drawing order, and the side the player commands.
+    ::Roster& Roster() { return m_roster; }
+    const ::Roster& Roster() const { return m_roster; }
 
     // ==== Range and contact queries ================================================================
     // Distances are great-circle miles. The contact walks run from the end of the roster down, so
@@ -135,6 +96,7 @@ public:
 
     private:
         Battlefield& m_map;
+        ::Roster::FixedOrder m_order;
     };
 
     // ==== Retreat headings, path home and victory zones ============================================
@@ -184,8 +146,6 @@ public:
 private:
     // The grids of the fixed positions, when they are fixed and suit grids; else nullptr.
     const FixedRoster* FixedGrids() const REQUIRES(BattleData);
-    // FindUnit while the positions are fixed.
-    std::shared_ptr<clsUnitObject> FixedFindUnit(int32_t id) const REQUIRES(BattleData);
 
     BattleGround m_ground;
 
@@ -193,10 +153,7 @@ private:
     static std::shared_ptr<clsTheater> NewTheater() REQUIRES(BattleData);
     std::shared_ptr<clsTheater> m_clsTheater GUARDED_BY(BattleData) = NewTheater();
 
-    // ---- Roster ----
-    std::vector<std::shared_ptr<clsUnitObject>> m_AllUnits GUARDED_BY(BattleData);
-    int32_t m_nLockCount GUARDED_BY(BattleData) = 0; // for the log only
-    int32_t m_nSideToPlay GUARDED_BY(BattleData) = 0;
+    ::Roster m_roster;
     // ---- Range and contact queries ----
     // The roster's positions while they are fixed (FixedPositions: m_nFixedPositions above 0);
     // kept between times for its buffers.

@@ -74,7 +74,7 @@ bool MainWindow::DoContextualClick()
         BattleLock battle(m_battlefield->BattleMutex());
         if (m_gameMap->FirstSelectedUnit()) {
             // Orders go to the player's own units only.
-            m_gameMap->DeselectAllUnitsNot(m_battlefield->SideToPlay());
+            m_gameMap->DeselectAllUnitsNot(m_battlefield->Roster().SideToPlay());
             kinds.artillery = m_gameMap->IsUnitTypeSelected(UnitType::Artillery);
             kinds.engaged = m_gameMap->AreUnitsEngaged();
             kinds.line = m_gameMap->IsUnitTypeSelected(UnitType::Headquarters) ||

@@ -122,7 +122,7 @@ bool MainWindow::_UnionMenuItem_Action()
     {
         // The game thread reads the side while it follows the script.
         BattleLock battle(m_battlefield->BattleMutex());
-        m_battlefield->SideToPlay(SideCode::Union);
+        m_battlefield->Roster().SideToPlay(SideCode::Union);
     }
     ShowSideToPlay(SideCode::Union);
     return true;
@@ -133,7 +133,7 @@ bool MainWindow::_ConfederateMenuItem_Action()
     {
         // The game thread reads the side while it follows the script.
         BattleLock battle(m_battlefield->BattleMutex());
-        m_battlefield->SideToPlay(SideCode::Confederate);
+        m_battlefield->Roster().SideToPlay(SideCode::Confederate);
     }
     ShowSideToPlay(SideCode::Confederate);
     return true;

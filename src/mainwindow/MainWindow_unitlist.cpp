@@ -144,8 +144,8 @@ MainWindow::ListedUnits MainWindow::ReadListedUnits()
     };
     ListedUnits listed;
     const Battlefield& map = *m_battlefield;
-    for (int32_t i = 0; i <= map.UnitObjectCount(); ++i) {
-        const std::shared_ptr<clsUnitObject> unit = map.UnitObject(i);
+    for (int32_t i = 0; i <= map.Roster().UnitObjectCount(); ++i) {
+        const std::shared_ptr<clsUnitObject> unit = map.Roster().UnitObject(i);
         if (!unit) {
             continue;
         }

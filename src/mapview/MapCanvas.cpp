@@ -315,8 +315,8 @@ void MapCanvas::DrawMapPicture(QPainter& g)
 void MapCanvas::DrawAllUnits(QPainter& g)
 {
     const QImage death = LoadPictureWithMask(QStringLiteral("death.bmp"), QStringLiteral("death_mask.bmp"));
-    for (int32_t i = 0; i <= m_map.UnitObjectCount(); ++i) {
-        const std::shared_ptr<clsUnitObject> unit = m_map.UnitObject(i);
+    for (int32_t i = 0; i <= m_map.Roster().UnitObjectCount(); ++i) {
+        const std::shared_ptr<clsUnitObject> unit = m_map.Roster().UnitObject(i);
         if (!unit || !unit->IsVisible()) {
             continue;
         }
@@ -342,8 +342,8 @@ void MapCanvas::DrawAllUnitsWaypoints(QPainter& g)
     if (!m_bDisplayWaypoints) {
         return;
     }
-    for (int32_t i = 0; i <= m_map.UnitObjectCount(); ++i) {
-        const std::shared_ptr<clsUnitObject> unit = m_map.UnitObject(i);
+    for (int32_t i = 0; i <= m_map.Roster().UnitObjectCount(); ++i) {
+        const std::shared_ptr<clsUnitObject> unit = m_map.Roster().UnitObject(i);
         if (!unit || !unit->IsVisible()) {
             continue;
         }
@@ -367,8 +367,8 @@ void MapCanvas::DrawAllUnitsAimpoints(QPainter& g)
     if (!m_bDisplayAimpoints) {
         return;
     }
-    for (int32_t i = 0; i <= m_map.UnitObjectCount(); ++i) {
-        const std::shared_ptr<clsUnitObject> unit = m_map.UnitObject(i);
+    for (int32_t i = 0; i <= m_map.Roster().UnitObjectCount(); ++i) {
+        const std::shared_ptr<clsUnitObject> unit = m_map.Roster().UnitObject(i);
         if (!unit || !unit->IsVisible() || !unit->AimPointSet()) {
             continue;
         }
@@ -387,15 +387,15 @@ void MapCanvas::DrawAllUnitsSubordinates(QPainter& g)
     if (!m_bDisplaySubordinates) {
         return;
     }
-    for (int32_t i = 0; i <= m_map.UnitObjectCount(); ++i) {
-        const std::shared_ptr<clsUnitObject> headquarters = m_map.UnitObject(i);
+    for (int32_t i = 0; i <= m_map.Roster().UnitObjectCount(); ++i) {
+        const std::shared_ptr<clsUnitObject> headquarters = m_map.Roster().UnitObject(i);
         if (!headquarters || !headquarters->IsVisible() || !IsSelected(*headquarters) ||
             headquarters->Type() != UnitType::Headquarters) {
             continue;
         }
         // Every unit directly under the headquarters, shown or not.
-        for (int32_t j = 0; j <= m_map.UnitObjectCount(); ++j) {
-            const std::shared_ptr<clsUnitObject> unit = m_map.UnitObject(j);
+        for (int32_t j = 0; j <= m_map.Roster().UnitObjectCount(); ++j) {
+            const std::shared_ptr<clsUnitObject> unit = m_map.Roster().UnitObject(j);
             if (unit && unit->ParentUnitID() == headquarters->ID()) {
                 SetPen(g, Green, 2);
                 DrawOval(g, View().Left(*unit), View().Top(*unit), CircleSize, CircleSize);

@@ -126,8 +126,8 @@ std::optional<Gesture> Dragged(Gesture armed)
 template <typename Test, typename Draw>
 void DrawEach(const Battlefield& map, Test test, Draw draw) REQUIRES(BattleData)
 {
-    for (int32_t i = 0; i <= map.UnitObjectCount(); ++i) {
-        const std::shared_ptr<clsUnitObject> unit = map.UnitObject(i);
+    for (int32_t i = 0; i <= map.Roster().UnitObjectCount(); ++i) {
+        const std::shared_ptr<clsUnitObject> unit = map.Roster().UnitObject(i);
         if (unit && test(*unit) && !draw(unit)) {
             return;
         }

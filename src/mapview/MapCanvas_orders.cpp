@@ -15,17 +15,17 @@ void ForSelected(const Battlefield& map, const Selection& selection, MapCanvas::
     REQUIRES(BattleData)
 {
     const auto at = [&](int32_t i) REQUIRES(BattleData) {
-        const std::shared_ptr<clsUnitObject> unit = map.UnitObject(i);
+        const std::shared_ptr<clsUnitObject> unit = map.Roster().UnitObject(i);
         if (unit && selection.Contains(*unit)) {
             visit(*unit);
         }
     };
     if (walk == MapCanvas::Walk::FromTop) {
-        for (int32_t i = map.UnitObjectCount(); i >= 0; --i) {
+        for (int32_t i = map.Roster().UnitObjectCount(); i >= 0; --i) {
             at(i);
         }
     } else {
-        for (int32_t i = 0; i <= map.UnitObjectCount(); ++i) {
+        for (int32_t i = 0; i <= map.Roster().UnitObjectCount(); ++i) {
             at(i);
         }
     }

@@ -27,8 +27,8 @@ int32_t SelectHits(const Battlefield& map, Selection& selection, Hit hit) REQUIR
     int32_t count = 0;
     bool foundBase = false;
     std::shared_ptr<clsUnitObject> artillery;
-    for (int32_t i = map.UnitObjectCount(); i >= 0; --i) {
-        const std::shared_ptr<clsUnitObject> unit = map.UnitObject(i);
+    for (int32_t i = map.Roster().UnitObjectCount(); i >= 0; --i) {
+        const std::shared_ptr<clsUnitObject> unit = map.Roster().UnitObject(i);
         if (!unit || !hit(*unit)) {
             continue;
         }
@@ -58,8 +58,8 @@ void DeselectWhere(const Battlefield& map, Selection& selection, Drop drop) REQU
     bool lostBase = false;
     std::shared_ptr<clsUnitObject> successor;
     const std::shared_ptr<clsUnitObject> base = selection.Base();
-    for (int32_t i = 0; i <= map.UnitObjectCount(); ++i) {
-        const std::shared_ptr<clsUnitObject> unit = map.UnitObject(i);
+    for (int32_t i = 0; i <= map.Roster().UnitObjectCount(); ++i) {
+        const std::shared_ptr<clsUnitObject> unit = map.Roster().UnitObject(i);
         if (!unit || !selection.Contains(*unit)) {
             continue;
         }
@@ -82,8 +82,8 @@ void DeselectWhere(const Battlefield& map, Selection& selection, Drop drop) REQU
 template <typename Test>
 std::shared_ptr<clsUnitObject> FirstFromTop(const Battlefield& map, Test test) REQUIRES(BattleData)
 {
-    for (int32_t i = map.UnitObjectCount(); i >= 0; --i) {
-        std::shared_ptr<clsUnitObject> unit = map.UnitObject(i);
+    for (int32_t i = map.Roster().UnitObjectCount(); i >= 0; --i) {
+        std::shared_ptr<clsUnitObject> unit = map.Roster().UnitObject(i);
         if (unit && test(*unit)) {
             return unit;
         }
@@ -116,7 +116,7 @@ int32_t MapCanvas::SelectAllUnits(const clsMapRectangle& rectangle)
 std::shared_ptr<clsUnitObject> MapCanvas::SelectUnit(int32_t id)
 {
     DeselectAllUnits();
-    std::shared_ptr<clsUnitObject> unit = m_map.FindUnit(id);
+    std::shared_ptr<clsUnitObject> unit = m_map.Roster().FindUnit(id);
     if (unit) {
         m_selection.Add(unit);
         m_selection.Base(unit);
@@ -138,8 +138,8 @@ void MapCanvas::CommandedBy(int32_t id, std::vector<int32_t>& expanded)
     // Headquarters move to the end of the roster as they are met, and the units above a moved
     // one's old place shift down one: the walk, going on by index, may meet a unit twice (which
     // changes nothing) but misses none.
-    for (int32_t i = m_map.UnitObjectCount(); i >= 0; --i) {
-        const std::shared_ptr<clsUnitObject> unit = m_map.UnitObject(i);
+    for (int32_t i = m_map.Roster().UnitObjectCount(); i >= 0; --i) {
+        const std::shared_ptr<clsUnitObject> unit = m_map.Roster().UnitObject(i);
         if (!unit || unit->ParentUnitID() != id) {
             continue;
         }
@@ -204,6 +204,6 @@ std::shared_ptr<clsUnitObject> MapCanvas::UnitObjectAt(int32_t x, int32_t y) con
 void MapCanvas::BringUnitToTop(const std::shared_ptr<clsUnitObject>& unit)
 {
     if (unit) {
-        m_map.BringUnitToTop(unit.get());
+        m_map.Roster().BringUnitToTop(unit.get());
     }
 }

@@ -22,7 +22,7 @@ template <typename Act>
 void ForEach(Battlefield& map, const std::vector<int32_t>& ids, Act act) REQUIRES(BattleData)
 {
     for (const int32_t id : ids) {
-        if (const std::shared_ptr<clsUnitObject> unit = map.FindUnit(id)) {
+        if (const std::shared_ptr<clsUnitObject> unit = map.Roster().FindUnit(id)) {
             act(*unit);
         }
     }
@@ -81,7 +81,7 @@ public:
 
     Outcome operator()(const Aim& order) REQUIRES(BattleData)
     {
-        const std::shared_ptr<clsUnitObject> base = m_map.FindUnit(order.base);
+        const std::shared_ptr<clsUnitObject> base = m_map.Roster().FindUnit(order.base);
         if (!base) {
             return {};
         }
@@ -93,7 +93,7 @@ public:
         }
         base->AimAt(target);
         for (const Aim::Point& aim : order.units) {
-            const std::shared_ptr<clsUnitObject> unit = m_map.FindUnit(aim.unit);
+            const std::shared_ptr<clsUnitObject> unit = m_map.Roster().FindUnit(aim.unit);
             if (unit && unit != base && IsArtillery(*unit)) {
                 unit->AimAt(aim.point);
             }
@@ -120,7 +120,7 @@ public:
     Outcome operator()(const AddLegs& order) REQUIRES(BattleData)
     {
         for (const Leg& leg : order.legs) {
-            if (const std::shared_ptr<clsUnitObject> unit = m_map.FindUnit(leg.unit)) {
+            if (const std::shared_ptr<clsUnitObject> unit = m_map.Roster().FindUnit(leg.unit)) {
                 unit->PushWaypoint(unit->RatedLeg(leg.from.value_or(unit->PolarCoordinate()), leg.to));
             }
         }

@@ -10,7 +10,7 @@
 
 bool clsUnitObject::IsOpponentControlled() const
 {
-    return m_nGeoEntityID != m_map->SideToPlay();
+    return m_nGeoEntityID != m_map->Roster().SideToPlay();
 }
 
 std::vector<modGIS::Waypoint> clsUnitObject::ProcessMovements(const clsOrders& order)

@@ -55,7 +55,7 @@ double clsUnitObject::FatigueThreshold() const
 
 double clsUnitObject::CommanderAggression() const
 {
-    const std::shared_ptr<clsUnitObject> commander = m_map->FindUnit(m_nParentUnitID);
+    const std::shared_ptr<clsUnitObject> commander = m_map->Roster().FindUnit(m_nParentUnitID);
     if (commander == nullptr) {
         modLog::Log([&] { return m_strName + " is not receiving orders!"; });
         return m_dblAggression;

@@ -53,11 +53,11 @@ TEST_F(ArrivalsTest, EachRowPlacesOneReadyUnitAndAnnouncesIt)
     EXPECT_EQ(shown[6], shown[5]) << "two rows of one ID place two units";
 
     BattleLock lock(m_map->BattleMutex());
-    ASSERT_EQ(m_map->UnitObjectCount(), 6);
+    ASSERT_EQ(m_map->Roster().UnitObjectCount(), 6);
     for (int i = 0; i < 6; ++i) {
         const ArrivalCase& c = cases[i];
         SCOPED_TRACE(c.id);
-        const auto unit = m_map->UnitObject(i);
+        const auto unit = m_map->Roster().UnitObject(i);
         ASSERT_NE(unit, nullptr);
         EXPECT_EQ(unit->ID(), c.id);
         EXPECT_EQ(unit->Type(), c.type);
@@ -75,7 +75,7 @@ TEST_F(ArrivalsTest, EachRowPlacesOneReadyUnitAndAnnouncesIt)
         EXPECT_DOUBLE_EQ(unit->Longitude(), kLongitude);
         EXPECT_DOUBLE_EQ(unit->Latitude(), kLatitude);
     }
-    EXPECT_EQ(m_map->UnitObject(4)->GeoEntityID(), 2);
+    EXPECT_EQ(m_map->Roster().UnitObject(4)->GeoEntityID(), 2);
     EXPECT_TRUE(m_map->Ground().MapDirty());
 }
 
@@ -110,9 +110,9 @@ TEST_F(ArrivalsTest, ARowThatCannotBePlacedIsLoggedAndNeverTriedAgain)
 
     {
         BattleLock lock(m_map->BattleMutex());
-        ASSERT_EQ(m_map->UnitObjectCount(), 1) << "the two good rows, once each";
-        EXPECT_EQ(m_map->UnitObject(0)->ID(), 1);
-        EXPECT_EQ(m_map->UnitObject(1)->ID(), 2);
+        ASSERT_EQ(m_map->Roster().UnitObjectCount(), 1) << "the two good rows, once each";
+        EXPECT_EQ(m_map->Roster().UnitObject(0)->ID(), 1);
+        EXPECT_EQ(m_map->Roster().UnitObject(1)->ID(), 2);
     }
     QFile log(logPath);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
@@ -127,25 +127,25 @@ TEST_F(ArrivalsTest, TheBuiltInOrderOfBattlePlacesTwentyEightUnits)
     m_battle->CreateUnits();
 
     BattleLock lock(m_map->BattleMutex());
-    ASSERT_EQ(m_map->UnitObjectCount(), 27);
+    ASSERT_EQ(m_map->Roster().UnitObjectCount(), 27);
     int union_ = 0;
-    for (int i = 0; i <= m_map->UnitObjectCount(); ++i) {
-        const auto unit = m_map->UnitObject(i);
+    for (int i = 0; i <= m_map->Roster().UnitObjectCount(); ++i) {
+        const auto unit = m_map->Roster().UnitObject(i);
         union_ += unit->GeoEntityID() == 1 ? 1 : 0;
         EXPECT_EQ(unit->Posture(), 1) << unit->ID();
         EXPECT_FALSE(unit->IsVisible()) << unit->ID();
     }
     EXPECT_EQ(union_, 14);
     // The first unit stands at map pixel (270, 235).
-    EXPECT_NEAR(m_map->Ground().LongitudeAsX(m_map->UnitObject(0)->Longitude()), 270, 1e-6);
-    EXPECT_NEAR(m_map->Ground().LatitudeAsY(m_map->UnitObject(0)->Latitude()), 235, 1e-6);
-    const auto guns = m_map->FindUnit(2006);
+    EXPECT_NEAR(m_map->Ground().LongitudeAsX(m_map->Roster().UnitObject(0)->Longitude()), 270, 1e-6);
+    EXPECT_NEAR(m_map->Ground().LatitudeAsY(m_map->Roster().UnitObject(0)->Latitude()), 235, 1e-6);
+    const auto guns = m_map->Roster().FindUnit(2006);
     ASSERT_NE(guns, nullptr);
     EXPECT_EQ(guns->EchelonName(), "Battalion");
     EXPECT_DOUBLE_EQ(guns->WeaponRange(), 1);
     EXPECT_EQ(guns->ROE(), 0);
-    EXPECT_EQ(m_map->FindUnit(1009)->ParentUnitID(), 1009);
-    EXPECT_EQ(m_map->FindUnit(1009)->EchelonName(), "Corps");
+    EXPECT_EQ(m_map->Roster().FindUnit(1009)->ParentUnitID(), 1009);
+    EXPECT_EQ(m_map->Roster().FindUnit(1009)->EchelonName(), "Corps");
 }
 
 TEST_F(ArrivalsTest, TheBuiltInOrderOfBattleGivesEveryUnitItsValues)
@@ -194,10 +194,10 @@ TEST_F(ArrivalsTest, TheBuiltInOrderOfBattleGivesEveryUnitItsValues)
     m_battle->CreateUnits();
 
     BattleLock lock(m_map->BattleMutex());
-    ASSERT_EQ(m_map->UnitObjectCount(), 27);
-    for (int i = 0; i <= m_map->UnitObjectCount(); ++i) {
+    ASSERT_EQ(m_map->Roster().UnitObjectCount(), 27);
+    for (int i = 0; i <= m_map->Roster().UnitObjectCount(); ++i) {
         const Row& row = rows[i];
-        const auto unit = m_map->UnitObject(i);
+        const auto unit = m_map->Roster().UnitObject(i);
         SCOPED_TRACE(row.id);
         EXPECT_EQ(unit->ID(), row.id);
         EXPECT_EQ(unit->GeoEntityID(), row.side);

@@ -45,7 +45,7 @@ TEST_F(BattleTest, StartsPausedAtTheOpeningMomentWithTheWelcomeLast)
                   "Sir, Union forces, Iron Brigade, have arrived on the battlefield.",
                   "Sir, welcome to Dunsmarrow ..."}));
     BattleLock lock(m_map->BattleMutex());
-    EXPECT_EQ(m_map->SideToPlay(), 1);
+    EXPECT_EQ(m_map->Roster().SideToPlay(), 1);
 }
 
 TEST_F(BattleTest, EachTickMovesTheClockByTheSpeedAndHandsOverOneTick)

@@ -52,12 +52,12 @@ struct ShippedBattle {
     int32_t Units()
     {
         BattleLock lock(map.BattleMutex());
-        return map.UnitObjectCount() + 1;
+        return map.Roster().UnitObjectCount() + 1;
     }
     std::shared_ptr<clsUnitObject> Unit(int32_t id)
     {
         BattleLock lock(map.BattleMutex());
-        return map.FindUnit(id);
+        return map.Roster().FindUnit(id);
     }
 
     GameFolder folder;

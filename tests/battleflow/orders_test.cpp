@@ -89,7 +89,7 @@ TEST_F(OrdersTest, OrdersReachTheirEchelonOfTheComputersSide)
 
         {
             BattleLock lock(m_map->BattleMutex());
-            EXPECT_FALSE(m_map->FindUnit(400)->HasOrders());
+            EXPECT_FALSE(m_map->Roster().FindUnit(400)->HasOrders());
         }
         TearDown();
     }
@@ -106,8 +106,8 @@ TEST_F(OrdersTest, AnOrderForAUnitThatArrivesLaterIsNeverIssued)
     m_battle->CheckForNewOrders();
 
     BattleLock lock(m_map->BattleMutex());
-    ASSERT_NE(m_map->FindUnit(999), nullptr);
-    EXPECT_FALSE(m_map->FindUnit(999)->HasOrders());
+    ASSERT_NE(m_map->Roster().FindUnit(999), nullptr);
+    EXPECT_FALSE(m_map->Roster().FindUnit(999)->HasOrders());
 }
 
 } // namespace

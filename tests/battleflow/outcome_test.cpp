@@ -45,7 +45,7 @@ public:
             unit->SetMen(def.men);
             unit->SetArtilleryPieces(def.guns);
             unit->SetDead(def.casualties);
-            map.PushUnit(unit);
+            map.Roster().PushUnit(unit);
         }
     }
 

@@ -225,14 +225,14 @@ protected:
         auto d = OddUnit(map, 1, UnitType::Headquarters, 3, 44, "Fourth Division", Point(0.01, 0.01));
         d->SetRetreatPlan(std::make_shared<clsRetreatPlan>(kLatitude, kLongitude, 6, 2,
                                                            std::vector<modGIS::Waypoint>{}));
-        map.SideToPlay(1);
+        map.Roster().SideToPlay(1);
         b->IssueOrders(MarchOrder(22));
-        map.SideToPlay(2);
+        map.Roster().SideToPlay(2);
         c->IssueOrders(MarchOrder(33));
         c->SetRetreatPlan(std::make_shared<clsRetreatPlan>(kLatitude, kLongitude, 5, 2,
                                                            std::vector<modGIS::Waypoint>{Leg(Point(0, 0), Point(0.001, 0), 0.5)}));
         for (const auto& unit : {a, b, c, d}) {
-            map.PushUnit(unit);
+            map.Roster().PushUnit(unit);
         }
         m_battle->SetGameDate(DateTime::FromFields(1863, 7, 2, 14, 5, 9).AddMilliseconds(500));
         DrainDispatches();
@@ -251,12 +251,12 @@ protected:
     void PlaySomethingElse()
     {
         m_battle->SetGameDate(DateTime::FromFields(1863, 7, 3, 9, 0, 0));
-        m_map->SideToPlay(1);
-        auto lock = m_map->LockUnits();
-        m_map->DeleteAllUnits();
-        m_map->UnlockUnits(lock);
+        m_map->Roster().SideToPlay(1);
+        auto lock = m_map->Roster().LockUnits();
+        m_map->Roster().DeleteAllUnits();
+        m_map->Roster().UnlockUnits(lock);
         auto other = OddUnit(*m_map, 2, UnitType::Infantry, 2, 99, "Other Brigade", Point(0, 0));
-        m_map->PushUnit(other);
+        m_map->Roster().PushUnit(other);
         auto situation = std::make_shared<clsSituation>(m_map.get());
         situation->PushUnit(other);
         other->SetSituation(situation);
@@ -272,12 +272,12 @@ TEST_F(SavesTest, ARestoredGameIsTheSavedOne)
     std::vector<clsUnitObject::StoredFields> fields;
     std::vector<std::vector<modGIS::Waypoint>> legs;
     std::vector<modGIS::PolarCoordinate> positions;
-    for (int32_t i = 0; i <= m_map->UnitObjectCount(); ++i) {
-        fields.push_back(m_map->UnitObject(i)->Stored());
-        legs.push_back(m_map->UnitObject(i)->Waypoints());
-        positions.push_back(m_map->UnitObject(i)->PolarCoordinate());
+    for (int32_t i = 0; i <= m_map->Roster().UnitObjectCount(); ++i) {
+        fields.push_back(m_map->Roster().UnitObject(i)->Stored());
+        legs.push_back(m_map->Roster().UnitObject(i)->Waypoints());
+        positions.push_back(m_map->Roster().UnitObject(i)->PolarCoordinate());
     }
-    const std::shared_ptr<clsOrders> savedOrder = m_map->FindUnit(33)->HeldOrders();
+    const std::shared_ptr<clsOrders> savedOrder = m_map->Roster().FindUnit(33)->HeldOrders();
 
     ASSERT_EQ(m_battle->SaveGame(), 1);
     EXPECT_TRUE(m_saves.messages.empty());
@@ -307,7 +307,7 @@ TEST_F(SavesTest, ARestoredGameIsTheSavedOne)
     EXPECT_EQ(m_battle->LastCheckedUnits(), saved);
     EXPECT_EQ(m_battle->LastCheckedOrders(), saved);
     EXPECT_EQ(m_battle->LastCheckedDayChange(), At(2, 8, 0, 0)) << "the saved day began at 08:00";
-    EXPECT_EQ(m_map->SideToPlay(), 2);
+    EXPECT_EQ(m_map->Roster().SideToPlay(), 2);
     EXPECT_EQ(m_saves.sides, std::vector<int32_t>{2});
     EXPECT_EQ(m_saves.ShownClock(), saved);
     EXPECT_EQ(m_saves.WeatherClock(), saved);
@@ -315,17 +315,17 @@ TEST_F(SavesTest, ARestoredGameIsTheSavedOne)
     EXPECT_EQ(m_saves.Repaints(), repaints + 1);
     EXPECT_EQ(m_map->Theater().NumberOfSituations(), -1);
 
-    ASSERT_EQ(m_map->UnitObjectCount(), 3);
+    ASSERT_EQ(m_map->Roster().UnitObjectCount(), 3);
     for (int32_t i = 0; i <= 3; ++i) {
         SCOPED_TRACE("unit " + std::to_string(fields[i].ID));
-        const clsUnitObject& unit = *m_map->UnitObject(i);
+        const clsUnitObject& unit = *m_map->Roster().UnitObject(i);
         ExpectSameFields(unit.Stored(), fields[i]);
         EXPECT_EQ(unit.Latitude(), positions[i].Latitude);
         EXPECT_EQ(unit.Longitude(), positions[i].Longitude);
         ExpectSameLegs(unit.Waypoints(), legs[i]);
         EXPECT_FALSE(unit.IsEngaged());
     }
-    const clsUnitObject& a = *m_map->UnitObject(0);
+    const clsUnitObject& a = *m_map->Roster().UnitObject(0);
     ASSERT_TRUE(a.HasRetreatPlan());
     const clsRetreatPlan& plan = *a.RetreatPlan();
     EXPECT_EQ(plan.RetreatPoint().Latitude, kLatitude + 1.0 / 300);
@@ -338,8 +338,8 @@ TEST_F(SavesTest, ARestoredGameIsTheSavedOne)
 
     // The player's guns ignore their saved order; the computer's cavalry takes its order again
     // (dropping its plan) and says so; a plan without legs comes back without legs.
-    EXPECT_FALSE(m_map->UnitObject(1)->HasOrders());
-    const clsUnitObject& c = *m_map->UnitObject(2);
+    EXPECT_FALSE(m_map->Roster().UnitObject(1)->HasOrders());
+    const clsUnitObject& c = *m_map->Roster().UnitObject(2);
     ASSERT_TRUE(c.HasOrders());
     const clsOrders& order = *c.HeldOrders();
     EXPECT_EQ(order.Date(), savedOrder->Date());
@@ -349,7 +349,7 @@ TEST_F(SavesTest, ARestoredGameIsTheSavedOne)
     EXPECT_EQ(order.Engage(), 1);
     EXPECT_EQ(order.NumberOfMoves(), 1);
     EXPECT_FALSE(c.HasRetreatPlan());
-    const clsUnitObject& d = *m_map->UnitObject(3);
+    const clsUnitObject& d = *m_map->Roster().UnitObject(3);
     ASSERT_TRUE(d.HasRetreatPlan());
     EXPECT_EQ(d.RetreatPlan()->RetreatPoint().Latitude, kLatitude);
     EXPECT_EQ(d.RetreatPlan()->RetreatPoint().Longitude, kLongitude);
@@ -366,8 +366,8 @@ TEST_F(SavesTest, EveryRowGoesToItsOwnUnitOfItsOwnSave)
 {
     SetUpWorld();
     std::vector<std::vector<modGIS::Waypoint>> legs;
-    for (int32_t i = 0; i <= m_map->UnitObjectCount(); ++i) {
-        legs.push_back(m_map->UnitObject(i)->Waypoints());
+    for (int32_t i = 0; i <= m_map->Roster().UnitObjectCount(); ++i) {
+        legs.push_back(m_map->Roster().UnitObject(i)->Waypoints());
     }
     ASSERT_EQ(m_battle->SaveGame(), 1);
     ASSERT_EQ(m_battle->SaveGame(), 2);
@@ -396,14 +396,14 @@ TEST_F(SavesTest, EveryRowGoesToItsOwnUnitOfItsOwnSave)
 
     PlaySomethingElse();
     ASSERT_TRUE(m_battle->RestoreGame(1));
-    ASSERT_EQ(m_map->UnitObjectCount(), 3);
+    ASSERT_EQ(m_map->Roster().UnitObjectCount(), 3);
     for (int32_t i = 0; i <= 3; ++i) {
-        SCOPED_TRACE("unit " + std::to_string(m_map->UnitObject(i)->ID()));
-        ExpectSameLegs(m_map->UnitObject(i)->Waypoints(), legs[i]);
+        SCOPED_TRACE("unit " + std::to_string(m_map->Roster().UnitObject(i)->ID()));
+        ExpectSameLegs(m_map->Roster().UnitObject(i)->Waypoints(), legs[i]);
     }
-    ASSERT_TRUE(m_map->UnitObject(0)->HasRetreatPlan());
-    EXPECT_EQ(m_map->UnitObject(0)->RetreatPlan()->RetreatPoint().Latitude, kLatitude + 1.0 / 300);
-    EXPECT_TRUE(m_map->UnitObject(2)->HasOrders());
+    ASSERT_TRUE(m_map->Roster().UnitObject(0)->HasRetreatPlan());
+    EXPECT_EQ(m_map->Roster().UnitObject(0)->RetreatPlan()->RetreatPoint().Latitude, kLatitude + 1.0 / 300);
+    EXPECT_TRUE(m_map->Roster().UnitObject(2)->HasOrders());
 }
 
 TEST_F(SavesTest, AfterARestoreTheNightFallsAtTwentyOClock)
@@ -475,7 +475,7 @@ TEST_F(SavesTest, ARefusedRowLeavesNothingOfTheSave)
             EXPECT_EQ(Rows(kSavedTables[t], 1), firstSave[t]) << kSavedTables[t];
         }
         // The roster lock was let go: the roster takes a unit again.
-        m_map->PushUnit(OddUnit(*m_map, 1, UnitType::Infantry, 2, 55, "Late", Point(0, 0)));
+        m_map->Roster().PushUnit(OddUnit(*m_map, 1, UnitType::Infantry, 2, 55, "Late", Point(0, 0)));
     }
 }
 
@@ -548,9 +548,9 @@ TEST_F(SavesTest, DeletingRemovesOneGameFromEveryTable)
     const long repaints = m_saves.Repaints();
     EXPECT_FALSE(m_battle->RestoreGame(1));
     EXPECT_EQ(m_battle->GameDate(), clock);
-    EXPECT_EQ(m_map->SideToPlay(), 1);
-    ASSERT_EQ(m_map->UnitObjectCount(), 0);
-    EXPECT_EQ(m_map->UnitObject(0)->ID(), 99);
+    EXPECT_EQ(m_map->Roster().SideToPlay(), 1);
+    ASSERT_EQ(m_map->Roster().UnitObjectCount(), 0);
+    EXPECT_EQ(m_map->Roster().UnitObject(0)->ID(), 99);
     EXPECT_TRUE(m_saves.sides.empty());
     EXPECT_EQ(m_saves.Repaints(), repaints);
 }
@@ -612,14 +612,14 @@ TEST_F(SavesTest, ASaveThatCannotBeReadWholeLeavesTheBattleAloneAndSaysWhatFaile
         }
         PutColumnBack(c.table);
         EXPECT_EQ(m_battle->GameDate(), clock);
-        EXPECT_EQ(m_map->SideToPlay(), 1);
-        ASSERT_EQ(m_map->UnitObjectCount(), 0);
-        EXPECT_EQ(m_map->UnitObject(0)->ID(), 99);
+        EXPECT_EQ(m_map->Roster().SideToPlay(), 1);
+        ASSERT_EQ(m_map->Roster().UnitObjectCount(), 0);
+        EXPECT_EQ(m_map->Roster().UnitObject(0)->ID(), 99);
         EXPECT_EQ(m_map->Theater().NumberOfSituations(), 0);
     }
     // Whole again, the save opens.
     EXPECT_TRUE(m_battle->RestoreGame(1));
-    EXPECT_EQ(m_map->UnitObjectCount(), 3);
+    EXPECT_EQ(m_map->Roster().UnitObjectCount(), 3);
 }
 
 TEST_F(SavesTest, SavingAndRestoringWaitForARunningTick)
@@ -665,8 +665,8 @@ void PushSmallBattle(Battlefield& map)
         std::vector<modGIS::Waypoint>{Leg(Point(0.01, 0), Point(0.02, 0), 0.45)}));
     auto b = OddUnit(map, 2, UnitType::Cavalry, 2, 22, "Second Cavalry", Point(0.005, -0.01));
     b->SetWaypoints({Leg(Point(0.005, -0.01), Point(0.006, -0.01), 0.7)});
-    map.PushUnit(a);
-    map.PushUnit(b);
+    map.Roster().PushUnit(a);
+    map.Roster().PushUnit(b);
 }
 
 // The rows one save of PushSmallBattle writes to each saved-game table.

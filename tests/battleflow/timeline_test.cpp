@@ -88,10 +88,10 @@ protected:
         BattleLock lock(m_map->BattleMutex());
         const std::string now = prefix + modDate::GameDayTimeAsString(m_battle->GameDate());
         for (int i = 0; i < kRowCount; ++i) {
-            if (!m_arrivals.count(i) && m_map->FindUnit(100 + i)) {
+            if (!m_arrivals.count(i) && m_map->Roster().FindUnit(100 + i)) {
                 m_arrivals[i] = now;
             }
-            const auto target = m_map->FindUnit(200 + i);
+            const auto target = m_map->Roster().FindUnit(200 + i);
             if (!m_orders.count(i) && target && target->HasOrders()) {
                 m_orders[i] = now;
             }
@@ -128,8 +128,8 @@ protected:
             EXPECT_EQ(order, atSixty ? row.orderAt60 : row.orderAt1) << "order dated " << row.date;
         }
         BattleLock lock(m_map->BattleMutex());
-        EXPECT_FALSE(m_map->FindUnit(300)->HasOrders()) << "an order to the player's own side";
-        EXPECT_EQ(m_map->FindUnit(301), nullptr);
+        EXPECT_FALSE(m_map->Roster().FindUnit(300)->HasOrders()) << "an order to the player's own side";
+        EXPECT_EQ(m_map->Roster().FindUnit(301), nullptr);
     }
 
     // The fatigue of the unit that arrived with row i: 0.1 on arrival, 0 once the morning has
@@ -137,7 +137,7 @@ protected:
     double FatigueOfArrival(int i)
     {
         BattleLock lock(m_map->BattleMutex());
-        const auto unit = m_map->FindUnit(100 + i);
+        const auto unit = m_map->Roster().FindUnit(100 + i);
         return unit ? unit->Fatigue() : -1;
     }
 

@@ -118,7 +118,7 @@ protected:
         auto unit = std::make_shared<clsUnitObject>(&map, side, UnitType::Infantry, 2, at.Longitude, at.Latitude);
         unit->SetMen(men);
         BattleLock lock(map.BattleMutex());
-        map.PushUnit(unit);
+        map.Roster().PushUnit(unit);
         return unit;
     }
 

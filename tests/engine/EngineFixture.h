@@ -68,7 +68,7 @@ inline std::shared_ptr<clsUnitObject> AddUnit(Battlefield& map, const UnitSpec& 
     unit->SetPosture(def.type == UnitType::Artillery ? PostureCode::Hold : PostureCode::Defending);
     unit->SetROE(ROECode::WeaponsFree);
     unit->SetVisible(true);
-    map.PushUnit(unit);
+    map.Roster().PushUnit(unit);
     return unit;
 }
 

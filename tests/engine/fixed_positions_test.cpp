@@ -20,8 +20,8 @@ protected:
     std::vector<Unit> Roster() const
     {
         std::vector<Unit> roster;
-        for (int32_t i = 0; i <= map.UnitObjectCount(); ++i) {
-            roster.push_back(map.UnitObject(i));
+        for (int32_t i = 0; i <= map.Roster().UnitObjectCount(); ++i) {
+            roster.push_back(map.Roster().UnitObject(i));
         }
         return roster;
     }
@@ -117,7 +117,7 @@ protected:
             ASSERT_EQ(clear, ReferencePathHome(unit));
             blocked += !clear;
             ASSERT_EQ(unit->FindClosestOpfor(), ReferenceClosest(unit));
-            ASSERT_EQ(map.FindUnit(unit->ID()), ReferenceFind(unit->ID()));
+            ASSERT_EQ(map.Roster().FindUnit(unit->ID()), ReferenceFind(unit->ID()));
         }
         // The field is one where these questions have both answers.
         EXPECT_GT(contacts, 0);
@@ -202,12 +202,12 @@ TEST_F(FixedPositionsTest, TheGridFollowsMovesAndArrivalsBetweenSteps)
         const Battlefield::FixedPositions fixed(map);
         EXPECT_EQ(map.IsEnemyUnitInInfantryWeaponRange(unit.get()), arrival);
         EXPECT_EQ(unit->FindClosestOpfor(), arrival);
-        EXPECT_EQ(map.FindUnit(3), arrival);
+        EXPECT_EQ(map.Roster().FindUnit(3), arrival);
     }
     // A unit off the map's frame altogether is found all the same.
     const Unit stray = Add({SideCode::Confederate, UnitType::Infantry, 1000, "Stray", 4}, {60, 10});
     const Battlefield::FixedPositions fixed(map);
-    EXPECT_EQ(map.FindUnit(4), stray);
+    EXPECT_EQ(map.Roster().FindUnit(4), stray);
     EXPECT_EQ(map.IsEnemyUnitInInfantryWeaponRange(unit.get()), arrival);
     EXPECT_EQ(stray->FindClosestOpfor(), unit);
 }

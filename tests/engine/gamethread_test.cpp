@@ -231,7 +231,7 @@ TEST_F(GameThreadTest, AQuietTickAsksTheScreenForNothing)
 TEST_F(GameThreadTest, SharesTheBattleWithTheUserInterfaceThread)
 {
     map.SetRandomSource(std::make_shared<RandomSource>(3));
-    map.SideToPlay(SideCode::Union);
+    map.Roster().SideToPlay(SideCode::Union);
     {
         BattleLock battle(map.BattleMutex());
         for (int i = 0; i < 6; ++i) {
@@ -259,7 +259,7 @@ TEST_F(GameThreadTest, SharesTheBattleWithTheUserInterfaceThread)
                  "Arrival" + std::to_string(step)},
                 Offset(Centre(), 90, 0.01 * (step % 30)));
         }
-        const std::shared_ptr<clsUnitObject> unit = map.UnitObject(step % (map.UnitObjectCount() + 1));
+        const std::shared_ptr<clsUnitObject> unit = map.Roster().UnitObject(step % (map.Roster().UnitObjectCount() + 1));
         if (step % 7 == 0 && unit->IsEngaged()) {
             unit->Disengage();
         } else if (step % 9 == 0 && !unit->IsDead()) {
@@ -280,8 +280,8 @@ TEST_F(GameThreadTest, SharesTheBattleWithTheUserInterfaceThread)
             unit->PushWaypoint(leg);
             unit->SetPosture(PostureCode::Attacking);
         }
-        for (int32_t i = 0; i <= map.UnitObjectCount(); ++i) {
-            menSeen += map.UnitObject(i)->Present();
+        for (int32_t i = 0; i <= map.Roster().UnitObjectCount(); ++i) {
+            menSeen += map.Roster().UnitObject(i)->Present();
         }
         TakeScreenRequests();
         TakeDispatches();

@@ -137,7 +137,7 @@ TEST(QueriesTest, OnlyTheFriendNearestTheEndOfTheRosterIsConsidered)
     world.Engage({good, nearEnemy});
     world.Engage({unlucky, farEnemy});
     EXPECT_EQ(world.map.IsFriendlyUnitEngagedInWeaponRange(unit.get()), nullptr);
-    world.map.BringUnitToTop(good.get());
+    world.map.Roster().BringUnitToTop(good.get());
     EXPECT_EQ(world.map.IsFriendlyUnitEngagedInWeaponRange(unit.get()), good);
 }
 

@@ -7,5 +7,5 @@
 int32_t RosterUnderAPlainGuard(Battlefield& map)
 {
     std::lock_guard guard(map.BattleMutex());
-    return map.UnitObjectCount(); // unlocked
+    return map.Roster().UnitObjectCount(); // unlocked
 }

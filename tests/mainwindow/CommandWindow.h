@@ -59,7 +59,7 @@ protected:
         }
         BattleLock battle(Map().BattleMutex());
         Map().Initialize();
-        Map().SideToPlay(1);
+        Map().Roster().SideToPlay(1);
     }
 
     Battlefield& Map() { return m_window->Map(); }
@@ -72,11 +72,11 @@ protected:
         BattleLock battle(Map().BattleMutex());
         auto unit = std::make_shared<clsUnitObject>(&Map(), side, type, 2, Map().Ground().XAsLongitude(x + 0.5),
                                                     Map().Ground().YAsLatitude(y + 0.5));
-        unit->SetID(Map().UnitObjectCount() + 2);
+        unit->SetID(Map().Roster().UnitObjectCount() + 2);
         unit->SetName("Unit " + std::to_string(unit->ID()));
         unit->SetMen(500);
         unit->SetVisible(true);
-        Map().PushUnit(unit);
+        Map().Roster().PushUnit(unit);
         if (selected) {
             GameMap().UnitSelection().Add(unit);
             if (!GameMap().BaseUnit()) {
@@ -91,9 +91,9 @@ protected:
     {
         BattleLock battle(Map().BattleMutex());
         std::vector<int32_t> ids;
-        for (int32_t i = 0; i <= Map().UnitObjectCount(); ++i) {
-            if (GameMap().IsSelected(*Map().UnitObject(i))) {
-                ids.push_back(Map().UnitObject(i)->ID());
+        for (int32_t i = 0; i <= Map().Roster().UnitObjectCount(); ++i) {
+            if (GameMap().IsSelected(*Map().Roster().UnitObject(i))) {
+                ids.push_back(Map().Roster().UnitObject(i)->ID());
             }
         }
         return ids;

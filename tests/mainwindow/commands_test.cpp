@@ -23,8 +23,8 @@ protected:
     void ClearRoster()
     {
         BattleLock battle(Map().BattleMutex());
-        auto roster = Map().LockUnits();
-        Map().DeleteAllUnits();
+        auto roster = Map().Roster().LockUnits();
+        Map().Roster().DeleteAllUnits();
     }
 
     // A unit with a leg and a retreat plan, so that clearing both shows.

@@ -137,8 +137,8 @@ TEST_F(ContextMenuTest, TheMenuOffersWhatSuitsThePlayersSelection)
         SCOPED_TRACE(c.what);
         {
             BattleLock battle(Map().BattleMutex());
-            auto roster = Map().LockUnits();
-            Map().DeleteAllUnits();
+            auto roster = Map().Roster().LockUnits();
+            Map().Roster().DeleteAllUnits();
         }
         int x = 100;
         std::vector<std::shared_ptr<clsUnitObject>> engaged;
@@ -169,7 +169,7 @@ TEST_F(ContextMenuTest, TheOtherSidesUnitsLeaveTheSelectionWhateverIsChosen)
 
     // Playing the Confederacy, the same click keeps the other unit.
     AddUnit(2, UnitType::Cavalry, 180, 100, true);
-    Map().SideToPlay(2);
+    Map().Roster().SideToPlay(2);
     EXPECT_TRUE(Click(QStringLiteral("Toggle>Names")));
     EXPECT_EQ(SelectedIDs(), std::vector{3});
 }

@@ -177,7 +177,7 @@ TEST_F(MainWindowTest, ANewGameOpensPausedWithItsCaptionsAndTheWelcomeLast)
     EXPECT_EQ(window->GamePlayListbox()->currentIndex().row(), dispatches.rowCount() - 1);
     {
         BattleLock battle(window->Map().BattleMutex());
-        EXPECT_GE(window->Map().UnitObjectCount(), 0) << "the opening deployment stands on the map";
+        EXPECT_GE(window->Map().Roster().UnitObjectCount(), 0) << "the opening deployment stands on the map";
     }
     EXPECT_TRUE(window->GameMap()->hasFocus() || !window->isActiveWindow());
 }

@@ -40,7 +40,7 @@ TEST_F(MapRepaintInWindow, EveryCallerAsksWhetherTheMapPaintsThroughItsBuffer)
          [&] {
              {
                  BattleLock battle(m_window->Map().BattleMutex());
-                 m_window->GameMap()->UnitSelection().Add(m_window->Map().UnitObject(0));
+                 m_window->GameMap()->UnitSelection().Add(m_window->Map().Roster().UnitObject(0));
              }
              m_window->UpdateUnits();
              m_window->UnitListbox()->selectRow(0);

@@ -143,7 +143,7 @@ TEST_F(MenuBarTest, TheSideCommandsSetTheSideAndMoveTheMark)
     for (const auto& step : steps) {
         SCOPED_TRACE(step.item);
         EXPECT_TRUE(Choose(step.item));
-        EXPECT_EQ(m_window->Map().SideToPlay(), step.side);
+        EXPECT_EQ(m_window->Map().Roster().SideToPlay(), step.side);
         EXPECT_EQ(m_window->UnionMenuItem()->icon().isNull(), step.side != 1);
         EXPECT_EQ(m_window->ConfederateMenuItem()->icon().isNull(), step.side != 2);
         EXPECT_TRUE(m_window->Running()) << "the side changes without a pause";
@@ -151,7 +151,7 @@ TEST_F(MenuBarTest, TheSideCommandsSetTheSideAndMoveTheMark)
 
     // Through the item itself, as the player chooses it.
     Bar().ConfederateMenuItem()->trigger();
-    EXPECT_EQ(m_window->Map().SideToPlay(), 2);
+    EXPECT_EQ(m_window->Map().Roster().SideToPlay(), 2);
 }
 
 TEST_F(MenuBarTest, TheWindowsOfTheMenuPauseARunningGameAroundThem)
@@ -307,7 +307,7 @@ TEST_F(MenuBarTest, OpenTellsThePlayerOfASaveThatCannotBeReadAndKeepsTheBattle)
     int32_t units = 0;
     {
         BattleLock battle(m_window->Map().BattleMutex());
-        units = m_window->Map().UnitObjectCount();
+        units = m_window->Map().Roster().UnitObjectCount();
     }
     ASSERT_GE(units, 0);
     m_window->GameBattle().SetGameDate(DateTime::FromFields(1863, 7, 1, 11, 0, 0));
@@ -322,7 +322,7 @@ TEST_F(MenuBarTest, OpenTellsThePlayerOfASaveThatCannotBeReadAndKeepsTheBattle)
         << m_dialogs->messages[0].toStdString();
     EXPECT_EQ(m_window->GameBattle().GameDate(), DateTime::FromFields(1863, 7, 1, 11, 0, 0));
     BattleLock battle(m_window->Map().BattleMutex());
-    EXPECT_EQ(m_window->Map().UnitObjectCount(), units);
+    EXPECT_EQ(m_window->Map().Roster().UnitObjectCount(), units);
 }
 
 TEST_F(MenuBarTest, SaveWritesAGameAndOpenRestoresTheChosenOne)
@@ -350,7 +350,7 @@ TEST_F(MenuBarTest, SaveWritesAGameAndOpenRestoresTheChosenOne)
         picker.OpenPushButton_Action();
     };
     EXPECT_TRUE(Choose("OpenMenuItem"));
-    EXPECT_EQ(m_window->Map().SideToPlay(), 1);
+    EXPECT_EQ(m_window->Map().Roster().SideToPlay(), 1);
     EXPECT_FALSE(m_window->UnionMenuItem()->icon().isNull());
     EXPECT_TRUE(m_window->ConfederateMenuItem()->icon().isNull());
     EXPECT_FALSE(m_window->Running());
@@ -361,9 +361,9 @@ TEST_F(MenuBarTest, ShortcutsReachTheirCommands)
     m_window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
     QTest::keyClick(m_window->GameMap(), Qt::Key_R, Qt::ControlModifier);
-    EXPECT_EQ(m_window->Map().SideToPlay(), 2);
+    EXPECT_EQ(m_window->Map().Roster().SideToPlay(), 2);
     QTest::keyClick(m_window->GameMap(), Qt::Key_F, Qt::ControlModifier);
-    EXPECT_EQ(m_window->Map().SideToPlay(), 1);
+    EXPECT_EQ(m_window->Map().Roster().SideToPlay(), 1);
 }
 
 } // namespace

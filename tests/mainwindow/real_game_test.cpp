@@ -30,7 +30,7 @@ namespace {
 int32_t UnitsOnTheMap(MainWindow& window)
 {
     BattleLock battle(window.Map().BattleMutex());
-    return window.Map().UnitObjectCount() + 1;
+    return window.Map().Roster().UnitObjectCount() + 1;
 }
 
 TEST(RealGame, RunsAFewGameHoursWithGoPressed)

@@ -52,7 +52,7 @@ protected:
         unit->SetMen(1000);
         unit->SetVisible(true);
         unit->SetDead(def.casualties);
-        Map().PushUnit(unit);
+        Map().Roster().PushUnit(unit);
         SetPicked(unit, def.selected);
         return unit;
     }
@@ -176,8 +176,8 @@ TEST_F(UnitList, EchelonValueGrowsASingleListedUnitToItsCommand)
         SCOPED_TRACE(side);
         {
             BattleLock battle(Map().BattleMutex());
-            auto lock = Map().LockUnits();
-            Map().DeleteAllUnits();
+            auto lock = Map().Roster().LockUnits();
+            Map().Roster().DeleteAllUnits();
         }
         const int32_t echelon = side == 1 ? 2 : 5;
         m_window->ProcessDisplayOption(0);
@@ -200,8 +200,8 @@ TEST_F(UnitList, EchelonValueGrowsASingleListedUnitToItsCommand)
         m_window->ProcessDisplayOption(0);
         {
             BattleLock battle(Map().BattleMutex());
-            for (int32_t i = 0; i <= Map().UnitObjectCount(); ++i) {
-                const auto unit = Map().UnitObject(i);
+            for (int32_t i = 0; i <= Map().Roster().UnitObjectCount(); ++i) {
+                const auto unit = Map().Roster().UnitObject(i);
                 SetPicked(unit, unit->ID() == 10 || unit->ID() == 16);
             }
         }
@@ -231,15 +231,15 @@ TEST_F(UnitList, ClickOnARowSelectsThatUnitAlone)
     EXPECT_EQ(GestureState(), 2);
     {
         BattleLock battle(Map().BattleMutex());
-        EXPECT_EQ(Map().UnitObject(Map().UnitObjectCount())->ID(), 23) << "brought to the top";
+        EXPECT_EQ(Map().Roster().UnitObject(Map().Roster().UnitObjectCount())->ID(), 23) << "brought to the top";
     }
 
     // Filter 2: a headquarters' row brings its command, an infantry row only its unit.
     m_window->ProcessDisplayOption(0);
     {
         BattleLock battle(Map().BattleMutex());
-        for (int32_t i = 0; i <= Map().UnitObjectCount(); ++i) {
-            SetPicked(Map().UnitObject(i), Map().UnitObject(i)->GeoEntityID() == 1);
+        for (int32_t i = 0; i <= Map().Roster().UnitObjectCount(); ++i) {
+            SetPicked(Map().Roster().UnitObject(i), Map().Roster().UnitObject(i)->GeoEntityID() == 1);
         }
     }
     m_window->ProcessDisplayOption(2);
@@ -274,8 +274,8 @@ TEST_F(UnitList, ClickOnARowWhoseUnitIsGoneClearsSelectionAndList)
     {
         // The roster replaced since the list was built (a restored game).
         BattleLock battle(Map().BattleMutex());
-        auto lock = Map().LockUnits();
-        Map().DeleteAllUnits();
+        auto lock = Map().Roster().LockUnits();
+        Map().Roster().DeleteAllUnits();
     }
     Add({70, 1});
     ClickRow(0);

@@ -41,7 +41,7 @@ protected:
         unit->SetName("Unit " + std::to_string(id));
         unit->SetMen(500);
         unit->SetVisible(true);
-        m_map.PushUnit(unit);
+        m_map.Roster().PushUnit(unit);
         EXPECT_EQ(m_canvas.View().XZoomed(*unit), x);
         EXPECT_EQ(m_canvas.View().YZoomed(*unit), y);
         return unit;
@@ -54,16 +54,16 @@ protected:
     void ClearRoster()
     {
         BattleLock battle(m_map.BattleMutex());
-        m_map.DeleteAllUnits();
+        m_map.Roster().DeleteAllUnits();
     }
 
     // The IDs of the selected units, in roster order.
     std::vector<int32_t> SelectedIDs() const
     {
         std::vector<int32_t> ids;
-        for (int32_t i = 0; i <= m_map.UnitObjectCount(); ++i) {
-            if (m_canvas.IsSelected(*m_map.UnitObject(i))) {
-                ids.push_back(m_map.UnitObject(i)->ID());
+        for (int32_t i = 0; i <= m_map.Roster().UnitObjectCount(); ++i) {
+            if (m_canvas.IsSelected(*m_map.Roster().UnitObject(i))) {
+                ids.push_back(m_map.Roster().UnitObject(i)->ID());
             }
         }
         return ids;
@@ -72,8 +72,8 @@ protected:
     std::vector<int32_t> RosterIDs() const
     {
         std::vector<int32_t> ids;
-        for (int32_t i = 0; i <= m_map.UnitObjectCount(); ++i) {
-            ids.push_back(m_map.UnitObject(i)->ID());
+        for (int32_t i = 0; i <= m_map.Roster().UnitObjectCount(); ++i) {
+            ids.push_back(m_map.Roster().UnitObject(i)->ID());
         }
         return ids;
     }

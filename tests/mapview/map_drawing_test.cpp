@@ -84,7 +84,7 @@ protected:
         unit->SetMen(500);
         unit->SetHeading(heading);
         unit->SetVisible(true);
-        m_map.PushUnit(unit);
+        m_map.Roster().PushUnit(unit);
         EXPECT_EQ(m_canvas.View().XZoomed(*unit), x);
         EXPECT_EQ(m_canvas.View().YZoomed(*unit), y);
         return unit;

@@ -103,7 +103,7 @@ TEST_F(MapSelection, LettingGoOfATypeOrASidePassesTheLeadToTheTopMostUnitLeft)
             ++id;
         }
         BattleLock battle(m_map.BattleMutex());
-        SetBase(m_map.FindUnit(c.base));
+        SetBase(m_map.Roster().FindUnit(c.base));
         if (c.byType) {
             m_canvas.DeselectAllUnitsType(Art);
         } else {
@@ -130,10 +130,10 @@ TEST_F(MapSelection, ACommandIsPickedThroughItsHeadquartersAtEveryDepth)
     m_canvas.SelectAllUnitsCommandedBy(10);
     EXPECT_EQ(SelectedIDs().size(), 6u);
     for (const int32_t id : {20, 11, 21, 22, 30, 31}) {
-        EXPECT_TRUE(m_canvas.IsSelected(*m_map.FindUnit(id))) << id;
+        EXPECT_TRUE(m_canvas.IsSelected(*m_map.Roster().FindUnit(id))) << id;
     }
-    EXPECT_FALSE(m_canvas.IsSelected(*m_map.FindUnit(10))) << "the commander himself is not picked";
-    EXPECT_FALSE(m_canvas.IsSelected(*m_map.FindUnit(99)));
+    EXPECT_FALSE(m_canvas.IsSelected(*m_map.Roster().FindUnit(10))) << "the commander himself is not picked";
+    EXPECT_FALSE(m_canvas.IsSelected(*m_map.Roster().FindUnit(99)));
     EXPECT_EQ(m_canvas.BaseUnit(), nullptr) << "the leader is not changed";
     // The headquarters met come to the top, the lower one before the one above it.
     const std::vector<int32_t> roster = RosterIDs();
@@ -185,7 +185,7 @@ TEST_F(MapSelection, OneUnitPickedByIdentityAndTheQuestionsAskedOfTheSelection)
     EXPECT_EQ(m_canvas.BaseUnit(), nullptr);
 
     const std::vector<int32_t> before = RosterIDs();
-    m_canvas.BringUnitToTop(m_map.UnitObject(m_map.UnitObjectCount()));
+    m_canvas.BringUnitToTop(m_map.Roster().UnitObject(m_map.Roster().UnitObjectCount()));
     EXPECT_EQ(RosterIDs(), before) << "the top unit stays on top";
     m_canvas.BringUnitToTop(gun);
     EXPECT_EQ(RosterIDs(), (std::vector<int32_t>{2, 2, 1}));
@@ -210,8 +210,8 @@ TEST_F(MapSelection, TheFallenLeaveTheSelectionAndAnEmptiedRosterLeadsNothing)
 
     // A restored game empties the roster: the old leader leads nothing, though it still exists.
     {
-        auto roster = m_map.LockUnits();
-        m_map.DeleteAllUnits();
+        auto roster = m_map.Roster().LockUnits();
+        m_map.Roster().DeleteAllUnits();
     }
     EXPECT_EQ(m_canvas.BaseUnit(), nullptr);
     EXPECT_EQ(m_canvas.FirstSelectedUnit(), nullptr);

@@ -54,7 +54,7 @@ public:
         QImage topographic(64, 64, QImage::Format_RGB32);
         topographic.fill(qRgb(0, green, 0));
         map.Ground().SetTopographicPicture(topographic);
-        map.SideToPlay(SideCode::Union);
+        map.Roster().SideToPlay(SideCode::Union);
     }
 
     // A unit as it arrives on the battlefield: full strength, fresh, Weapons Free, visible, in
@@ -77,7 +77,7 @@ public:
         unit->SetPosture(type == UnitType::Artillery ? PostureCode::Hold : PostureCode::Defending);
         unit->SetROE(ROECode::WeaponsFree);
         unit->SetVisible(true);
-        map.PushUnit(unit);
+        map.Roster().PushUnit(unit);
         return unit;
     }
 
