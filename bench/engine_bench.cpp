@@ -2,7 +2,7 @@
 // pauses) with the units packed into one fight, and with them spread over the whole field.
 // The complexity lines at the end of each family say how the cost of a tick grows with the
 // number of units.
-#include "foundation/Battlefield.h"
+#include "engine/Battlefield.h"
 #include "foundation/modGIS.h"
 #include "platform/Random.h"
 #include "units/UnitCodes.h"
@@ -52,7 +52,7 @@ void PrepareField(Battlefield& map)
     QImage terrain(64, 64, QImage::Format_RGB32);
     terrain.fill(qRgb(0, 90, 0));
     map.Ground().SetTopographicPicture(terrain);
-    map.SetRandomSource(std::make_shared<RandomSource>(20260701));
+    map.State().SetRandomSource(std::make_shared<RandomSource>(20260701));
 }
 
 // n units within a quarter mile of the centre, the Union west of the Confederacy: one big fight
@@ -68,7 +68,7 @@ void PackedFight(Battlefield& map, int n)
             modGIS::CalculateEndpoint(kCentre, heading, 0.02 + 0.1 * place.Uniform());
         Place(map, side, TypeOf(i), i, modGIS::CalculateEndpoint(line, 360, 0.25 * place.Uniform()));
     }
-    map.Step1ReactTo();
+    map.Steps().Step1ReactTo();
 }
 
 // n units scattered over the field, a third of them marching somewhere.
@@ -100,12 +100,12 @@ void OneTick(Battlefield& map)
     constexpr double kLapse = 1.2;
     bool infantry = false;
     bool others = false;
-    map.Step3MoveUnits(kLapse, infantry, others);
-    map.Step1ReactTo();
+    map.Steps().Step3MoveUnits(kLapse, infantry, others);
+    map.Steps().Step1ReactTo();
     bool musketry = false;
     bool cannon = false;
-    map.Step2ResolveCombat(kLapse, musketry, cannon);
-    map.Step4AfterAction(kLapse);
+    map.Steps().Step2ResolveCombat(kLapse, musketry, cannon);
+    map.Steps().Step4AfterAction(kLapse);
 }
 
 template <void (*Setup)(Battlefield&, int)>

@@ -6,7 +6,7 @@
 
 #include "battleflow/Battle.h"
 #include "battleflow/HeadlessScreen.h"
-#include "foundation/Battlefield.h"
+#include "engine/Battlefield.h"
 #include "foundation/modDatabase.h"
 #include "platform/Random.h"
 #include "platform/Sleeper.h"

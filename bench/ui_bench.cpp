@@ -8,7 +8,7 @@
 #include "battleflow/HeadlessRun.h"
 #include "battleflow/HeadlessScreen.h"
 #include "dialogs/DialogService.h"
-#include "foundation/Battlefield.h"
+#include "engine/Battlefield.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/UnitListModel.h"
 #include "mainwindow/UnitRowPainter.h"
@@ -334,7 +334,7 @@ void BM_WindowTickThreeDays(benchmark::State& state)
     const auto previousDialogs = SetDialogService(std::make_shared<RecordingDialogService>());
     for (auto _ : state) {
         TimedWindow window;
-        window.Map().SetRandomSource(std::make_shared<RandomSource>(1863));
+        window.Map().State().SetRandomSource(std::make_shared<RandomSource>(1863));
         window.GameBattle().SetLockstep(true);
         window.GameBattle().SetGameThreadSleeper(std::make_shared<ZeroSleeper>());
         window.EventOpen();

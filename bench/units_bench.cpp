@@ -1,6 +1,6 @@
 // The units' hot paths: every unit of a full roster stepping along its route, and the contact
 // query that the reaction step asks for every unit on every tick.
-#include "foundation/Battlefield.h"
+#include "engine/Battlefield.h"
 #include "units/UnitCodes.h"
 #include "units/clsUnitObject.h"
 
@@ -71,7 +71,7 @@ void BM_ContactQuery(benchmark::State& state)
     for (auto _ : state) {
         int contacts = 0;
         for (int32_t i = 0; i <= map.Roster().UnitObjectCount(); ++i) {
-            contacts += map.IsEnemyUnitInInfantryWeaponRange(map.Roster().UnitObject(i).get()) != nullptr;
+            contacts += map.Queries().IsEnemyUnitInInfantryWeaponRange(map.Roster().UnitObject(i).get()) != nullptr;
         }
         benchmark::DoNotOptimize(contacts);
     }

@@ -2,9 +2,9 @@
 
 #include "battleflow/LoadChecks.h"
 
+#include "engine/Battlefield.h"
 #include "engine/clsGameThread.h"
 #include "foundation/BattleState.h"
-#include "foundation/Battlefield.h"
 #include "foundation/modDatabase.h"
 #include "foundation/modDate.h"
 #include "foundation/modLog.h"

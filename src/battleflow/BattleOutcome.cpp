@@ -1,6 +1,6 @@
 #include "battleflow/BattleOutcome.h"
 
-#include "foundation/Battlefield.h"
+#include "engine/Battlefield.h"
 #include "foundation/modGIS.h"
 #include "platform/DateTime.h"
 #include "platform/ToInt32.h"

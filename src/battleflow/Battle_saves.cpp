@@ -11,7 +11,7 @@
 
 #include "battleflow/LoadChecks.h"
 
-#include "foundation/Battlefield.h"
+#include "engine/Battlefield.h"
 #include "foundation/modDatabase.h"
 #include "foundation/modDate.h"
 #include "foundation/modLog.h"

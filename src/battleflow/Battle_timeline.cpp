@@ -6,7 +6,7 @@
 
 #include "battleflow/BuiltInOrderOfBattle.h"
 #include "battleflow/LoadChecks.h"
-#include "foundation/Battlefield.h"
+#include "engine/Battlefield.h"
 #include "foundation/modDatabase.h"
 #include "foundation/modDate.h"
 #include "foundation/modLog.h"
@@ -323,7 +323,7 @@ void Battle::CheckForDayChange()
         m_dateLastCheckedDayChange = modDate::AddOneDay(m_dateLastCheckedDayChange);
         // The morning's arrivals come in before the reset, so they are reset with the rest.
         CheckForNewUnitsHeld();
-        m_map.Morning();
+        m_map.Steps().Morning();
     }
     if (wasRunning) {
         RespondToGoStop(true);

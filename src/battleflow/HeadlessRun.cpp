@@ -2,11 +2,11 @@
 
 #include "battleflow/Battle.h"
 #include "battleflow/HeadlessScreen.h"
+#include "engine/Battlefield.h"
 #include "engine/clsGameThread.h"
 #include "engine/clsSituation.h"
 #include "engine/clsTheater.h"
 #include "foundation/BattleState.h"
-#include "foundation/Battlefield.h"
 #include "foundation/ViewFrame.h"
 #include "foundation/modDatabase.h"
 #include "foundation/modDate.h"

@@ -4,7 +4,7 @@
 #include "battleflow/BattleOutcome.h"
 #include "dialogs/DialogService.h"
 #include "dialogs/UnhandledException.h"
-#include "foundation/Battlefield.h"
+#include "engine/Battlefield.h"
 #include "mainwindow/PictureCanvas.h"
 #include "platform/Pictures.h"
 

@@ -1,10 +1,11 @@
 // Artillery fire: gun by gun, apart from the fire fights of the situations. A ready gun fires
 // at its aim point and hits whatever stands there, friend or foe: shell spreads one random
 // figure over everything under the point, canister gives each enemy a figure of its own.
-#include "foundation/Battlefield.h"
+#include "engine/BattleSteps.h"
 
+#include "engine/BattleQueries.h"
+#include "engine/Battlefield.h"
 #include "engine/EngineText.h"
-#include "foundation/clsMapRectangle.h"
 #include "foundation/modGIS.h"
 #include "foundation/modLog.h"
 #include "platform/Random.h"
@@ -24,37 +25,14 @@ constexpr double kReAimRange = 1.0;
 
 } // namespace
 
-std::vector<std::shared_ptr<clsUnitObject>> Battlefield::ArtilleryRange(int32_t x, int32_t y) const
-{
-    std::vector<std::shared_ptr<clsUnitObject>> targets;
-    for (int32_t i = m_roster.UnitObjectCount(); i >= 0; --i) {
-        const std::shared_ptr<clsUnitObject> unit = m_roster.UnitObject(i);
-        if (unit == nullptr) {
-            continue;
-        }
-        const clsMapRectangle square(unit->Left(), unit->Top(), unit->Width());
-        if (square.Contains(x, y)) {
-            targets.push_back(unit);
-        }
-    }
-    return targets;
-}
-
-void Battlefield::SetRandomSource(std::shared_ptr<RandomSource> source)
-{
-    State().SetRandomSource(std::move(source));
-}
-
-std::shared_ptr<RandomSource> Battlefield::Random() const
-{
-    return State().Random();
-}
-
-bool Battlefield::ArtilleryAttrition(clsUnitObject& gun, double dt)
+bool BattleSteps::ArtilleryAttrition(clsUnitObject& gun, double dt)
 {
     if (gun.Type() != UnitType::Artillery) {
         return false;
     }
+    const BattleGround& ground = m_map.Ground();
+    const BattleQueries& queries = m_map.Queries();
+    BattleState& state = m_map.State();
     bool fired = false;
     const std::string& name = gun.Name();
     try {
@@ -68,8 +46,8 @@ bool Battlefield::ArtilleryAttrition(clsUnitObject& gun, double dt)
         fired = true;
 
         const modGIS::PolarCoordinate aim = gun.AimPoint();
-        const std::vector<std::shared_ptr<clsUnitObject>> targets =
-            ArtilleryRange(ToInt32(m_ground.LongitudeAsX(aim.Longitude)), ToInt32(m_ground.LatitudeAsY(aim.Latitude)));
+        const std::vector<std::shared_ptr<clsUnitObject>> targets = queries.ArtilleryRange(
+            ToInt32(ground.LongitudeAsX(aim.Longitude)), ToInt32(ground.LatitudeAsY(aim.Latitude)));
         if (targets.empty()) {
             return true; // nothing there: the gun stays loaded and fires again next step
         }
@@ -77,11 +55,11 @@ bool Battlefield::ArtilleryAttrition(clsUnitObject& gun, double dt)
         // The shell figure is drawn once per shot, canister or not, and shared by the targets.
         // A target beyond a mile takes nothing rather than a negative figure.
         const double guns = gun.ArtilleryPieces();
-        const std::shared_ptr<RandomSource> source = Random();
+        const std::shared_ptr<RandomSource> source = state.Random();
         RandomSource& random = *source;
         const double r1 = random.Uniform();
         const double r2 = random.Uniform();
-        const double distance = CalculateRange(&gun, targets.front().get());
+        const double distance = queries.CalculateRange(&gun, targets.front().get());
         const double shellHits = std::max(0.0, guns * (r1 / 3.0) * (1.0 - distance / 1.0) * r2);
         const double shellHitsEach = shellHits / std::max(1.0, static_cast<double>(targets.size()));
 
@@ -96,8 +74,8 @@ bool Battlefield::ArtilleryAttrition(clsUnitObject& gun, double dt)
                 modLog::Log(target->Name() + " " + EngineText::WholeMen(shellHitsEach) +
                             " killed, wounded, missing.");
                 if (friendly) {
-                    State().PushGameMessage("Sir, " + name + " friendly fire on " +
-                                            target->Name() + "!");
+                    state.PushGameMessage("Sir, " + name + " friendly fire on " +
+                                          target->Name() + "!");
                 } else {
                     enemyHit = true;
                 }
@@ -146,14 +124,14 @@ bool Battlefield::ArtilleryAttrition(clsUnitObject& gun, double dt)
         }
 
         gun.ArtillerySecondsInitialize();
-        State().StartGunsmokeThread(gun.X(), gun.Y());
+        state.StartGunsmokeThread(gun.X(), gun.Y());
         const modGIS::PolarCoordinate burst = gun.AimPoint();
-        State().StartExplosionThread(ToInt32(m_ground.LongitudeAsX(burst.Longitude)),
-                                     ToInt32(m_ground.LatitudeAsY(burst.Latitude)));
+        state.StartExplosionThread(ToInt32(ground.LongitudeAsX(burst.Longitude)),
+                                   ToInt32(ground.LatitudeAsY(burst.Latitude)));
         gun.SetFatigue(0.0025 * dt);
 
         if (gun.ShouldRetreat()) {
-            State().PushGameMessage("Sir, " + name + " is exhausted, cease fire.");
+            state.PushGameMessage("Sir, " + name + " is exhausted, cease fire.");
             gun.SetPosture(PostureCode::Hold);
             gun.SetROE(ROECode::WeaponsTight);
         }
@@ -164,8 +142,8 @@ bool Battlefield::ArtilleryAttrition(clsUnitObject& gun, double dt)
             if (!target.IsDead() && target.ShouldRetreat()) {
                 modLog::Log(target.Name() + " should retreat.");
                 if (target.CanRetreat()) {
-                    State().PushGameMessage("Sir, " + target.Name() +
-                                            " is shattered, retreating.");
+                    state.PushGameMessage("Sir, " + target.Name() +
+                                          " is shattered, retreating.");
                     target.SetROE(ROECode::WeaponsTight);
                     target.Retreat();
                 }

@@ -190,7 +190,7 @@ bool UnitGrid::AnyNear(const modGIS::PolarCoordinate& at, double miles, Side sid
     return false;
 }
 
-// What the battlefield keeps of its roster while no unit moves (Battlefield::FixedPositions).
+// What the queries keep of the roster while no unit moves (BattleQueries::FixedPositions).
 struct FixedRoster {
     // The roster, and every unit's position and side, as they were fixed; the grids below were
     // built from them when built is set.

@@ -1,8 +1,8 @@
 #include "engine/clsGameThread.h"
 
+#include "engine/Battlefield.h"
 #include "engine/EngineText.h"
 #include "foundation/BattleState.h"
-#include "foundation/Battlefield.h"
 #include "foundation/modLog.h"
 #include "platform/Ticks.h"
 #include "platform/Yield.h"
@@ -145,7 +145,7 @@ void clsGameThread::RunMovement(double lapse)
     bool moved = false;
     {
         BattleLock battle(m_MapCanvas.BattleMutex());
-        moved = m_MapCanvas.Step3MoveUnits(lapse, infantry, other);
+        moved = m_MapCanvas.Steps().Step3MoveUnits(lapse, infantry, other);
     }
     if (moved) {
         StartPhaseSounds(infantry, 4, other, 5);
@@ -154,7 +154,7 @@ void clsGameThread::RunMovement(double lapse)
     Sleep(50);
     {
         BattleLock battle(m_MapCanvas.BattleMutex());
-        m_MapCanvas.Step1ReactTo();
+        m_MapCanvas.Steps().Step1ReactTo();
     }
     Sleep(50);
 }
@@ -166,7 +166,7 @@ void clsGameThread::RunCombat(double lapse)
     bool fought = false;
     {
         BattleLock battle(m_MapCanvas.BattleMutex());
-        fought = m_MapCanvas.Step2ResolveCombat(lapse, musketry, cannon);
+        fought = m_MapCanvas.Steps().Step2ResolveCombat(lapse, musketry, cannon);
     }
     if (fought) {
         StartPhaseSounds(musketry, 1, cannon, 3);
@@ -174,7 +174,7 @@ void clsGameThread::RunCombat(double lapse)
     Sleep(50);
     {
         BattleLock battle(m_MapCanvas.BattleMutex());
-        m_MapCanvas.Step4AfterAction(lapse);
+        m_MapCanvas.Steps().Step4AfterAction(lapse);
     }
     Sleep(50);
 }

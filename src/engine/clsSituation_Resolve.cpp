@@ -4,9 +4,9 @@
 // members' state alone.
 #include "engine/clsSituation.h"
 
+#include "engine/Battlefield.h"
 #include "engine/CombatFactors.h"
 #include "engine/EngineText.h"
-#include "foundation/Battlefield.h"
 #include "foundation/modGIS.h"
 #include "foundation/modLog.h"
 #include "platform/Yield.h"
@@ -149,7 +149,7 @@ bool clsSituation::Resolve(double dt)
             }
 
             const CombatFactors::Cover cover =
-                CombatFactors::CoverAt(m_MapCanvas->EvaluateTerrain(*m));
+                CombatFactors::CoverAt(m_MapCanvas->Queries().EvaluateTerrain(*m));
             side.terrain += CombatFactors::CoverFactor(cover);
             modLog::Log([&] { return name + CombatFactors::CoverText(cover); });
             YieldToScheduler();
@@ -221,13 +221,4 @@ bool clsSituation::IsCommanded(const clsUnitObject& unit) const
         return false;
     }
     return true;
-}
-
-int32_t Battlefield::EvaluateTerrain(const clsUnitObject& unit) const
-{
-    const std::shared_ptr<const TerrainSnapshot> surface = m_ground.TerrainSurface();
-    if (surface == nullptr) {
-        return 0; // no terrain yet: open ground
-    }
-    return surface->Green(unit.X(), unit.Y());
 }

@@ -3,8 +3,8 @@
 #include "dialogs/DialogService.h"
 #include "dialogs/SplashWindow.h"
 #include "dialogs/UnhandledException.h"
+#include "engine/Battlefield.h"
 #include "foundation/App.h"
-#include "foundation/Battlefield.h"
 #include "foundation/modDatabase.h"
 #include "platform/Pictures.h"
 

@@ -5,7 +5,7 @@
 #include "mainwindow/MainWindow.h"
 
 #include "dialogs/UnhandledException.h"
-#include "foundation/Battlefield.h"
+#include "engine/Battlefield.h"
 #include "mainwindow/Commands.h"
 #include "mapview/MapCanvas.h"
 #include "platform/Pictures.h"

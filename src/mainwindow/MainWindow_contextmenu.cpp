@@ -5,7 +5,7 @@
 // item's text goes through the command interpreter, as a typed key would.
 #include "mainwindow/MainWindow.h"
 
-#include "foundation/Battlefield.h"
+#include "engine/Battlefield.h"
 #include "mainwindow/Commands.h"
 #include "mainwindow/MainMenuBar.h"
 #include "mapview/MapCanvas.h"

@@ -9,7 +9,7 @@
 #include "dialogs/PreferencesWindow.h"
 #include "dialogs/SavedGamePicker.h"
 #include "dialogs/UnhandledException.h"
-#include "foundation/Battlefield.h"
+#include "engine/Battlefield.h"
 #include "foundation/modDatabase.h"
 #include "mainwindow/MainMenuBar.h"
 #include "platform/Files.h"

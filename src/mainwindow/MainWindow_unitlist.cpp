@@ -4,7 +4,7 @@
 #include "mainwindow/MainWindow.h"
 
 #include "dialogs/UnhandledException.h"
-#include "foundation/Battlefield.h"
+#include "engine/Battlefield.h"
 #include "mainwindow/UnitListModel.h"
 #include "mainwindow/UnitRowPainter.h"
 #include "mapview/MapCanvas.h"

@@ -1,7 +1,7 @@
 #include "mapview/MapCanvas.h"
 
 #include "dialogs/UnhandledException.h"
-#include "foundation/Battlefield.h"
+#include "engine/Battlefield.h"
 #include "platform/Pictures.h"
 #include "platform/ToInt32.h"
 #include "units/UnitCodes.h"

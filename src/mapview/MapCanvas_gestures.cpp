@@ -6,8 +6,8 @@
 #include "mapview/MapCanvas.h"
 
 #include "dialogs/DialogService.h"
+#include "engine/Battlefield.h"
 #include "mapview/MapDrawing.h"
-#include "foundation/Battlefield.h"
 #include "foundation/clsMapRectangle.h"
 #include "foundation/modGIS.h"
 #include "platform/ToInt32.h"

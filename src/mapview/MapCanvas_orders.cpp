@@ -4,7 +4,7 @@
 // offset from the base unit, so the group keeps its formation.
 #include "mapview/MapCanvas.h"
 
-#include "foundation/Battlefield.h"
+#include "engine/Battlefield.h"
 #include "units/clsUnitObject.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // walks from the top run from the last index down, walks from the bottom from 0 up.
 #include "mapview/MapCanvas.h"
 
-#include "foundation/Battlefield.h"
+#include "engine/Battlefield.h"
 #include "foundation/clsMapRectangle.h"
 #include "units/UnitCodes.h"
 #include "units/clsUnitObject.h"

@@ -1,7 +1,9 @@
 #include "units/PlayerOrder.h"
 
-#include "foundation/Battlefield.h"
+#include "foundation/BattleGround.h"
 #include "foundation/BattleState.h"
+#include "units/Roster.h"
+#include "units/Surroundings.h"
 #include "units/UnitCodes.h"
 #include "units/clsUnitObject.h"
 #include "units/modUnitObject.h"
@@ -19,7 +21,7 @@ bool IsArtillery(const clsUnitObject& unit)
 
 // Acts on each named unit that is on the roster.
 template <typename Act>
-void ForEach(Battlefield& map, const std::vector<int32_t>& ids, Act act) REQUIRES(BattleData)
+void ForEach(Surroundings& map, const std::vector<int32_t>& ids, Act act) REQUIRES(BattleData)
 {
     for (const int32_t id : ids) {
         if (const std::shared_ptr<clsUnitObject> unit = map.Roster().FindUnit(id)) {
@@ -30,7 +32,7 @@ void ForEach(Battlefield& map, const std::vector<int32_t>& ids, Act act) REQUIRE
 
 class Giver {
 public:
-    explicit Giver(Battlefield& map) : m_map(map) {}
+    explicit Giver(Surroundings& map) : m_map(map) {}
 
     Outcome operator()(const Heading& order) REQUIRES(BattleData)
     {
@@ -52,7 +54,7 @@ public:
     {
         ForEach(m_map, order.units, [&](clsUnitObject& unit) REQUIRES(BattleData) {
             if (IsArtillery(unit) && order.roe == ROECode::WeaponsFree && modUnitObject::IsMoving(unit)) {
-                m_map.State().PushGameMessage("Sir, we are unlimbering " + unit.Name() + "'s artillery.");
+                m_map.Ground().State().PushGameMessage("Sir, we are unlimbering " + unit.Name() + "'s artillery.");
                 unit.SetPosture(PostureCode::Hold);
                 unit.ClearAllWaypoints();
             }
@@ -128,12 +130,12 @@ public:
     }
 
 private:
-    Battlefield& m_map;
+    Surroundings& m_map;
 };
 
 } // namespace
 
-Outcome Apply(Battlefield& map, const PlayerOrder& order)
+Outcome Apply(Surroundings& map, const PlayerOrder& order)
 {
     return std::visit(Giver(map), order);
 }

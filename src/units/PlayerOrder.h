@@ -6,7 +6,7 @@
 // stay here: which units an order reaches, the batteries that must unlimber before they can fire,
 // the reach of an aim.
 //
-// A unit is named by its ID: the top-most unit of the roster with that ID (Battlefield::FindUnit).
+// A unit is named by its ID: the top-most unit of the roster with that ID (Roster::FindUnit).
 // An ID that names no unit on the roster is passed over.
 //
 // Threads: Apply runs under the battle mutex, which the caller holds (REQUIRES).
@@ -20,7 +20,7 @@
 #include <variant>
 #include <vector>
 
-class Battlefield;
+class Surroundings;
 
 namespace PlayerOrders {
 
@@ -98,6 +98,6 @@ struct Outcome {
 
 // Gives the order to its units at once, in the order they are named. Errors of a unit's own
 // operations pass out unchanged; the units before keep the order.
-Outcome Apply(Battlefield& map, const PlayerOrder& order) REQUIRES(BattleData);
+Outcome Apply(Surroundings& map, const PlayerOrder& order) REQUIRES(BattleData);
 
 } // namespace PlayerOrders

@@ -2,10 +2,11 @@
 // engagement.
 #include "units/clsUnitObject.h"
 
-#include "foundation/Battlefield.h"
+#include "foundation/BattleGround.h"
 #include "foundation/modLog.h"
 #include "platform/Pictures.h"
 #include "platform/ToInt32.h"
+#include "units/Surroundings.h"
 #include "units/UnitCodes.h"
 #include "units/clsOrders.h"
 #include "units/clsRetreatPlan.h"
@@ -196,7 +197,7 @@ void DrawFacingMarker(QImage& picture, int32_t sector, int32_t w, int32_t h)
 
 } // namespace
 
-clsUnitObject::clsUnitObject(Battlefield* map, int32_t side, int32_t type, int32_t echelon,
+clsUnitObject::clsUnitObject(Surroundings* map, int32_t side, int32_t type, int32_t echelon,
                              double longitude, double latitude)
     : clsMapObject(map != nullptr ? &map->Ground() : nullptr, UnitPicture(side, type, echelon, kOutline),
                    UnitPicture(side, type, echelon, kSelectedOutline), longitude, latitude),

@@ -29,9 +29,9 @@
 #include <string>
 #include <vector>
 
-class Battlefield;
 class Database;
 class RecordSet;
+class Surroundings;
 class clsOrders;
 class clsRetreatPlan;
 class clsSituation;
@@ -47,8 +47,10 @@ public:
     // Builds the unit's pictures from its side, type and echelon and gives it the defaults of
     // its type (base speed, rounds); it is then placed at the position. Side 1 is the Union, any
     // other value the Confederacy; an echelon outside 1 to 5 has no mark and no name, a type
-    // outside 1, 2, 3 and 100 a blank lower half, type 0 and no speed or rounds.
-    clsUnitObject(Battlefield* map, int32_t side, int32_t type, int32_t echelon, double longitude,
+    // outside 1, 2, 3 and 100 a blank lower half, type 0 and no speed or rounds. The map is the
+    // battlefield the unit stands on, as a unit knows it (Surroundings): its ground, its roster
+    // and the questions about the units around it.
+    clsUnitObject(Surroundings* map, int32_t side, int32_t type, int32_t echelon, double longitude,
                   double latitude);
     ~clsUnitObject() override;
 
@@ -329,7 +331,7 @@ private:
     void TurnAbout() REQUIRES(BattleData);
     modGIS::PolarCoordinate Position() const REQUIRES(BattleData);
 
-    Battlefield* m_map = nullptr; // not owned: the battlefield outlives its units
+    Surroundings* m_map = nullptr; // not owned: the battlefield outlives its units
     QImage m_picGamePicture GUARDED_BY(BattleData);
     // What the game picture was last made from: the sector of the heading (-1 before the first)
     // and the cache key of the normal or selected picture.

@@ -2,7 +2,7 @@
 // ammunition counters every unit carries.
 #include "units/clsUnitObject.h"
 
-#include "foundation/Battlefield.h"
+#include "foundation/BattleGround.h"
 #include "platform/ToInt32.h"
 #include "units/UnitCodes.h"
 #include "units/modUnitObject.h"
@@ -58,7 +58,8 @@ void clsUnitObject::ArtilleryPrepareToFireAtClosestOpFor()
     if (enemy == nullptr) {
         return;
     }
-    const double range = m_map->CalculateRange(this, enemy.get());
+    const double range =
+        modGIS::CalculateDistance(Latitude(), Longitude(), enemy->Latitude(), enemy->Longitude(), 1);
     if (range <= kCanisterMiles) {
         SetShellType(ShellKind::Canister);
     } else if (range <= kShellMiles) {

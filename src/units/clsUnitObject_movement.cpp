@@ -2,10 +2,11 @@
 // and the rest that restores it.
 #include "units/clsUnitObject.h"
 
-#include "foundation/Battlefield.h"
+#include "foundation/BattleGround.h"
 #include "foundation/modLog.h"
 #include "platform/ToInt32.h"
 #include "platform/Yield.h"
+#include "units/Surroundings.h"
 #include "units/UnitCodes.h"
 #include "units/clsOrders.h"
 #include "units/modUnitObject.h"

@@ -2,9 +2,11 @@
 // fires in support or ceases fire.
 #include "units/clsUnitObject.h"
 
-#include "foundation/Battlefield.h"
+#include "foundation/BattleGround.h"
 #include "foundation/modLog.h"
 #include "platform/Yield.h"
+#include "units/Roster.h"
+#include "units/Surroundings.h"
 #include "units/UnitCodes.h"
 #include "units/clsOrders.h"
 

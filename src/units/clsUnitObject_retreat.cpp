@@ -2,9 +2,10 @@
 // the end of its combat situation, the closest enemy and the commander's aggression.
 #include "units/clsUnitObject.h"
 
-#include "engine/clsSituation.h"
-#include "foundation/Battlefield.h"
+#include "foundation/BattleGround.h"
 #include "foundation/modLog.h"
+#include "units/Roster.h"
+#include "units/Surroundings.h"
 #include "units/UnitCodes.h"
 #include "units/clsOrders.h"
 #include "units/clsRetreatPlan.h"
@@ -118,7 +119,7 @@ void clsUnitObject::Disengage()
     FallBack();
     // The unit may have lost its situation in the meantime: then there is nothing to leave.
     if (const std::shared_ptr<clsSituation> situation = Situation()) {
-        situation->RemoveUnit(this);
+        m_map->LeaveSituation(*situation, *this);
     }
     SetSituation(nullptr);
 }

@@ -3,11 +3,11 @@
 // on them; and a game thread of the tests' own that computes nothing, so the timeline can be
 // driven tick by tick.
 
+#include "engine/Battlefield.h"
 #include "support/TempDatabase.h"
 #include "battleflow/Battle.h"
 #include "battleflow/HeadlessScreen.h"
 #include "engine/clsGameThread.h"
-#include "foundation/Battlefield.h"
 #include "platform/DateTime.h"
 #include "platform/Semaphore.h"
 

@@ -1,7 +1,7 @@
 // Who is winning: the Confederates by standing close to the objective on average, otherwise the
 // side that kept the larger share of its men; and the words of the report.
 #include "battleflow/BattleOutcome.h"
-#include "foundation/Battlefield.h"
+#include "engine/Battlefield.h"
 #include "foundation/modGIS.h"
 #include "platform/DateTime.h"
 #include "units/UnitCodes.h"

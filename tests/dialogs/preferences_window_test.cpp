@@ -5,7 +5,7 @@
 #include "battleflow/Battle.h"
 #include "battleflow/HeadlessScreen.h"
 #include "dialogs/PreferencesWindow.h"
-#include "foundation/Battlefield.h"
+#include "engine/Battlefield.h"
 #include "foundation/modDatabase.h"
 #include "mainwindow/PictureCanvas.h"
 

@@ -6,7 +6,7 @@
 #include "battleflow/BattleOutcome.h"
 #include "battleflow/HeadlessScreen.h"
 #include "dialogs/StatusWindow.h"
-#include "foundation/Battlefield.h"
+#include "engine/Battlefield.h"
 #include "mainwindow/PictureCanvas.h"
 #include "units/UnitCodes.h"
 #include "units/clsUnitObject.h"

@@ -3,8 +3,8 @@
 // one green, units placed by distance and heading from the middle of the field, and the
 // dispatches, screen requests and log lines the engine leaves behind.
 
+#include "engine/Battlefield.h"
 #include "foundation/App.h"
-#include "foundation/Battlefield.h"
 #include "foundation/modGIS.h"
 #include "foundation/modLog.h"
 #include "units/UnitCodes.h"

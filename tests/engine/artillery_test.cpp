@@ -44,7 +44,7 @@ protected:
     std::shared_ptr<ScriptedRandom> Script(std::deque<double> draws)
     {
         auto random = std::make_shared<ScriptedRandom>(std::move(draws));
-        map.SetRandomSource(random);
+        map.State().SetRandomSource(random);
         return random;
     }
     int Count(ScreenRequest::Kind kind)
@@ -65,8 +65,8 @@ TEST_F(ArtilleryTest, OnlyReadyGunsFire)
     auto battery = Battery(6);
     Add({SideCode::Confederate, UnitType::Infantry, 1000, "Enemy"}, Offset(Centre(), 360, 0.5));
     Script({});
-    EXPECT_FALSE(map.ArtilleryAttrition(*infantry, kLoadingMinutes));
-    EXPECT_FALSE(map.ArtilleryAttrition(*battery, 1.0)) << "one minute does not load a gun";
+    EXPECT_FALSE(map.Steps().ArtilleryAttrition(*infantry, kLoadingMinutes));
+    EXPECT_FALSE(map.Steps().ArtilleryAttrition(*battery, 1.0)) << "one minute does not load a gun";
     EXPECT_EQ(battery->ArtilleryRounds(), 80);
 }
 
@@ -78,12 +78,12 @@ TEST_F(ArtilleryTest, ShellSplitsOneFigureAmongTheTargets)
     auto second = Add({SideCode::Confederate, UnitType::Infantry, 1000, "Second"}, point);
     auto random = Script({0.9, 0.5});
 
-    ASSERT_TRUE(map.ArtilleryAttrition(*battery, kLoadingMinutes));
+    ASSERT_TRUE(map.Steps().ArtilleryAttrition(*battery, kLoadingMinutes));
 
     EXPECT_EQ(random->taken, 2);
     EXPECT_EQ(battery->ArtilleryRounds(), 79);
     // The distance is measured to the unit drawn on top, the last in the roster.
-    const double distance = map.CalculateRange(battery.get(), second.get());
+    const double distance = map.Queries().CalculateRange(battery.get(), second.get());
     const double each = 600 * (0.9 / 3.0) * (1.0 - distance) * 0.5 / 2;
     EXPECT_EQ(first->Casualties(), static_cast<int32_t>(std::floor(each)));
     EXPECT_EQ(second->Casualties(), static_cast<int32_t>(std::floor(each)));
@@ -100,8 +100,8 @@ TEST_F(ArtilleryTest, ShellOnASingleTargetGivesItTheWholeFigure)
     auto battery = Battery(600);
     auto alone = Add({SideCode::Confederate, UnitType::Infantry, 1000, "Alone"}, Offset(Centre(), 360, 0.5));
     Script({0.9, 0.5});
-    ASSERT_TRUE(map.ArtilleryAttrition(*battery, kLoadingMinutes));
-    const double distance = map.CalculateRange(battery.get(), alone.get());
+    ASSERT_TRUE(map.Steps().ArtilleryAttrition(*battery, kLoadingMinutes));
+    const double distance = map.Queries().CalculateRange(battery.get(), alone.get());
     EXPECT_EQ(alone->Casualties(), static_cast<int32_t>(std::floor(600 * (0.9 / 3.0) * (1.0 - distance) * 0.5)));
 }
 
@@ -120,8 +120,8 @@ TEST_F(ArtilleryTest, AShotThatHitsAnEnemyKeepsItsAimEvenWhenNoEnemyIsLeftStandi
                                Centre());
         auto target = AddUnit(field, {SideCode::Confederate, UnitType::Infantry, 5, "Few"},
                               Offset(Centre(), 360, c.miles));
-        field.SetRandomSource(std::make_shared<ScriptedRandom>(std::deque<double>{0.9, 0.9, 0.9}));
-        ASSERT_TRUE(field.ArtilleryAttrition(*battery, kLoadingMinutes));
+        field.State().SetRandomSource(std::make_shared<ScriptedRandom>(std::deque<double>{0.9, 0.9, 0.9}));
+        ASSERT_TRUE(field.Steps().ArtilleryAttrition(*battery, kLoadingMinutes));
         ASSERT_TRUE(target->IsDead());
         EXPECT_EQ(battery->ShellType(), c.shell);
         EXPECT_TRUE(battery->AimPointSet()) << "no re-aim after a hit";
@@ -138,7 +138,7 @@ TEST_F(ArtilleryTest, CanisterDrawsForEachEnemyAndSparesFriends)
     auto second = Add({SideCode::Confederate, UnitType::Infantry, 1000, "Second"}, point);
     auto random = Script({0.9, 0.9, 0.5, 0.25});
 
-    ASSERT_TRUE(map.ArtilleryAttrition(*battery, kLoadingMinutes));
+    ASSERT_TRUE(map.Steps().ArtilleryAttrition(*battery, kLoadingMinutes));
 
     EXPECT_EQ(battery->ShellType(), ShellKind::Canister);
     EXPECT_EQ(random->taken, 4) << "R1 and R2 for the shot, then one per enemy";
@@ -161,7 +161,7 @@ TEST_F(ArtilleryTest, ShellHitsFriendsAtThePointToo)
     auto enemy = Add({SideCode::Confederate, UnitType::Infantry, 1000, "Enemy"}, point);
     Script({0.9, 0.9});
 
-    ASSERT_TRUE(map.ArtilleryAttrition(*battery, kLoadingMinutes));
+    ASSERT_TRUE(map.Steps().ArtilleryAttrition(*battery, kLoadingMinutes));
 
     EXPECT_GT(friendly->Casualties(), 0);
     EXPECT_EQ(friendly->Casualties(), enemy->Casualties());
@@ -177,7 +177,7 @@ TEST_F(ArtilleryTest, EmptyAimPointSpendsARoundAndNothingElse)
     const double fatigue = battery->Fatigue();
     auto random = Script({});
 
-    ASSERT_TRUE(map.ArtilleryAttrition(*battery, kLoadingMinutes));
+    ASSERT_TRUE(map.Steps().ArtilleryAttrition(*battery, kLoadingMinutes));
     EXPECT_EQ(battery->ArtilleryRounds(), 79);
     EXPECT_EQ(battery->Heading(), 180) << "the gun turns to its aim before it fires";
     EXPECT_EQ(random->taken, 0);
@@ -200,7 +200,7 @@ TEST_F(ArtilleryTest, FriendsOnlyWithNoEnemyLeftDropsTheAim)
     battery->SetShellType(ShellKind::Shell);
     Script({0.9, 0.9});
 
-    ASSERT_TRUE(map.ArtilleryAttrition(*battery, kLoadingMinutes));
+    ASSERT_TRUE(map.Steps().ArtilleryAttrition(*battery, kLoadingMinutes));
 
     EXPECT_TRUE(Contains(TakeDispatches(), "Sir, Battery friendly fire on Friendly!"));
     EXPECT_FALSE(battery->AimPointSet());
@@ -221,7 +221,7 @@ TEST_F(ArtilleryTest, ShellBeyondAMileNeverHealsTheTarget)
     Script({0.9, 0.9});
 
     CapturedLog log;
-    ASSERT_TRUE(map.ArtilleryAttrition(*battery, kLoadingMinutes));
+    ASSERT_TRUE(map.Steps().ArtilleryAttrition(*battery, kLoadingMinutes));
     EXPECT_TRUE(Contains(log.Lines(), "Friendly 0 killed, wounded, missing."));
     EXPECT_EQ(friendly->Casualties(), 0);
 }
@@ -236,7 +236,7 @@ TEST_F(ArtilleryTest, ShatteredTargetsRetreatButTheDeadStay)
     worn->SetFatigue(1.0); // beyond any threshold
     Script({0.9, 0.9});
 
-    ASSERT_TRUE(map.ArtilleryAttrition(*battery, kLoadingMinutes));
+    ASSERT_TRUE(map.Steps().ArtilleryAttrition(*battery, kLoadingMinutes));
 
     const std::vector<std::string> dispatches = TakeDispatches();
     EXPECT_TRUE(Contains(dispatches, "Sir, Worn is shattered, retreating."));
@@ -253,7 +253,7 @@ TEST_F(ArtilleryTest, ExhaustedGunCeasesFire)
     Add({SideCode::Confederate, UnitType::Infantry, 1000, "Enemy"}, Offset(Centre(), 360, 0.5));
     Script({0.5, 0.5});
 
-    ASSERT_TRUE(map.ArtilleryAttrition(*battery, kLoadingMinutes));
+    ASSERT_TRUE(map.Steps().ArtilleryAttrition(*battery, kLoadingMinutes));
 
     EXPECT_TRUE(Contains(TakeDispatches(), "Sir, Battery is exhausted, cease fire."));
     EXPECT_EQ(battery->Posture(), PostureCode::Hold);
@@ -268,12 +268,12 @@ TEST_F(ArtilleryTest, RangeListsEveryUnitWhoseSquareHoldsThePoint)
     // The square's edges belong to it: 10 pixels either way of the unit's position.
     const int32_t x = below->X();
     const int32_t y = below->Y();
-    const auto atCentre = map.ArtilleryRange(x, y);
+    const auto atCentre = map.Queries().ArtilleryRange(x, y);
     ASSERT_EQ(atCentre.size(), 2u);
     EXPECT_EQ(atCentre[0], above) << "the unit drawn on top comes first";
     EXPECT_EQ(atCentre[1], below);
-    EXPECT_EQ(map.ArtilleryRange(x + 10, y - 10).size(), 2u);
-    EXPECT_TRUE(map.ArtilleryRange(x + 11, y).empty());
+    EXPECT_EQ(map.Queries().ArtilleryRange(x + 10, y - 10).size(), 2u);
+    EXPECT_TRUE(map.Queries().ArtilleryRange(x + 11, y).empty());
 }
 
 TEST_F(ArtilleryTest, SquaresAreMeasuredInDesignPixels)
@@ -295,9 +295,9 @@ TEST_F(ArtilleryTest, SquaresAreMeasuredInDesignPixels)
         auto beside = AddUnit(field, {SideCode::Confederate, UnitType::Infantry, 1000, "Beside"},
                               Offset(point, 270, apart / mile));
         auto random = std::make_shared<ScriptedRandom>(std::deque<double>{0.9, 0.9});
-        field.SetRandomSource(random);
+        field.State().SetRandomSource(random);
 
-        ASSERT_TRUE(field.ArtilleryAttrition(*battery, kLoadingMinutes)) << apart;
+        ASSERT_TRUE(field.Steps().ArtilleryAttrition(*battery, kLoadingMinutes)) << apart;
         EXPECT_GT(aimed->Casualties(), 0) << apart;
         if (apart < 10) {
             EXPECT_EQ(beside->Casualties(), aimed->Casualties()) << "one shell shared by both";

@@ -35,7 +35,7 @@ protected:
         const std::vector<Unit> roster = Roster();
         for (auto it = roster.rbegin(); it != roster.rend(); ++it) {
             if (!(*it)->IsDead() && !modUnitObject::IsFriend(*unit, **it) &&
-                map.CalculateRange(unit.get(), it->get()) < miles) {
+                map.Queries().CalculateRange(unit.get(), it->get()) < miles) {
                 return *it;
             }
         }
@@ -48,8 +48,8 @@ protected:
         for (auto it = roster.rbegin(); it != roster.rend(); ++it) {
             const Unit& c = *it;
             if (!c->IsDead() && modUnitObject::IsFriend(*unit, *c) && c != unit && c->Situation() != nullptr &&
-                map.CalculateRange(unit.get(), c.get()) < reach) {
-                return map.IsUnitInWeaponRangeOfAnEnemyInSituation(unit.get(), c->Situation().get()) ? c : nullptr;
+                map.Queries().CalculateRange(unit.get(), c.get()) < reach) {
+                return map.Queries().IsUnitInWeaponRangeOfAnEnemyInSituation(unit.get(), c->Situation().get()) ? c : nullptr;
             }
         }
         return nullptr;
@@ -64,7 +64,7 @@ protected:
             const int32_t heading = modGIS::CalculateBearing(0, unit->Latitude(), unit->Longitude(),
                                                              c->Latitude(), c->Longitude());
             if (modGIS::BearingAsCompassText(heading) == home &&
-                map.CalculateRange(unit.get(), c.get()) < c->WeaponRange()) {
+                map.Queries().CalculateRange(unit.get(), c.get()) < c->WeaponRange()) {
                 return false;
             }
         }
@@ -78,7 +78,7 @@ protected:
             if (c->IsDead() || modUnitObject::IsFriend(*unit, *c)) {
                 continue;
             }
-            const double d = map.CalculateRange(unit.get(), c.get());
+            const double d = map.Queries().CalculateRange(unit.get(), c.get());
             if (best == 0) {
                 best = d;
             }
@@ -108,12 +108,12 @@ protected:
         int blocked = 0;
         for (const Unit& unit : Roster()) {
             SCOPED_TRACE(unit->Name());
-            const Unit contact = map.IsEnemyUnitInInfantryWeaponRange(unit.get());
+            const Unit contact = map.Queries().IsEnemyUnitInInfantryWeaponRange(unit.get());
             ASSERT_EQ(contact, ReferenceContact(unit, unit->WeaponRange() / 2, false));
             contacts += contact != nullptr;
-            ASSERT_EQ(map.IsEnemyUnitInCannisterWeaponRange(unit.get()), ReferenceContact(unit, 0.2, true));
-            ASSERT_EQ(map.IsFriendlyUnitEngagedInWeaponRange(unit.get()), ReferenceSupport(unit));
-            const bool clear = map.CalculateIsPathToHomeClear(unit.get());
+            ASSERT_EQ(map.Queries().IsEnemyUnitInCannisterWeaponRange(unit.get()), ReferenceContact(unit, 0.2, true));
+            ASSERT_EQ(map.Queries().IsFriendlyUnitEngagedInWeaponRange(unit.get()), ReferenceSupport(unit));
+            const bool clear = map.Queries().CalculateIsPathToHomeClear(unit.get());
             ASSERT_EQ(clear, ReferencePathHome(unit));
             blocked += !clear;
             ASSERT_EQ(unit->FindClosestOpfor(), ReferenceClosest(unit));
@@ -167,7 +167,7 @@ TEST_F(FixedPositionsTest, CrowdedFieldAnswersAsTheWalks)
 {
     Field(400, 1.0, 3);
     ExpectTheWalksAnswers("walking the roster");
-    const Battlefield::FixedPositions fixed(map);
+    const BattleQueries::FixedPositions fixed(map.Queries());
     ExpectTheWalksAnswers("from the grid");
 }
 
@@ -175,8 +175,8 @@ TEST_F(FixedPositionsTest, OpenFieldAnswersAsTheWalks)
 {
     Field(300, 3.0, 5);
     ExpectTheWalksAnswers("walking the roster");
-    const Battlefield::FixedPositions fixed(map);
-    const Battlefield::FixedPositions nested(map);
+    const BattleQueries::FixedPositions fixed(map.Queries());
+    const BattleQueries::FixedPositions nested(map.Queries());
     ExpectTheWalksAnswers("from the grid");
 }
 
@@ -185,30 +185,30 @@ TEST_F(FixedPositionsTest, TheGridFollowsMovesAndArrivalsBetweenSteps)
     const Unit unit = Add({SideCode::Union, UnitType::Infantry, 1000, "Unit", 1}, Centre());
     const Unit enemy = Add({SideCode::Confederate, UnitType::Infantry, 1000, "Enemy", 2}, Offset(Centre(), 90, 1));
     {
-        const Battlefield::FixedPositions fixed(map);
-        EXPECT_EQ(map.IsEnemyUnitInInfantryWeaponRange(unit.get()), nullptr);
+        const BattleQueries::FixedPositions fixed(map.Queries());
+        EXPECT_EQ(map.Queries().IsEnemyUnitInInfantryWeaponRange(unit.get()), nullptr);
         EXPECT_EQ(unit->FindClosestOpfor(), enemy);
     }
     const modGIS::PolarCoordinate near = Offset(Centre(), 90, 0.1);
     enemy->SetLatitude(near.Latitude);
     enemy->SetLongitude(near.Longitude);
     {
-        const Battlefield::FixedPositions fixed(map);
-        EXPECT_EQ(map.IsEnemyUnitInInfantryWeaponRange(unit.get()), enemy);
-        EXPECT_FALSE(map.CalculateIsPathToHomeClear(unit.get()));
+        const BattleQueries::FixedPositions fixed(map.Queries());
+        EXPECT_EQ(map.Queries().IsEnemyUnitInInfantryWeaponRange(unit.get()), enemy);
+        EXPECT_FALSE(map.Queries().CalculateIsPathToHomeClear(unit.get()));
     }
     const Unit arrival = Add({SideCode::Confederate, UnitType::Infantry, 1000, "Arrival", 3}, Offset(Centre(), 270, 0.05));
     {
-        const Battlefield::FixedPositions fixed(map);
-        EXPECT_EQ(map.IsEnemyUnitInInfantryWeaponRange(unit.get()), arrival);
+        const BattleQueries::FixedPositions fixed(map.Queries());
+        EXPECT_EQ(map.Queries().IsEnemyUnitInInfantryWeaponRange(unit.get()), arrival);
         EXPECT_EQ(unit->FindClosestOpfor(), arrival);
         EXPECT_EQ(map.Roster().FindUnit(3), arrival);
     }
     // A unit off the map's frame altogether is found all the same.
     const Unit stray = Add({SideCode::Confederate, UnitType::Infantry, 1000, "Stray", 4}, {60, 10});
-    const Battlefield::FixedPositions fixed(map);
+    const BattleQueries::FixedPositions fixed(map.Queries());
     EXPECT_EQ(map.Roster().FindUnit(4), stray);
-    EXPECT_EQ(map.IsEnemyUnitInInfantryWeaponRange(unit.get()), arrival);
+    EXPECT_EQ(map.Queries().IsEnemyUnitInInfantryWeaponRange(unit.get()), arrival);
     EXPECT_EQ(stray->FindClosestOpfor(), unit);
 }
 

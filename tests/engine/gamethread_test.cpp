@@ -188,7 +188,7 @@ TEST_F(GameThreadTest, RealTickAsksTheScreenForSoundsAndARepaint)
     Add({SideCode::Confederate, UnitType::Infantry, 1000, "Enemy"}, Offset(Centre(), 360, 0.1));
     // A battery in range of the enemy: seven minutes load it.
     Add({SideCode::Union, UnitType::Artillery, 100, "Battery", 0, 0, 360, 6}, Offset(Centre(), 180, 0.5));
-    map.SetRandomSource(std::make_shared<RandomSource>(1));
+    map.State().SetRandomSource(std::make_shared<RandomSource>(1));
 
     clsGameThread thread(semaphore, map);
     thread.SetSleeper(std::make_shared<ZeroSleeper>());
@@ -230,7 +230,7 @@ TEST_F(GameThreadTest, AQuietTickAsksTheScreenForNothing)
 // sharing the battle cleanly.
 TEST_F(GameThreadTest, SharesTheBattleWithTheUserInterfaceThread)
 {
-    map.SetRandomSource(std::make_shared<RandomSource>(3));
+    map.State().SetRandomSource(std::make_shared<RandomSource>(3));
     map.Roster().SideToPlay(SideCode::Union);
     {
         BattleLock battle(map.BattleMutex());

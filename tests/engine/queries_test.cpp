@@ -17,10 +17,10 @@ TEST(QueriesTest, RangeBetweenUnits)
     World world;
     auto a = world.Add(SideCode::Union, Inf, kCentre, "A");
     auto b = world.Add(SideCode::Confederate, Inf, At(30, 0.7), "B");
-    EXPECT_NEAR(world.map.CalculateRange(a.get(), b.get()), 0.7, 1e-6);
-    EXPECT_EQ(world.map.CalculateRange(a.get(), a.get()), 0);
-    EXPECT_EQ(world.map.CalculateRange(a.get(), nullptr), 0);
-    EXPECT_EQ(world.map.CalculateRange(nullptr, b.get()), 0);
+    EXPECT_NEAR(world.map.Queries().CalculateRange(a.get(), b.get()), 0.7, 1e-6);
+    EXPECT_EQ(world.map.Queries().CalculateRange(a.get(), a.get()), 0);
+    EXPECT_EQ(world.map.Queries().CalculateRange(a.get(), nullptr), 0);
+    EXPECT_EQ(world.map.Queries().CalculateRange(nullptr, b.get()), 0);
 }
 
 TEST(QueriesTest, ContactIsMadeInsideHalfTheWeaponRange)
@@ -41,16 +41,16 @@ TEST(QueriesTest, ContactIsMadeInsideHalfTheWeaponRange)
         World world;
         auto unit = world.Add(SideCode::Union, c.type, kCentre, "Unit");
         auto enemy = world.Add(SideCode::Confederate, Inf, At(70, 0.15), "Enemy");
-        unit->SetWeaponRange(2 * world.map.CalculateRange(unit.get(), enemy.get()) *
+        unit->SetWeaponRange(2 * world.map.Queries().CalculateRange(unit.get(), enemy.get()) *
                              c.weaponRangeOverTwiceTheDistance);
-        EXPECT_EQ(world.map.IsEnemyUnitInInfantryWeaponRange(unit.get()) == enemy, c.contact) << c.what;
+        EXPECT_EQ(world.map.Queries().IsEnemyUnitInInfantryWeaponRange(unit.get()) == enemy, c.contact) << c.what;
     }
     World world;
     auto unit = world.Add(SideCode::Union, Inf, kCentre, "Unit");
     unit->SetWeaponRange(0);
     world.Add(SideCode::Confederate, Inf, kCentre, "On the spot");
-    EXPECT_EQ(world.map.IsEnemyUnitInInfantryWeaponRange(unit.get()), nullptr);
-    EXPECT_EQ(world.map.IsEnemyUnitInInfantryWeaponRange(nullptr), nullptr);
+    EXPECT_EQ(world.map.Queries().IsEnemyUnitInInfantryWeaponRange(unit.get()), nullptr);
+    EXPECT_EQ(world.map.Queries().IsEnemyUnitInInfantryWeaponRange(nullptr), nullptr);
 }
 
 TEST(QueriesTest, TheCandidateLaterInTheRosterWins)
@@ -60,11 +60,11 @@ TEST(QueriesTest, TheCandidateLaterInTheRosterWins)
     auto nearer = world.Add(SideCode::Confederate, Inf, At(0, 0.05), "Nearer");
     auto later = world.Add(SideCode::Confederate, Inf, At(0, 0.15), "Later");
     world.Add(SideCode::Union, Inf, At(0, 0.01), "Friend");
-    EXPECT_EQ(world.map.IsEnemyUnitInInfantryWeaponRange(unit.get()), later);
+    EXPECT_EQ(world.map.Queries().IsEnemyUnitInInfantryWeaponRange(unit.get()), later);
     later->SetDead(1000);
-    EXPECT_EQ(world.map.IsEnemyUnitInInfantryWeaponRange(unit.get()), nearer);
+    EXPECT_EQ(world.map.Queries().IsEnemyUnitInInfantryWeaponRange(unit.get()), nearer);
     nearer->SetDead(1000);
-    EXPECT_EQ(world.map.IsEnemyUnitInInfantryWeaponRange(unit.get()), nullptr);
+    EXPECT_EQ(world.map.Queries().IsEnemyUnitInInfantryWeaponRange(unit.get()), nullptr);
 }
 
 // The unit U may join the situation of an engaged friend F within half its weapon range when an
@@ -105,9 +105,9 @@ TEST(QueriesTest, SupportOfAnEngagedFriend)
         if (c.enemyDead) {
             enemy->SetDead(1000);
         }
-        EXPECT_EQ(world.map.IsFriendlyUnitEngagedInWeaponRange(unit.get()) == engaged, c.supports);
+        EXPECT_EQ(world.map.Queries().IsFriendlyUnitEngagedInWeaponRange(unit.get()) == engaged, c.supports);
         if (!c.supports) {
-            EXPECT_EQ(world.map.IsFriendlyUnitEngagedInWeaponRange(unit.get()), nullptr);
+            EXPECT_EQ(world.map.Queries().IsFriendlyUnitEngagedInWeaponRange(unit.get()), nullptr);
         }
     }
 }
@@ -120,8 +120,8 @@ TEST(QueriesTest, AnEngagedFriendExactlyHalfTheWeaponRangeAwayIsTooFar)
         auto engaged = world.Add(SideCode::Union, Inf, At(180, 0.1), "F");
         auto unit = world.Add(SideCode::Union, Inf, kCentre, "U");
         world.Engage({engaged, enemy});
-        unit->SetWeaponRange(2 * world.map.CalculateRange(unit.get(), engaged.get()) * overTwiceTheDistance);
-        EXPECT_EQ(world.map.IsFriendlyUnitEngagedInWeaponRange(unit.get()) == engaged, overTwiceTheDistance > 1)
+        unit->SetWeaponRange(2 * world.map.Queries().CalculateRange(unit.get(), engaged.get()) * overTwiceTheDistance);
+        EXPECT_EQ(world.map.Queries().IsFriendlyUnitEngagedInWeaponRange(unit.get()) == engaged, overTwiceTheDistance > 1)
             << overTwiceTheDistance;
     }
 }
@@ -136,9 +136,9 @@ TEST(QueriesTest, OnlyTheFriendNearestTheEndOfTheRosterIsConsidered)
     auto unit = world.Add(SideCode::Union, Inf, kCentre, "Unit");
     world.Engage({good, nearEnemy});
     world.Engage({unlucky, farEnemy});
-    EXPECT_EQ(world.map.IsFriendlyUnitEngagedInWeaponRange(unit.get()), nullptr);
+    EXPECT_EQ(world.map.Queries().IsFriendlyUnitEngagedInWeaponRange(unit.get()), nullptr);
     world.map.Roster().BringUnitToTop(good.get());
-    EXPECT_EQ(world.map.IsFriendlyUnitEngagedInWeaponRange(unit.get()), good);
+    EXPECT_EQ(world.map.Queries().IsFriendlyUnitEngagedInWeaponRange(unit.get()), good);
 }
 
 TEST(QueriesTest, InRangeOfAnEnemyOfASituation)
@@ -148,14 +148,14 @@ TEST(QueriesTest, InRangeOfAnEnemyOfASituation)
     auto friendMember = world.Add(SideCode::Union, Inf, At(0, 0.01), "Friend");
     auto enemy = world.Add(SideCode::Confederate, Inf, At(90, 0.3), "Enemy");
     auto situation = world.Engage({enemy, friendMember}); // the enemy first: every member counts
-    const double range = world.map.CalculateRange(unit.get(), enemy.get());
+    const double range = world.map.Queries().CalculateRange(unit.get(), enemy.get());
     unit->SetWeaponRange(range);
-    EXPECT_FALSE(world.map.IsUnitInWeaponRangeOfAnEnemyInSituation(unit.get(), situation.get()));
+    EXPECT_FALSE(world.map.Queries().IsUnitInWeaponRangeOfAnEnemyInSituation(unit.get(), situation.get()));
     unit->SetWeaponRange(range * 1.000001);
-    EXPECT_TRUE(world.map.IsUnitInWeaponRangeOfAnEnemyInSituation(unit.get(), situation.get()));
-    EXPECT_FALSE(world.map.IsUnitInWeaponRangeOfAnEnemyInSituation(unit.get(), nullptr));
+    EXPECT_TRUE(world.map.Queries().IsUnitInWeaponRangeOfAnEnemyInSituation(unit.get(), situation.get()));
+    EXPECT_FALSE(world.map.Queries().IsUnitInWeaponRangeOfAnEnemyInSituation(unit.get(), nullptr));
     enemy->SetDead(1000);
-    EXPECT_FALSE(world.map.IsUnitInWeaponRangeOfAnEnemyInSituation(unit.get(), situation.get()));
+    EXPECT_FALSE(world.map.Queries().IsUnitInWeaponRangeOfAnEnemyInSituation(unit.get(), situation.get()));
 }
 
 TEST(QueriesTest, CanisterRangeForGunsOnly)
@@ -174,7 +174,7 @@ TEST(QueriesTest, CanisterRangeForGunsOnly)
         auto gun = world.Add(SideCode::Union, c.type, kCentre, "Gun");
         auto enemy = world.Add(SideCode::Confederate, Inf, At(120, c.miles), "Enemy");
         world.Add(SideCode::Union, Inf, At(120, 0.05), "Friend");
-        EXPECT_EQ(world.map.IsEnemyUnitInCannisterWeaponRange(gun.get()) == enemy, c.inRange)
+        EXPECT_EQ(world.map.Queries().IsEnemyUnitInCannisterWeaponRange(gun.get()) == enemy, c.inRange)
             << c.type << " " << c.miles;
     }
 }
@@ -189,9 +189,9 @@ TEST(QueriesTest, CanisterReachesStrictlyInsideAFifthOfAMile)
         World world;
         auto enemy = world.Add(SideCode::Confederate, Inf, at, "Enemy"); // first in the roster
         auto gun = world.Add(SideCode::Union, Art, kCentre, "Gun");
-        ASSERT_LE(std::abs(world.map.CalculateRange(gun.get(), enemy.get()) - 0.2), 1e-9);
-        EXPECT_EQ(world.map.IsEnemyUnitInCannisterWeaponRange(gun.get()) == enemy, inRange)
-            << world.map.CalculateRange(gun.get(), enemy.get()) - 0.2;
+        ASSERT_LE(std::abs(world.map.Queries().CalculateRange(gun.get(), enemy.get()) - 0.2), 1e-9);
+        EXPECT_EQ(world.map.Queries().IsEnemyUnitInCannisterWeaponRange(gun.get()) == enemy, inRange)
+            << world.map.Queries().CalculateRange(gun.get(), enemy.get()) - 0.2;
     }
 }
 
@@ -205,7 +205,7 @@ TEST(QueriesTest, RetreatHeadingAwayFromTheNearestEnemy)
             world.Add(SideCode::Confederate, Inf, At(enemyHeading, 2), "Far enemy");
             world.Add(SideCode::Confederate, Inf, At(enemyHeading, 0.5), "Near enemy");
             unit->SetHeading(own);
-            EXPECT_EQ(world.map.CalculateRetreatHeading(unit.get()), away)
+            EXPECT_EQ(world.map.Queries().CalculateRetreatHeading(unit.get()), away)
                 << "enemy at " << enemyHeading << ", facing " << own;
         }
     }
@@ -214,7 +214,7 @@ TEST(QueriesTest, RetreatHeadingAwayFromTheNearestEnemy)
     auto unit = world.Add(SideCode::Union, Inf, kCentre, "Unit");
     world.Add(SideCode::Confederate, Inf, At(0, 0.5), "Dead enemy")->SetDead(1000);
     unit->SetHeading(123);
-    EXPECT_EQ(world.map.CalculateRetreatHeading(unit.get()), 123);
+    EXPECT_EQ(world.map.Queries().CalculateRetreatHeading(unit.get()), 123);
 }
 
 TEST(QueriesTest, RetreatHeadingInAFightIsTheMeanAwayFromItsEnemies)
@@ -243,7 +243,7 @@ TEST(QueriesTest, RetreatHeadingInAFightIsTheMeanAwayFromItsEnemies)
             east->SetDead(1000);
         }
         world.Engage({north, east, unit}); // every member counts, the first one too
-        EXPECT_NEAR(world.map.CalculateRetreatHeading(unit.get()), c.heading, 1) << c.what;
+        EXPECT_NEAR(world.map.Queries().CalculateRetreatHeading(unit.get()), c.heading, 1) << c.what;
     }
 }
 
@@ -255,7 +255,7 @@ TEST(QueriesTest, RetreatHeadingsLessThanNinetyDegreesApart)
         {20, 350, false}, {90, 90, true}, {0, 89, true},
     };
     for (const auto& [a, b, valid] : cases) {
-        EXPECT_EQ(world.map.ValidateRetreatHeading(a, b), valid) << a << " " << b;
+        EXPECT_EQ(world.map.Queries().ValidateRetreatHeading(a, b), valid) << a << " " << b;
     }
 }
 
@@ -300,15 +300,15 @@ TEST(QueriesTest, ThePathHome)
         if (c.enemyDead) {
             other->SetDead(1000);
         }
-        EXPECT_EQ(world.map.CalculateIsPathToHomeClear(unit.get()), c.clear) << c.what;
+        EXPECT_EQ(world.map.Queries().CalculateIsPathToHomeClear(unit.get()), c.clear) << c.what;
     }
     // An enemy exactly its own weapon range away does not block the way.
     for (const double overTheDistance : {1.0, 1.000001}) {
         World world;
         auto unit = world.Add(SideCode::Union, Inf, kCentre, "Unit");
         auto other = world.Add(SideCode::Confederate, Inf, At(90, 0.3), "Other");
-        other->SetWeaponRange(world.map.CalculateRange(unit.get(), other.get()) * overTheDistance);
-        EXPECT_EQ(world.map.CalculateIsPathToHomeClear(unit.get()), overTheDistance == 1.0) << overTheDistance;
+        other->SetWeaponRange(world.map.Queries().CalculateRange(unit.get(), other.get()) * overTheDistance);
+        EXPECT_EQ(world.map.Queries().CalculateIsPathToHomeClear(unit.get()), overTheDistance == 1.0) << overTheDistance;
     }
 }
 
@@ -327,8 +327,8 @@ TEST(QueriesTest, VictoryAreas)
     };
     Battlefield map;
     for (const Case& c : cases) {
-        EXPECT_EQ(map.IsMarginalVictory(c.x, c.y), c.marginal) << c.x << ", " << c.y;
-        EXPECT_EQ(map.IsMajorVictory(c.x, c.y), c.major) << c.x << ", " << c.y;
+        EXPECT_EQ(map.Queries().IsMarginalVictory(c.x, c.y), c.marginal) << c.x << ", " << c.y;
+        EXPECT_EQ(map.Queries().IsMajorVictory(c.x, c.y), c.major) << c.x << ", " << c.y;
     }
 }
 

@@ -169,8 +169,8 @@ TEST_F(ResolveTest, ReadsTheGroundUnderEachMember)
     map.Ground().SetTopographicPicture(terrain);
     friendUnit = Add({SideCode::Union, UnitType::Infantry, 1000, "West"}, Offset(Centre(), 270, 1.0));
     enemy = Add({SideCode::Confederate, UnitType::Infantry, 1000, "East"}, Offset(Centre(), 90, 1.0));
-    EXPECT_EQ(map.EvaluateTerrain(*friendUnit), 10);
-    EXPECT_EQ(map.EvaluateTerrain(*enemy), 200);
+    EXPECT_EQ(map.Queries().EvaluateTerrain(*friendUnit), 10);
+    EXPECT_EQ(map.Queries().EvaluateTerrain(*enemy), 200);
 
     situation = std::make_shared<clsSituation>(&map);
     situation->PushUnit(friendUnit);

@@ -51,7 +51,7 @@ TEST_F(StepsTest, ContactsFormAndJoinSituationsInRosterOrder)
     auto d = Union("D", Offset(Centre(), 180, 0.15));
     auto far = Union("Far", Offset(Centre(), 90, 2.0));
 
-    map.Step1ReactTo();
+    map.Steps().Step1ReactTo();
 
     ASSERT_EQ(map.Theater().NumberOfSituations(), 0);
     // A's scan founds the situation with B; B's scan draws C in; D supports A.
@@ -76,7 +76,7 @@ TEST_F(StepsTest, AUnitJoinsTheSituationOfAnEnemyAlreadyFighting)
     auto y = Union("Y", Offset(Offset(Centre(), 360, 0.1), 270, 0.15));
     auto x = Union("X", Offset(Offset(Centre(), 360, 0.1), 90, 0.15));
 
-    map.Step1ReactTo();
+    map.Steps().Step1ReactTo();
 
     ASSERT_EQ(map.Theater().NumberOfSituations(), 0);
     EXPECT_EQ(Members(0), (Names{"A", "B", "C", "X", "Y"}));
@@ -92,7 +92,7 @@ TEST_F(StepsTest, RetreatingUnitIsDrawnInOnlyByAnotherUnitsScan)
     fallen->MakeDead();
     auto enemy = Rebel("Enemy", Offset(Centre(), 360, 0.1));
 
-    map.Step1ReactTo();
+    map.Steps().Step1ReactTo();
 
     EXPECT_EQ(Members(0), (Names{"Enemy", "Retreating"}));
     EXPECT_EQ(retreating->Posture(), PostureCode::Engaged);
@@ -107,7 +107,7 @@ TEST_F(StepsTest, GunsNeverJoinByTheirOwnScan)
     enemy->SetPosture(PostureCode::Disengaging); // makes no contact of its own
     auto other = Rebel("Other", Offset(Centre(), 270, 0.25));
 
-    map.Step1ReactTo();
+    map.Steps().Step1ReactTo();
 
     // Friend and Other fight; the battery, close to both enemies and to its engaged friend,
     // stays out and loads canister.
@@ -119,7 +119,7 @@ TEST_F(StepsTest, GunsNeverJoinByTheirOwnScan)
     // No enemy within 0.2 mile any more: back to shell, weapons tight.
     MoveTo(*enemy, Offset(Centre(), 360, 0.5));
     MoveTo(*other, Offset(Centre(), 270, 0.5));
-    map.Step1ReactTo();
+    map.Steps().Step1ReactTo();
     EXPECT_EQ(battery->ShellType(), ShellKind::Shell);
     EXPECT_EQ(battery->ROE(), ROECode::WeaponsTight);
     EXPECT_FALSE(battery->IsEngaged());
@@ -131,12 +131,12 @@ TEST_F(StepsTest, EngagedUnitsOfTwoSituationsStayInTheirOwn)
     auto b = Rebel("B", Offset(Centre(), 360, 0.1));
     auto c = Union("C", Offset(Centre(), 90, 2.0));
     auto d = Rebel("D", Offset(Offset(Centre(), 90, 2.0), 360, 0.1));
-    map.Step1ReactTo();
+    map.Steps().Step1ReactTo();
     ASSERT_EQ(map.Theater().NumberOfSituations(), 1);
 
     MoveTo(*d, Offset(Centre(), 90, 0.1)); // D now touches A as well
     MoveTo(*c, Offset(Centre(), 90, 0.3));
-    map.Step1ReactTo();
+    map.Steps().Step1ReactTo();
 
     EXPECT_EQ(Members(0), (Names{"A", "B"}));
     EXPECT_EQ(Members(1), (Names{"C", "D"}));
@@ -150,13 +150,13 @@ TEST_F(StepsTest, AfterActionRetiresEverySituationWithOneSideGone)
     auto d = Rebel("D", Offset(Offset(Centre(), 90, 2.0), 360, 0.1));
     auto e = Union("E", Offset(Centre(), 270, 2.0));
     auto f = Rebel("F", Offset(Offset(Centre(), 270, 2.0), 360, 0.1));
-    map.Step1ReactTo();
+    map.Steps().Step1ReactTo();
     ASSERT_EQ(map.Theater().NumberOfSituations(), 2);
 
     // The first two situations lose a side each, one after the other in the theater.
     b->MakeDead();
     c->MakeDead();
-    map.Step4AfterAction(1.0);
+    map.Steps().Step4AfterAction(1.0);
 
     EXPECT_EQ(map.Theater().NumberOfSituations(), 0);
     EXPECT_EQ(Members(0), (Names{"E", "F"}));
@@ -171,14 +171,14 @@ TEST_F(StepsTest, AfterActionRestsOnlyUnitsOutOfTheFight)
     auto a = Union("A", Centre());
     auto b = Rebel("B", Offset(Centre(), 360, 0.1));
     auto c = Union("C", Offset(Centre(), 270, 2.0));
-    map.Step1ReactTo();
+    map.Steps().Step1ReactTo();
     ASSERT_TRUE(a->IsEngaged());
     ASSERT_FALSE(c->IsEngaged());
     for (const auto& unit : {a, b, c}) {
         unit->SetFatigue(0.2); // 0.3 in all, short of breaking
     }
 
-    map.Step4AfterAction(10.0);
+    map.Steps().Step4AfterAction(10.0);
 
     EXPECT_NEAR(c->Fatigue(), 0.2, 1e-12) << "ten minutes of rest at full supply";
     EXPECT_NEAR(a->Fatigue(), 0.3, 1e-12);
@@ -190,8 +190,8 @@ TEST_F(StepsTest, AfterActionReportsUnitsCutOffFromSupply)
 {
     Union("Cut", Centre());
     Rebel("Blocker", Offset(Centre(), 90, 0.3)); // east of the Union unit, in its own range
-    map.Step4AfterAction(1.0);
-    map.Step4AfterAction(1.0);
+    map.Steps().Step4AfterAction(1.0);
+    map.Steps().Step4AfterAction(1.0);
     EXPECT_EQ(CountOf(TakeDispatches(), "Sir, Cut is cut off from supply!"), 2);
 }
 
@@ -199,7 +199,7 @@ TEST_F(StepsTest, MovementReportsWhoMarched)
 {
     bool infantry = false;
     bool others = false;
-    EXPECT_FALSE(map.Step3MoveUnits(1.0, infantry, others));
+    EXPECT_FALSE(map.Steps().Step3MoveUnits(1.0, infantry, others));
     EXPECT_FALSE(infantry || others);
 
     // A unit told to move but given no route yet is left alone, as is one resting.
@@ -222,7 +222,7 @@ TEST_F(StepsTest, MovementReportsWhoMarched)
     leg.TerrainFactor = 0.5;
     cavalry->PushWaypoint(leg);
 
-    EXPECT_TRUE(map.Step3MoveUnits(1.0, infantry, others));
+    EXPECT_TRUE(map.Steps().Step3MoveUnits(1.0, infantry, others));
     EXPECT_FALSE(infantry) << "the infantry that moved arrived and marched no further";
     EXPECT_TRUE(others);
     EXPECT_GT(cavalry->Latitude(), Centre().Latitude);
@@ -241,13 +241,13 @@ TEST_F(StepsTest, CombatStepFiresGunsWithoutAnySituation)
 {
     auto battery = Add({SideCode::Union, UnitType::Artillery, 100, "Battery", 0, 0, 360, 6}, Centre());
     Rebel("Enemy", Offset(Centre(), 360, 0.5));
-    map.SetRandomSource(std::make_shared<RandomSource>(7));
+    map.State().SetRandomSource(std::make_shared<RandomSource>(7));
     bool musketry = false;
     bool cannon = false;
     // A minute does not load the gun: no fighting at all.
-    EXPECT_FALSE(map.Step2ResolveCombat(1.0, musketry, cannon));
+    EXPECT_FALSE(map.Steps().Step2ResolveCombat(1.0, musketry, cannon));
     EXPECT_FALSE(musketry || cannon);
-    EXPECT_TRUE(map.Step2ResolveCombat(6.0, musketry, cannon));
+    EXPECT_TRUE(map.Steps().Step2ResolveCombat(6.0, musketry, cannon));
     EXPECT_FALSE(musketry);
     EXPECT_TRUE(cannon);
     EXPECT_EQ(battery->ArtilleryRounds(), 79);
@@ -260,7 +260,7 @@ TEST_F(StepsTest, MorningResetsTheLivingAndLeavesTheDeadDead)
     auto battery = Add({SideCode::Union, UnitType::Artillery, 100, "Battery", 0, 0, 360, 6},
                        Offset(Centre(), 180, 0.5));
     auto fallen = Rebel("Fallen", Offset(Centre(), 90, 2.0));
-    map.Step1ReactTo();
+    map.Steps().Step1ReactTo();
     ASSERT_TRUE(a->IsEngaged());
     // Fallen in the fight since the last after-action step, still listed in the situation.
     a->Situation()->PushUnit(fallen);
@@ -278,7 +278,7 @@ TEST_F(StepsTest, MorningResetsTheLivingAndLeavesTheDeadDead)
     ASSERT_TRUE(b->HasRetreatPlan());
     map.Ground().MapDirty(false);
 
-    map.Morning();
+    map.Steps().Morning();
 
     EXPECT_EQ(map.Theater().NumberOfSituations(), -1);
     for (const auto& unit : {a, b}) {

@@ -1,7 +1,7 @@
 // What a battle keeps for its threads: its own random source and its own tick flag, which a
 // waiter on another thread sees go down.
-#include "foundation/BattleState.h"
 #include "foundation/BattleGround.h"
+#include "foundation/BattleState.h"
 #include "platform/Random.h"
 
 #include <gtest/gtest.h>

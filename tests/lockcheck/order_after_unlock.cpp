@@ -1,5 +1,5 @@
 // Not built: see unlocked_call.cpp. An order to a unit after the lock's scope has ended.
-#include "foundation/Battlefield.h"
+#include "engine/Battlefield.h"
 #include "units/clsUnitObject.h"
 
 void OrderAfterTheLockWentAway(Battlefield& map, clsUnitObject& unit)

@@ -1,6 +1,6 @@
 // Not built: see unlocked_call.cpp. A guard the checker cannot see: std::lock_guard takes the
 // battle mutex, but only a BattleLock tells the checker that the battle is held.
-#include "foundation/Battlefield.h"
+#include "engine/Battlefield.h"
 
 #include <mutex>
 

@@ -3,9 +3,9 @@
 // error Clang checks no further functions).
 //
 // A simulation step with no lock at all.
-#include "foundation/Battlefield.h"
+#include "engine/Battlefield.h"
 
 void StepWithoutTheLock(Battlefield& map)
 {
-    map.Step1ReactTo(); // unlocked
+    map.Steps().Step1ReactTo(); // unlocked
 }

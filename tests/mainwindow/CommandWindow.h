@@ -7,7 +7,7 @@
 #include "GameFolder.h"
 
 #include "dialogs/DialogService.h"
-#include "foundation/Battlefield.h"
+#include "engine/Battlefield.h"
 #include "mainwindow/MainWindow.h"
 #include "mapview/MapCanvas.h"
 #include "units/clsUnitObject.h"

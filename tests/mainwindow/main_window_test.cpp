@@ -5,8 +5,8 @@
 
 #include "battleflow/Battle.h"
 #include "dialogs/DialogService.h"
+#include "engine/Battlefield.h"
 #include "engine/clsGameThread.h"
-#include "foundation/Battlefield.h"
 #include "foundation/modDatabase.h"
 #include "mainwindow/DispatchListModel.h"
 #include "mainwindow/MainWindow.h"

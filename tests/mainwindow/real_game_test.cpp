@@ -6,7 +6,7 @@
 
 #include "battleflow/Battle.h"
 #include "battleflow/HeadlessRun.h"
-#include "foundation/Battlefield.h"
+#include "engine/Battlefield.h"
 #include "foundation/modDate.h"
 #include "mainwindow/DispatchListModel.h"
 #include "mainwindow/MainWindow.h"
@@ -95,7 +95,7 @@ WindowBattle FightInAWindow(int ticks, int resizeAt = -1, QSize size = QSize())
     GameFolder folder;
     EXPECT_TRUE(folder.Open());
     MainWindow window;
-    window.Map().SetRandomSource(std::make_shared<RandomSource>(1863));
+    window.Map().State().SetRandomSource(std::make_shared<RandomSource>(1863));
     window.GameBattle().SetLockstep(true);
     window.GameBattle().SetGameThreadSleeper(std::make_shared<ZeroSleeper>());
     window.EventOpen();

@@ -3,7 +3,7 @@
 // exact colour or its measure), with the commanders' portraits.
 #include "GameFolder.h"
 
-#include "foundation/Battlefield.h"
+#include "engine/Battlefield.h"
 #include "mainwindow/UnitRowPainter.h"
 #include "platform/Pictures.h"
 #include "units/UnitCodes.h"

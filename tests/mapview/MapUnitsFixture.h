@@ -2,7 +2,7 @@
 // A battlefield at the map's design size with its map control, and units placed on chosen pixels
 // of it: the ground for the selection, order and gesture tests.
 
-#include "foundation/Battlefield.h"
+#include "engine/Battlefield.h"
 #include "mapview/MapCanvas.h"
 #include "units/UnitCodes.h"
 #include "units/clsUnitObject.h"

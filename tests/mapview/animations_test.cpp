@@ -4,7 +4,7 @@
 // the clock is moved by hand and the shake comes from a script.
 #include "EffectsFakes.h"
 
-#include "foundation/Battlefield.h"
+#include "engine/Battlefield.h"
 #include "mapview/Animations.h"
 #include "mapview/BattleEffects.h"
 #include "mapview/MapCanvas.h"

@@ -1,7 +1,7 @@
 // The map control's own state and events: the display options and the dirty flag, the stake and
 // the previous drag position, the owner's mouse handlers, and its repaints, straight onto the
 // screen and through its buffer, asked for on this thread or another.
-#include "foundation/Battlefield.h"
+#include "engine/Battlefield.h"
 #include "mapview/MapCanvas.h"
 #include "support/test_support.h"
 

@@ -6,7 +6,7 @@
 
 #include "support/test_support.h"
 
-#include "foundation/Battlefield.h"
+#include "engine/Battlefield.h"
 #include "mapview/MapCanvas.h"
 #include "mapview/MapDrawing.h"
 #include "platform/Files.h"

@@ -3,9 +3,9 @@
 // design size over uniform terrain, units placed by distance and heading from a fixed point, and
 // the debug log, dispatches and screen requests captured for inspection.
 
+#include "engine/Battlefield.h"
 #include "engine/clsSituation.h"
 #include "foundation/App.h"
-#include "foundation/Battlefield.h"
 #include "foundation/modDate.h"
 #include "foundation/modGIS.h"
 #include "foundation/modLog.h"

@@ -103,7 +103,7 @@ TEST(ArtilleryTest, AimingByTheDistanceOfTheClosestEnemy)
         World world;
         auto gun = world.Add(SideCode::Union, Art, kCentre, "Battery");
         auto enemy = world.Add(SideCode::Confederate, Inf, At(90, c.miles), "Enemy");
-        const double range = world.map.CalculateRange(gun.get(), enemy.get());
+        const double range = world.map.Queries().CalculateRange(gun.get(), enemy.get());
         ASSERT_EQ(range <= 0.2, c.miles <= 0.2);
         ASSERT_EQ(range <= 1.0, c.miles <= 1.0);
         gun->SetAimPointSet(true);

@@ -1,10 +1,12 @@
 // The battlefield's questions of distance, contact, direction and area: how far apart two units
 // are, which enemy a unit is in contact with, which engaged friend it can support, where it
-// falls back to, whether its way home is clear, and the two victory areas.
-#include "foundation/Battlefield.h"
+// falls back to, whether its way home is clear, the two victory areas, who stands under a gun's
+// aim and the terrain under a unit.
+#include "engine/BattleQueries.h"
 
 #include "engine/UnitGrid.h"
 #include "engine/clsSituation.h"
+#include "foundation/BattleGround.h"
 #include "foundation/clsMapRectangle.h"
 #include "foundation/modLog.h"
 #include "platform/ToInt32.h"
@@ -108,7 +110,14 @@ bool InDesignArea(double left, double top, double right, double bottom, int32_t 
 
 } // namespace
 
-double Battlefield::CalculateRange(const clsUnitObject* a, const clsUnitObject* b) const
+BattleQueries::BattleQueries(const BattleGround& ground, ::Roster& roster)
+    : m_ground(ground), m_roster(roster)
+{
+}
+
+BattleQueries::~BattleQueries() = default;
+
+double BattleQueries::CalculateRange(const clsUnitObject* a, const clsUnitObject* b) const
 {
     if (a == nullptr || b == nullptr) {
         return 0;
@@ -116,16 +125,17 @@ double Battlefield::CalculateRange(const clsUnitObject* a, const clsUnitObject* 
     return modGIS::CalculateDistance(a->Latitude(), a->Longitude(), b->Latitude(), b->Longitude(), 1);
 }
 
-Battlefield::FixedPositions::FixedPositions(Battlefield& map) : m_map(map), m_order(map.m_roster)
+BattleQueries::FixedPositions::FixedPositions(BattleQueries& queries)
+    : m_queries(queries), m_order(queries.m_roster)
 {
-    if (m_map.m_nFixedPositions++ > 0) {
+    if (m_queries.m_nFixedPositions++ > 0) {
         return;
     }
-    if (m_map.m_fixedRoster == nullptr) {
-        m_map.m_fixedRoster = std::make_unique<FixedRoster>(); // kept for its buffers
+    if (m_queries.m_fixedRoster == nullptr) {
+        m_queries.m_fixedRoster = std::make_unique<FixedRoster>(); // kept for its buffers
     }
-    FixedRoster& fixed = *m_map.m_fixedRoster;
-    const Units& roster = m_map.m_roster.Units();
+    FixedRoster& fixed = *m_queries.m_fixedRoster;
+    const Units& roster = m_queries.m_roster.Units();
     fixed.longestWeaponRange = 0;
     // The grids of the last time serve again when nobody has moved, come or gone since.
     bool same = fixed.built && fixed.units.size() == roster.size();
@@ -186,16 +196,16 @@ Battlefield::FixedPositions::FixedPositions(Battlefield& map) : m_map(map), m_or
     fixed.built = true;
 }
 
-Battlefield::FixedPositions::~FixedPositions()
+BattleQueries::FixedPositions::~FixedPositions()
 {
-    if (--m_map.m_nFixedPositions > 0) {
+    if (--m_queries.m_nFixedPositions > 0) {
         return;
     }
 #ifndef NDEBUG
     // Nobody moved, changed sides or IDs, and the roster kept its order while the positions were
     // fixed.
-    const FixedRoster& fixed = *m_map.m_fixedRoster;
-    const Units& roster = m_map.m_roster.Units();
+    const FixedRoster& fixed = *m_queries.m_fixedRoster;
+    const Units& roster = m_queries.m_roster.Units();
     assert(fixed.units.size() == roster.size());
     for (size_t i = 0; i < fixed.units.size(); ++i) {
         const clsUnitObject* unit = roster[i].get();
@@ -207,7 +217,7 @@ Battlefield::FixedPositions::~FixedPositions()
 #endif
 }
 
-const FixedRoster* Battlefield::FixedGrids() const
+const FixedRoster* BattleQueries::FixedGrids() const
 {
     if (m_nFixedPositions == 0 || !m_fixedRoster->gridded ||
         m_fixedRoster->units.size() != m_roster.Units().size()) {
@@ -216,7 +226,7 @@ const FixedRoster* Battlefield::FixedGrids() const
     return m_fixedRoster.get();
 }
 
-std::shared_ptr<clsUnitObject> Battlefield::IsEnemyUnitInInfantryWeaponRange(
+std::shared_ptr<clsUnitObject> BattleQueries::IsEnemyUnitInInfantryWeaponRange(
     const clsUnitObject* unit) const
 {
     if (unit == nullptr || IsArtillery(*unit)) {
@@ -230,7 +240,7 @@ std::shared_ptr<clsUnitObject> Battlefield::IsEnemyUnitInInfantryWeaponRange(
                       });
 }
 
-std::shared_ptr<clsUnitObject> Battlefield::IsFriendlyUnitEngagedInWeaponRange(
+std::shared_ptr<clsUnitObject> BattleQueries::IsFriendlyUnitEngagedInWeaponRange(
     const clsUnitObject* unit) const
 {
     if (unit == nullptr) {
@@ -253,7 +263,7 @@ std::shared_ptr<clsUnitObject> Battlefield::IsFriendlyUnitEngagedInWeaponRange(
     return engaged;
 }
 
-bool Battlefield::IsUnitInWeaponRangeOfAnEnemyInSituation(const clsUnitObject* unit,
+bool BattleQueries::IsUnitInWeaponRangeOfAnEnemyInSituation(const clsUnitObject* unit,
                                                           const clsSituation* situation) const
 {
     if (unit == nullptr || situation == nullptr || IsArtillery(*unit)) {
@@ -273,7 +283,7 @@ bool Battlefield::IsUnitInWeaponRangeOfAnEnemyInSituation(const clsUnitObject* u
     return false;
 }
 
-std::shared_ptr<clsUnitObject> Battlefield::IsEnemyUnitInCannisterWeaponRange(
+std::shared_ptr<clsUnitObject> BattleQueries::IsEnemyUnitInCannisterWeaponRange(
     const clsUnitObject* unit) const
 {
     if (unit == nullptr || !IsArtillery(*unit)) {
@@ -286,7 +296,7 @@ std::shared_ptr<clsUnitObject> Battlefield::IsEnemyUnitInCannisterWeaponRange(
                       });
 }
 
-std::shared_ptr<clsUnitObject> Battlefield::ClosestOpfor(const clsUnitObject& unit) const
+std::shared_ptr<clsUnitObject> BattleQueries::ClosestOpfor(const clsUnitObject& unit) const
 {
     if (const FixedRoster* fixed = FixedGrids()) {
         // In each enemy grid ring by ring of cells around the unit, until no unit farther out can
@@ -348,7 +358,7 @@ std::shared_ptr<clsUnitObject> Battlefield::ClosestOpfor(const clsUnitObject& un
     return closest;
 }
 
-int32_t Battlefield::CalculateRetreatHeading(const clsUnitObject* unit) const
+int32_t BattleQueries::CalculateRetreatHeading(const clsUnitObject* unit) const
 {
     if (unit == nullptr) {
         return 0;
@@ -384,13 +394,13 @@ int32_t Battlefield::CalculateRetreatHeading(const clsUnitObject* unit) const
     return heading;
 }
 
-bool Battlefield::ValidateRetreatHeading(int32_t a, int32_t b) const
+bool BattleQueries::ValidateRetreatHeading(int32_t a, int32_t b) const
 {
     const int32_t apart = ToInt32(modGIS::SubtractDegrees(std::max(a, b), std::min(a, b)));
     return apart < 90;
 }
 
-bool Battlefield::CalculateIsPathToHomeClear(const clsUnitObject* unit) const
+bool BattleQueries::CalculateIsPathToHomeClear(const clsUnitObject* unit) const
 {
     if (unit == nullptr) {
         return true;
@@ -439,12 +449,37 @@ bool Battlefield::CalculateIsPathToHomeClear(const clsUnitObject* unit) const
                         });
 }
 
-bool Battlefield::IsMarginalVictory(int32_t x, int32_t y) const
+bool BattleQueries::IsMarginalVictory(int32_t x, int32_t y) const
 {
     return InDesignArea(231, 213, 574, 574, x, y);
 }
 
-bool Battlefield::IsMajorVictory(int32_t x, int32_t y) const
+bool BattleQueries::IsMajorVictory(int32_t x, int32_t y) const
 {
     return InDesignArea(297, 351, 574, 574, x, y);
+}
+
+std::vector<std::shared_ptr<clsUnitObject>> BattleQueries::ArtilleryRange(int32_t x, int32_t y) const
+{
+    std::vector<std::shared_ptr<clsUnitObject>> targets;
+    for (int32_t i = m_roster.UnitObjectCount(); i >= 0; --i) {
+        const std::shared_ptr<clsUnitObject> unit = m_roster.UnitObject(i);
+        if (unit == nullptr) {
+            continue;
+        }
+        const clsMapRectangle square(unit->Left(), unit->Top(), unit->Width());
+        if (square.Contains(x, y)) {
+            targets.push_back(unit);
+        }
+    }
+    return targets;
+}
+
+int32_t BattleQueries::EvaluateTerrain(const clsUnitObject& unit) const
+{
+    const std::shared_ptr<const TerrainSnapshot> surface = m_ground.TerrainSurface();
+    if (surface == nullptr) {
+        return 0; // no terrain yet: open ground
+    }
+    return surface->Green(unit.X(), unit.Y());
 }

@@ -4,8 +4,10 @@
 // then rests, recovers and cuts off units and retires finished situations (Step4AfterAction).
 // The game thread holds the battle mutex for each step; the morning reset runs on the
 // user-interface thread under the same mutex once no tick is running.
-#include "foundation/Battlefield.h"
+#include "engine/BattleSteps.h"
 
+#include "engine/BattleQueries.h"
+#include "engine/Battlefield.h"
 #include "engine/EngineText.h"
 #include "engine/clsSituation.h"
 #include "engine/clsTheater.h"
@@ -36,12 +38,13 @@ void Engage(const std::shared_ptr<clsSituation>& situation, const std::shared_pt
 
 } // namespace
 
-bool Battlefield::Step3MoveUnits(double lapse, bool& infantryMarching, bool& othersMarching)
+bool BattleSteps::Step3MoveUnits(double lapse, bool& infantryMarching, bool& othersMarching)
 {
     const int64_t start = Ticks();
+    const Roster& roster = m_map.Roster();
     bool anyRoute = false;
-    for (int32_t i = 0; i <= m_roster.UnitObjectCount(); ++i) {
-        const std::shared_ptr<clsUnitObject> unit = m_roster.UnitObject(i);
+    for (int32_t i = 0; i <= roster.UnitObjectCount(); ++i) {
+        const std::shared_ptr<clsUnitObject> unit = roster.UnitObject(i);
         if (unit == nullptr || !unit->HasWaypoints()) {
             continue;
         }
@@ -61,12 +64,14 @@ bool Battlefield::Step3MoveUnits(double lapse, bool& infantryMarching, bool& oth
     return anyRoute;
 }
 
-void Battlefield::Step1ReactTo()
+void BattleSteps::Step1ReactTo()
 {
     const int64_t start = Ticks();
-    const FixedPositions fixed(*this);
-    for (int32_t i = 0; i <= m_roster.UnitObjectCount(); ++i) {
-        const std::shared_ptr<clsUnitObject> v = m_roster.UnitObject(i);
+    const Roster& roster = m_map.Roster();
+    const BattleQueries& queries = m_map.Queries();
+    const BattleQueries::FixedPositions fixed(m_map.Queries());
+    for (int32_t i = 0; i <= roster.UnitObjectCount(); ++i) {
+        const std::shared_ptr<clsUnitObject> v = roster.UnitObject(i);
         if (v == nullptr || v->IsDead() || v->IsRetreating()) {
             continue;
         }
@@ -76,7 +81,7 @@ void Battlefield::Step1ReactTo()
         // the two start a new situation. Units already fighting elsewhere stay where they are.
         // A gun's own scan never draws it into a situation.
         if (!artillery) {
-            if (const std::shared_ptr<clsUnitObject> w = IsEnemyUnitInInfantryWeaponRange(v.get())) {
+            if (const std::shared_ptr<clsUnitObject> w = queries.IsEnemyUnitInInfantryWeaponRange(v.get())) {
                 const std::shared_ptr<clsSituation> vs = v->Situation();
                 const std::shared_ptr<clsSituation> ws = w->Situation();
                 if (vs == nullptr && ws != nullptr) {
@@ -84,21 +89,21 @@ void Battlefield::Step1ReactTo()
                 } else if (vs != nullptr && ws == nullptr) {
                     Engage(vs, w);
                 } else if (vs == nullptr && ws == nullptr) {
-                    const auto situation = std::make_shared<clsSituation>(this);
+                    const auto situation = std::make_shared<clsSituation>(&m_map);
                     situation->PushUnit(v);
                     situation->PushUnit(w);
                     v->SetSituation(situation);
                     w->SetSituation(situation);
                     v->SetPosture(PostureCode::Engaged);
                     w->SetPosture(PostureCode::Engaged);
-                    PushSituation(situation);
+                    m_map.PushSituation(situation);
                 }
             }
 
             // Support of an engaged friend whose enemies are within reach.
             if (!v->IsEngaged()) {
                 if (const std::shared_ptr<clsUnitObject> f =
-                        IsFriendlyUnitEngagedInWeaponRange(v.get())) {
+                        queries.IsFriendlyUnitEngagedInWeaponRange(v.get())) {
                     if (const std::shared_ptr<clsSituation> fs = f->Situation()) {
                         Engage(fs, v);
                     }
@@ -108,7 +113,7 @@ void Battlefield::Step1ReactTo()
 
         // A gun with an enemy at close range loads canister; without one it goes back to shell.
         if (artillery && !v->IsEngaged()) {
-            if (const std::shared_ptr<clsUnitObject> c = IsEnemyUnitInCannisterWeaponRange(v.get())) {
+            if (const std::shared_ptr<clsUnitObject> c = queries.IsEnemyUnitInCannisterWeaponRange(v.get())) {
                 modLog::Log(v->Name() + " trying to cannister " + c->Name());
                 v->ArtilleryPrepareToFireAtClosestOpFor();
             } else if (v->ShellType() == ShellKind::Canister) {
@@ -121,13 +126,14 @@ void Battlefield::Step1ReactTo()
     LogDuration("Step1ReactTo() - ", start);
 }
 
-bool Battlefield::Step2ResolveCombat(double lapse, bool& musketry, bool& cannon)
+bool BattleSteps::Step2ResolveCombat(double lapse, bool& musketry, bool& cannon)
 {
     bool fought = false;
     const int64_t start = Ticks();
-    const FixedPositions fixed(*this);
-    for (int32_t i = 0; i <= Theater().NumberOfSituations(); ++i) {
-        const std::shared_ptr<clsSituation> situation = Theater().Situation(i);
+    const Roster& roster = m_map.Roster();
+    const BattleQueries::FixedPositions fixed(m_map.Queries());
+    for (int32_t i = 0; i <= m_map.Theater().NumberOfSituations(); ++i) {
+        const std::shared_ptr<clsSituation> situation = m_map.Theater().Situation(i);
         if (situation == nullptr) {
             continue;
         }
@@ -145,8 +151,8 @@ bool Battlefield::Step2ResolveCombat(double lapse, bool& musketry, bool& cannon)
     LogDuration("Step2ResolveCombat() InfantryCombat - ", start);
 
     const int64_t artilleryStart = Ticks();
-    for (int32_t i = 0; i <= m_roster.UnitObjectCount(); ++i) {
-        const std::shared_ptr<clsUnitObject> unit = m_roster.UnitObject(i);
+    for (int32_t i = 0; i <= roster.UnitObjectCount(); ++i) {
+        const std::shared_ptr<clsUnitObject> unit = roster.UnitObject(i);
         if (unit != nullptr && ArtilleryAttrition(*unit, lapse)) {
             cannon = true;
             fought = true;
@@ -156,37 +162,38 @@ bool Battlefield::Step2ResolveCombat(double lapse, bool& musketry, bool& cannon)
     return fought;
 }
 
-void Battlefield::Step4AfterAction(double lapse)
+void BattleSteps::Step4AfterAction(double lapse)
 {
     const int64_t start = Ticks();
-    const FixedPositions fixed(*this);
-    for (int32_t i = 0; i <= m_roster.UnitObjectCount(); ++i) {
-        const std::shared_ptr<clsUnitObject> unit = m_roster.UnitObject(i);
+    const Roster& roster = m_map.Roster();
+    const BattleQueries::FixedPositions fixed(m_map.Queries());
+    for (int32_t i = 0; i <= roster.UnitObjectCount(); ++i) {
+        const std::shared_ptr<clsUnitObject> unit = roster.UnitObject(i);
         if (unit == nullptr || unit->IsDead()) {
             continue;
         }
         // Asked once for both uses: resting and recovering change no one's position or losses,
         // so the answer holds through the unit's turn.
-        const bool pathHomeClear = CalculateIsPathToHomeClear(unit.get());
+        const bool pathHomeClear = m_map.Queries().CalculateIsPathToHomeClear(unit.get());
         if (!unit->IsEngaged()) {
             unit->ApplyRest(lapse, pathHomeClear);
         }
         if (unit->HasRetreatPlan()) {
-            unit->RetreatPlanEvaluate(m_ground);
+            unit->RetreatPlanEvaluate(m_map.Ground());
         }
         if (!pathHomeClear) {
-            State().PushGameMessage("Sir, " + unit->Name() + " is cut off from supply!");
+            m_map.State().PushGameMessage("Sir, " + unit->Name() + " is cut off from supply!");
         }
     }
 
-    for (int32_t i = 0; i <= Theater().NumberOfSituations(); ++i) {
-        if (const std::shared_ptr<clsSituation> situation = Theater().Situation(i)) {
+    for (int32_t i = 0; i <= m_map.Theater().NumberOfSituations(); ++i) {
+        if (const std::shared_ptr<clsSituation> situation = m_map.Theater().Situation(i)) {
             situation->RetreatShatteredUnits();
         }
     }
 
     // Finished situations leave the theater; the walk goes on with the one that followed.
-    clsTheater& theater = Theater();
+    clsTheater& theater = m_map.Theater();
     int32_t i = 0;
     while (i <= theater.NumberOfSituations()) {
         const std::shared_ptr<clsSituation> situation = theater.Situation(i);
@@ -202,9 +209,10 @@ void Battlefield::Step4AfterAction(double lapse)
     LogDuration("Step4AfterAction() - ", start);
 }
 
-void Battlefield::Morning()
+void BattleSteps::Morning()
 {
-    clsTheater& theater = Theater();
+    const Roster& roster = m_map.Roster();
+    clsTheater& theater = m_map.Theater();
     std::vector<std::shared_ptr<clsSituation>> situations;
     for (int32_t i = 0; i <= theater.NumberOfSituations(); ++i) {
         situations.push_back(theater.Situation(i));
@@ -214,8 +222,8 @@ void Battlefield::Morning()
         theater.RemoveSituation(situation.get());
     }
 
-    for (int32_t i = 0; i <= m_roster.UnitObjectCount(); ++i) {
-        const std::shared_ptr<clsUnitObject> unit = m_roster.UnitObject(i);
+    for (int32_t i = 0; i <= roster.UnitObjectCount(); ++i) {
+        const std::shared_ptr<clsUnitObject> unit = roster.UnitObject(i);
         if (unit == nullptr) {
             continue;
         }
@@ -235,5 +243,5 @@ void Battlefield::Morning()
         unit->SetArtilleryRounds(clsUnitObject::kFullArtilleryRounds);
         unit->SetInfantryCavalryRounds(clsUnitObject::kFullInfantryCavalryRounds);
     }
-    m_ground.MapDirty(true);
+    m_map.Ground().MapDirty(true);
 }
