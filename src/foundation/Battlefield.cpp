@@ -5,7 +5,7 @@
 #include "engine/UnitGrid.h"
 #include "foundation/modLog.h"
 #include "platform/NilObjectError.h"
-#include "platform/Pictures.h"
+#include "platform/GameFiles.h"
 #include "platform/ToInt32.h"
 #include "platform/Yield.h"
 
@@ -60,7 +60,10 @@ int TerrainSnapshot::Green(int32_t x, int32_t y) const
 
 // ---- Battlefield: map frame and terrain ----
 
-Battlefield::Battlefield()
+Battlefield::Battlefield() : Battlefield(std::make_shared<GameFiles>()) {}
+
+Battlefield::Battlefield(std::shared_ptr<GameFiles> files)
+    : m_files(files ? std::move(files) : std::make_shared<GameFiles>())
 {
     // The frame is usable from the start and never changes; the terrain comes with the
     // topographic picture.
@@ -84,9 +87,9 @@ namespace {
 
 // A full-size picture from the resources, drawn at its own size into a picture of 1488 pixels
 // square. A missing file is logged and gives no picture: the map goes on without it.
-QImage FullSizePicture(const char* fileName)
+QImage FullSizePicture(GameFiles& files, const char* fileName)
 {
-    const QImage file = LoadPicture(QString::fromLatin1(fileName));
+    const QImage file = files.LoadPicture(QString::fromLatin1(fileName));
     if (file.isNull()) {
         modLog::Log(std::string("Missing picture ") + fileName);
         return {};
@@ -131,13 +134,13 @@ void Battlefield::CreateMapCanvasPicture()
 {
     // The topographic picture is read on another thread while this one reads the map (unless
     // both are on their way already: the application reads them ahead at start-up).
-    PreloadPictures({QString::fromLatin1(TerrainPictureFile)});
-    m_picMapPicture = FullSizePicture(MapPictureFile);
-    m_picTerrain = FullSizePicture(TerrainPictureFile);
+    m_files->PreloadPictures({QString::fromLatin1(TerrainPictureFile)});
+    m_picMapPicture = FullSizePicture(*m_files, MapPictureFile);
+    m_picTerrain = FullSizePicture(*m_files, TerrainPictureFile);
     NewTerrain();
     // Nothing reads the full-size topographic picture once the terrain is built from it: the
     // cache lets go of it too (9 MB).
-    ForgetPicture(QString::fromLatin1(TerrainPictureFile));
+    m_files->ForgetPicture(QString::fromLatin1(TerrainPictureFile));
 }
 
 void Battlefield::SetTopographicPicture(const QImage& picture)

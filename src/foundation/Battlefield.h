@@ -14,8 +14,8 @@
 // each simulation step; the user-interface thread takes it in short scopes at its entry points
 // (paint, commands) with a BattleLock. The operations that need it say so (REQUIRES(BattleData))
 // and a Clang build checks every call (scripts/lockcheck.sh). Free of it: the dirty flag (an
-// atomic), the battle's state (thread-safe itself), the frame (fixed at construction) and the
-// terrain snapshot, which stays readable after the lock is let go.
+// atomic), the battle's state (thread-safe itself), the frame and the program's files (fixed at
+// construction) and the terrain snapshot, which stays readable after the lock is let go.
 
 #include "foundation/BattleMutex.h"
 #include "foundation/BattleState.h"
@@ -29,6 +29,7 @@
 #include <mutex>
 #include <vector>
 
+class GameFiles;
 class RandomSource;
 struct FixedRoster;
 class clsSituation;
@@ -78,12 +79,18 @@ struct TerrainSnapshot {
 
 class Battlefield {
 public:
+    // files: where the map's pictures and the units' pictures are read from, shared with the
+    // program; without them (tests that need no pictures) files of its own over the executable's
+    // folder.
     Battlefield();
+    explicit Battlefield(std::shared_ptr<GameFiles> files);
     ~Battlefield();
     Battlefield(const Battlefield&) = delete;
     Battlefield& operator=(const Battlefield&) = delete;
 
     ::BattleMutex& BattleMutex() const { return m_battleMutex; }
+    // The files the pictures come from (never null; fixed at construction, so free of the lock).
+    GameFiles& Files() const { return *m_files; }
 
     // Start of the battle, once: the two full-size pictures, the terrain at the design size, and
     // the combat theater.
@@ -303,6 +310,7 @@ private:
     std::shared_ptr<clsUnitObject> FixedFindUnit(int32_t id) const REQUIRES(BattleData);
 
     mutable ::BattleMutex m_battleMutex;
+    const std::shared_ptr<GameFiles> m_files;
     std::atomic<bool> m_bMapDirty{false};
     std::shared_ptr<BattleState> m_state = std::make_shared<BattleState>();
 
