@@ -51,7 +51,7 @@ void PrepareField(Battlefield& map)
 {
     QImage terrain(64, 64, QImage::Format_RGB32);
     terrain.fill(qRgb(0, 90, 0));
-    map.SetTopographicPicture(terrain);
+    map.Ground().SetTopographicPicture(terrain);
     map.SetRandomSource(std::make_shared<RandomSource>(20260701));
 }
 
@@ -78,16 +78,16 @@ void SpreadOut(Battlefield& map, int n)
     RandomSource place(29);
     for (int i = 0; i < n; ++i) {
         const modGIS::PolarCoordinate at{
-            Battlefield::LowerRightLatitude +
-                place.Uniform() * (Battlefield::UpperLeftLatitude - Battlefield::LowerRightLatitude),
-            Battlefield::UpperLeftLongitude +
-                place.Uniform() * (Battlefield::LowerRightLongitude - Battlefield::UpperLeftLongitude)};
+            BattleGround::LowerRightLatitude +
+                place.Uniform() * (BattleGround::UpperLeftLatitude - BattleGround::LowerRightLatitude),
+            BattleGround::UpperLeftLongitude +
+                place.Uniform() * (BattleGround::LowerRightLongitude - BattleGround::UpperLeftLongitude)};
         auto unit = Place(map, SideOf(i), TypeOf(i), i, at);
         if (i % 3 == 0 && TypeOf(i) != UnitType::Artillery) {
             modGIS::Waypoint leg;
             leg.Origin = at;
             leg.Destination = modGIS::CalculateEndpoint(at, place.Range(1, 360), 1.0);
-            map.EvaluateWaypoint(leg, map.TerrainSurface());
+            map.Ground().EvaluateWaypoint(leg, map.Ground().TerrainSurface());
             unit->PushWaypoint(leg);
             unit->SetPosture(PostureCode::Attacking);
         }

@@ -1,6 +1,6 @@
 // The map frame's hot paths: the conversions the game thread runs for every moving unit, the
 // terrain rating of a leg, and the making of the terrain from the topographic picture.
-#include "foundation/Battlefield.h"
+#include "foundation/BattleGround.h"
 #include "foundation/clsMapObject.h"
 
 #include <benchmark/benchmark.h>
@@ -25,7 +25,7 @@ QImage NoisyGround(int size)
 
 void BM_Conversions(benchmark::State& state)
 {
-    Battlefield map;
+    BattleGround map;
     double longitude = -77.25;
     double latitude = 39.82;
     for (auto _ : state) {
@@ -41,7 +41,7 @@ BENCHMARK(BM_Conversions);
 
 void BM_MapObjectMove(benchmark::State& state)
 {
-    Battlefield map;
+    BattleGround map;
     QImage picture(20, 20, QImage::Format_ARGB32);
     clsMapObject object(&map, picture, picture, -77.25, 39.82);
     double longitude = -77.25;
@@ -56,8 +56,8 @@ BENCHMARK(BM_MapObjectMove);
 
 void BM_EvaluateWaypoint(benchmark::State& state)
 {
-    Battlefield map;
-    map.SetTopographicPicture(NoisyGround(Battlefield::PictureSize));
+    BattleGround map;
+    map.SetTopographicPicture(NoisyGround(BattleGround::PictureSize));
     const auto surface = map.TerrainSurface();
     modGIS::Waypoint leg = map.CreateWaypoint(70, 100, 530, 420);
     for (auto _ : state) {
@@ -69,8 +69,8 @@ BENCHMARK(BM_EvaluateWaypoint);
 
 void BM_NewTerrain(benchmark::State& state)
 {
-    Battlefield map;
-    const QImage ground = NoisyGround(Battlefield::PictureSize);
+    BattleGround map;
+    const QImage ground = NoisyGround(BattleGround::PictureSize);
     for (auto _ : state) {
         map.SetTopographicPicture(ground);
         benchmark::DoNotOptimize(map.TerrainSurface());

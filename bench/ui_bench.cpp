@@ -75,7 +75,7 @@ struct ScenarioMap {
         BattleLock guard(map.BattleMutex());
         map.Initialize();
         battle.LoadUnits(DateTime::FromFields(1863, 6, 30, 0, 0, 0), DateTime::FromFields(1863, 7, 4, 0, 0, 0));
-        canvas.resize(Battlefield::DesignWidth, Battlefield::DesignHeight);
+        canvas.resize(BattleGround::DesignWidth, BattleGround::DesignHeight);
     }
 
     Battlefield map;

@@ -16,10 +16,10 @@ namespace {
 void Populate(Battlefield& map, int count)
 {
     std::mt19937_64 random(1863);
-    std::uniform_real_distribution<double> latitude(Battlefield::LowerRightLatitude,
-                                                    Battlefield::UpperLeftLatitude);
-    std::uniform_real_distribution<double> longitude(Battlefield::UpperLeftLongitude,
-                                                     Battlefield::LowerRightLongitude);
+    std::uniform_real_distribution<double> latitude(BattleGround::LowerRightLatitude,
+                                                    BattleGround::UpperLeftLatitude);
+    std::uniform_real_distribution<double> longitude(BattleGround::UpperLeftLongitude,
+                                                     BattleGround::LowerRightLongitude);
     for (int i = 0; i < count; ++i) {
         const int32_t side = i % 2 == 0 ? SideCode::Union : SideCode::Confederate;
         auto unit = std::make_shared<clsUnitObject>(&map, side, UnitType::Infantry, 2,

@@ -41,7 +41,7 @@ Battle::Battle(Battlefield& map, BattleScreen& screen)
 {
     {
         BattleLock lock(m_map.BattleMutex());
-        m_map.UseState(m_state);
+        m_map.Ground().UseState(m_state);
     }
     // The log stamps its lines with this battle's clock while the battle lives.
     m_logClock = modLog::RegisterClock([state = m_state] { return state->Clock(); });
@@ -237,8 +237,8 @@ void Battle::RunGame()
         CheckForNewUnits();
         CheckForNewOrders();
         CheckForDayChange();
-        if (m_map.MapDirty()) {
-            m_map.MapDirty(false);
+        if (m_map.Ground().MapDirty()) {
+            m_map.Ground().MapDirty(false);
             m_screen.Repaint();
         }
         m_lastTiming.userInterfaceMs = MillisecondsSince(userSide);

@@ -433,7 +433,7 @@ bool Battle::RestoreGame(int32_t saveID)
                     }
                 }
                 m_map.PushUnit(entry.unit);
-                m_map.Dirty(true);
+                m_map.Ground().Dirty(true);
                 YieldToScheduler();
             }
             restored = true;
@@ -446,8 +446,8 @@ bool Battle::RestoreGame(int32_t saveID)
         m_screen.ShowClock(m_date, true);
         m_screen.UpdateUnits();
     }
-    if (m_map.MapDirty()) {
-        m_map.MapDirty(false);
+    if (m_map.Ground().MapDirty()) {
+        m_map.Ground().MapDirty(false);
         m_screen.Repaint();
     }
     return restored;

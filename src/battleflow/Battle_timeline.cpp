@@ -95,7 +95,7 @@ void Battle::CheckForNewUnitsHeld()
         throw;
     }
     if (found) {
-        m_map.MapDirty(true);
+        m_map.Ground().MapDirty(true);
     }
     m_dateLastCheckedUnits = clock;
 }
@@ -218,7 +218,7 @@ void Battle::CheckForNewOrdersHeld()
     const DateTime clock = m_date;
     const bool found = LoadOrders(m_dateLastCheckedOrders, clock);
     if (found) {
-        m_map.MapDirty(true);
+        m_map.Ground().MapDirty(true);
     }
     m_dateLastCheckedOrders = clock;
 }
@@ -339,8 +339,8 @@ void Battle::CreateUnits()
         double longitude = entry.x;
         double latitude = entry.y;
         if (entry.atPixel) {
-            latitude = m_map.YAsLatitude(entry.y);
-            longitude = m_map.XAsLongitude(entry.x);
+            latitude = m_map.Ground().YAsLatitude(entry.y);
+            longitude = m_map.Ground().XAsLongitude(entry.x);
         }
         auto unit = std::make_shared<clsUnitObject>(&m_map, entry.side, entry.type, entry.echelon,
                                                     longitude, latitude);

@@ -69,7 +69,7 @@ bool Battlefield::ArtilleryAttrition(clsUnitObject& gun, double dt)
 
         const modGIS::PolarCoordinate aim = gun.AimPoint();
         const std::vector<std::shared_ptr<clsUnitObject>> targets =
-            ArtilleryRange(ToInt32(LongitudeAsX(aim.Longitude)), ToInt32(LatitudeAsY(aim.Latitude)));
+            ArtilleryRange(ToInt32(m_ground.LongitudeAsX(aim.Longitude)), ToInt32(m_ground.LatitudeAsY(aim.Latitude)));
         if (targets.empty()) {
             return true; // nothing there: the gun stays loaded and fires again next step
         }
@@ -148,8 +148,8 @@ bool Battlefield::ArtilleryAttrition(clsUnitObject& gun, double dt)
         gun.ArtillerySecondsInitialize();
         State().StartGunsmokeThread(gun.X(), gun.Y());
         const modGIS::PolarCoordinate burst = gun.AimPoint();
-        State().StartExplosionThread(ToInt32(LongitudeAsX(burst.Longitude)),
-                                     ToInt32(LatitudeAsY(burst.Latitude)));
+        State().StartExplosionThread(ToInt32(m_ground.LongitudeAsX(burst.Longitude)),
+                                     ToInt32(m_ground.LatitudeAsY(burst.Latitude)));
         gun.SetFatigue(0.0025 * dt);
 
         if (gun.ShouldRetreat()) {

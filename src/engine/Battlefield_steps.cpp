@@ -172,7 +172,7 @@ void Battlefield::Step4AfterAction(double lapse)
             unit->ApplyRest(lapse, pathHomeClear);
         }
         if (unit->HasRetreatPlan()) {
-            unit->RetreatPlanEvaluate(*this);
+            unit->RetreatPlanEvaluate(m_ground);
         }
         if (!pathHomeClear) {
             State().PushGameMessage("Sir, " + unit->Name() + " is cut off from supply!");
@@ -235,5 +235,5 @@ void Battlefield::Morning()
         unit->SetArtilleryRounds(clsUnitObject::kFullArtilleryRounds);
         unit->SetInfantryCavalryRounds(clsUnitObject::kFullInfantryCavalryRounds);
     }
-    MapDirty(true);
+    m_ground.MapDirty(true);
 }

@@ -1,6 +1,7 @@
-// The battlefield's combat theater: the live situations and their numbers.
+// The battlefield as a whole, and its combat theater: the live situations and their numbers.
 #include "foundation/Battlefield.h"
 
+#include "engine/UnitGrid.h"
 #include "engine/clsSituation.h"
 #include "engine/clsTheater.h"
 
@@ -9,6 +10,18 @@ namespace {
 constexpr int32_t kTheaterNumber = 1;
 
 } // namespace
+
+Battlefield::Battlefield() = default;
+
+Battlefield::Battlefield(std::shared_ptr<GameFiles> files) : m_ground(std::move(files)) {}
+
+Battlefield::~Battlefield() = default;
+
+void Battlefield::Initialize()
+{
+    m_ground.CreateMapCanvasPicture();
+    CreateCombatTheater();
+}
 
 std::shared_ptr<clsTheater> Battlefield::NewTheater()
 {

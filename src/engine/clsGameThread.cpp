@@ -24,7 +24,7 @@ struct TickRunningGuard {
 } // namespace
 
 clsGameThread::clsGameThread(std::shared_ptr<Semaphore> semaphore, Battlefield& map)
-    : m_controlSemaphore(std::move(semaphore)), m_MapCanvas(map), m_state(map.SharedState())
+    : m_controlSemaphore(std::move(semaphore)), m_MapCanvas(map), m_state(map.Ground().SharedState())
 {
 }
 
@@ -119,7 +119,7 @@ void clsGameThread::RunTick()
         }
     }
     // The dirty flag stays set: the battle's own tick clears it after its repaint.
-    if (m_MapCanvas.IsDirty()) {
+    if (m_MapCanvas.Ground().IsDirty()) {
         ScreenRequest repaint;
         repaint.kind = ScreenRequest::Kind::Repaint;
         m_state->PushScreenRequest(repaint);
@@ -149,7 +149,7 @@ void clsGameThread::RunMovement(double lapse)
     }
     if (moved) {
         StartPhaseSounds(infantry, 4, other, 5);
-        m_MapCanvas.Dirty(true);
+        m_MapCanvas.Ground().Dirty(true);
     }
     Sleep(50);
     {

@@ -225,7 +225,7 @@ bool clsSituation::IsCommanded(const clsUnitObject& unit) const
 
 int32_t Battlefield::EvaluateTerrain(const clsUnitObject& unit) const
 {
-    const std::shared_ptr<const TerrainSnapshot> surface = TerrainSurface();
+    const std::shared_ptr<const TerrainSnapshot> surface = m_ground.TerrainSurface();
     if (surface == nullptr) {
         return 0; // no terrain yet: open ground
     }

@@ -3,7 +3,7 @@
 #include "foundation/clsMapObject.h"
 #include "platform/ToInt32.h"
 
-ViewFrame::ViewFrame() : m_frame(MapFrame::ForSize(Battlefield::DesignWidth, Battlefield::DesignHeight)) {}
+ViewFrame::ViewFrame() : m_frame(MapFrame::ForSize(BattleGround::DesignWidth, BattleGround::DesignHeight)) {}
 
 void ViewFrame::Resized(int32_t width, int32_t height)
 {
@@ -15,12 +15,12 @@ void ViewFrame::Resized(int32_t width, int32_t height)
 
 double ViewFrame::ZoomXFactor() const
 {
-    return static_cast<double>(m_frame.Width) / Battlefield::DesignWidth;
+    return static_cast<double>(m_frame.Width) / BattleGround::DesignWidth;
 }
 
 double ViewFrame::ZoomYFactor() const
 {
-    return static_cast<double>(m_frame.Height) / Battlefield::DesignHeight;
+    return static_cast<double>(m_frame.Height) / BattleGround::DesignHeight;
 }
 
 modGIS::PolarCoordinate ViewFrame::PointAt(double x, double y) const

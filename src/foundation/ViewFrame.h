@@ -1,12 +1,12 @@
 #pragma once
 // The battlefield as one view shows it. The battle keeps its own frame at the map's design size
-// whatever the window's size (Battlefield::Frame); a view of the map keeps this frame at its own
+// whatever the window's size (BattleGround::Frame); a view of the map keeps this frame at its own
 // size and converts through it: the mouse's pixels to latitude and longitude on the way in, the
 // battle's points and pixels to its own pixels on the way out. The battle never sees it.
 //
 // Threads: the view's own (a window's user-interface thread); it holds no battle data.
 
-#include "foundation/Battlefield.h"
+#include "foundation/BattleGround.h"
 #include "foundation/BattleState.h"
 #include "foundation/modGIS.h"
 

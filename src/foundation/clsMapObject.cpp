@@ -1,19 +1,19 @@
 #include "foundation/clsMapObject.h"
 
-#include "foundation/Battlefield.h"
+#include "foundation/BattleGround.h"
 #include "platform/NilObjectError.h"
 #include "platform/ToInt32.h"
 
-clsMapObject::clsMapObject(Battlefield* map, const QImage& picture, const QImage& pictureSelected,
+clsMapObject::clsMapObject(BattleGround* ground, const QImage& picture, const QImage& pictureSelected,
                            double longitude, double latitude)
 {
-    Constructor(map, picture, pictureSelected, longitude, latitude);
+    Constructor(ground, picture, pictureSelected, longitude, latitude);
 }
 
-void clsMapObject::Constructor(Battlefield* map, const QImage& picture,
+void clsMapObject::Constructor(BattleGround* ground, const QImage& picture,
                                const QImage& pictureSelected, double longitude, double latitude)
 {
-    m_MapCanvas = map;
+    m_ground = ground;
     SetPictures(picture, pictureSelected);
     SetLatitude(latitude);
     SetLongitude(longitude);
@@ -25,11 +25,11 @@ void clsMapObject::SetPictures(const QImage& picture, const QImage& pictureSelec
     m_PictureSelected = pictureSelected;
 }
 
-Battlefield& clsMapObject::RequireMap() const
+BattleGround& clsMapObject::RequireGround() const
 {
-    if (!m_MapCanvas)
+    if (!m_ground)
         throw NilObjectError("The map object lies on no map.");
-    return *m_MapCanvas;
+    return *m_ground;
 }
 
 const QImage& clsMapObject::RequirePicture() const
@@ -72,27 +72,27 @@ int32_t clsMapObject::Top() const
 void clsMapObject::SetLongitude(double longitude)
 {
     m_PolarCoordinate.Longitude = longitude;
-    const Battlefield& map = RequireMap();
+    const BattleGround& map = RequireGround();
     m_X = ToInt32(map.LongitudeAsX(longitude));
 }
 
 void clsMapObject::SetLatitude(double latitude)
 {
     m_PolarCoordinate.Latitude = latitude;
-    const Battlefield& map = RequireMap();
+    const BattleGround& map = RequireGround();
     m_Y = ToInt32(map.LatitudeAsY(latitude));
 }
 
 void clsMapObject::SetX(int32_t x)
 {
     m_X = x;
-    const Battlefield& map = RequireMap();
+    const BattleGround& map = RequireGround();
     m_PolarCoordinate.Longitude = map.XAsLongitude(X());
 }
 
 void clsMapObject::SetY(int32_t y)
 {
     m_Y = y;
-    const Battlefield& map = RequireMap();
+    const BattleGround& map = RequireGround();
     m_PolarCoordinate.Latitude = map.YAsLatitude(Y());
 }

@@ -1,17 +1,17 @@
 #pragma once
 // Anything placed on the battlefield map: a position kept both as a geographic point and as
 // design pixels (pixels of the battle's frame, at the map's design size, which do not change
-// when the window is resized), its normal and selected pictures, and the map it lies on. Where a
-// view shows it, at the view's own size, and whether the view's selection holds it, are the
-// view's matters (ViewFrame, the map's selection).
+// when the window is resized), its normal and selected pictures, and the ground it lies on, whose
+// frame converts between the two. Where a view shows it, at the view's own size, and whether the
+// view's selection holds it, are the view's matters (ViewFrame, the map's selection).
 //
 // The position setters keep the two forms in step: setting the latitude or longitude recomputes
 // the design pixel, setting a design pixel recomputes the latitude or longitude. SetPolarCoordinate
 // alone moves the point without touching the pixels.
 //
-// Operations that need the map throw NilObjectError when the object has none, after the setter
+// Operations that need the ground throw NilObjectError when the object has none, after the setter
 // stored its own value; operations that measure the picture throw it when there is none.
-// Threads: under the battle mutex, like the rest of the battlefield; the pictures and the map,
+// Threads: under the battle mutex, like the rest of the battlefield; the pictures and the ground,
 // given once at construction, read without it.
 
 #include "foundation/BattleMutex.h"
@@ -21,20 +21,20 @@
 
 #include <cstdint>
 
-class Battlefield;
+class BattleGround;
 
 class clsMapObject {
 public:
     clsMapObject() = default;
     // Places a new object (see Constructor).
-    clsMapObject(Battlefield* map, const QImage& picture, const QImage& pictureSelected,
+    clsMapObject(BattleGround* ground, const QImage& picture, const QImage& pictureSelected,
                  double longitude, double latitude);
     virtual ~clsMapObject() = default;
 
-    // Stores the map and the two pictures, then sets the latitude and the longitude (longitude
+    // Stores the ground and the two pictures, then sets the latitude and the longitude (longitude
     // comes first in the arguments). Subclasses call it once their pictures are made, so that
     // their own overrides of the setters take part.
-    virtual void Constructor(Battlefield* map, const QImage& picture, const QImage& pictureSelected,
+    virtual void Constructor(BattleGround* ground, const QImage& picture, const QImage& pictureSelected,
                              double longitude, double latitude) REQUIRES(BattleData);
 
     // The selected picture, or the normal one.
@@ -62,14 +62,15 @@ public:
     }
     virtual modGIS::PolarCoordinate PolarCoordinate() const REQUIRES(BattleData) { return m_PolarCoordinate; }
 
-    Battlefield* Map() const { return m_MapCanvas; }
+    // The ground the object lies on, or nullptr.
+    BattleGround* Ground() const { return m_ground; }
 
 protected:
-    // The map, checked: throws NilObjectError when there is none.
-    Battlefield& RequireMap() const;
+    // The ground, checked: throws NilObjectError when there is none.
+    BattleGround& RequireGround() const;
     void SetPictures(const QImage& picture, const QImage& pictureSelected);
 
-    Battlefield* m_MapCanvas = nullptr; // not owned: the battlefield outlives what lies on it
+    BattleGround* m_ground = nullptr; // not owned: the ground outlives what lies on it
 
 private:
     const QImage& RequirePicture() const;

@@ -60,8 +60,8 @@ bool Application::Initialize()
     // while the database opens (its key takes a while on purpose) and the window is built: they
     // are ready when the greeting and the battle are set up.
     m_files->PreloadPictures(SplashWindow::PictureFiles() +
-                             QStringList{QString::fromLatin1(Battlefield::MapPictureFile),
-                                         QString::fromLatin1(Battlefield::TerrainPictureFile)});
+                             QStringList{QString::fromLatin1(BattleGround::MapPictureFile),
+                                         QString::fromLatin1(BattleGround::TerrainPictureFile)});
     // So is the system's font list, which the first text laid out would otherwise wait for.
     if (!m_fontsLoading.valid()) {
         try {

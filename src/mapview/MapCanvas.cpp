@@ -260,19 +260,19 @@ void MapCanvas::SetStake(int32_t x, int32_t y)
 void MapCanvas::SetDisplayWaypoints(bool on)
 {
     m_bDisplayWaypoints = on;
-    m_map.MapDirty(true);
+    m_map.Ground().MapDirty(true);
 }
 
 void MapCanvas::SetDisplayUnitnames(bool on)
 {
     m_bDisplayUnitnames = on;
-    m_map.MapDirty(true);
+    m_map.Ground().MapDirty(true);
 }
 
 void MapCanvas::SetDisplaySubordinateUnits(bool on)
 {
     m_bDisplaySubordinates = on;
-    m_map.MapDirty(true);
+    m_map.Ground().MapDirty(true);
 }
 
 // --- Drawing --------------------------------------------------------------------------------------------
@@ -294,7 +294,7 @@ void MapCanvas::Paint(QPainter& g)
 
 void MapCanvas::DrawMapPicture(QPainter& g)
 {
-    const QImage& picture = m_map.MapPicture();
+    const QImage& picture = m_map.Ground().MapPicture();
     if (picture.isNull()) {
         // The battlefield without its picture: an even ground rather than what was there before.
         g.fillRect(rect(), palette().window());

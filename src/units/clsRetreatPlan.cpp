@@ -1,6 +1,6 @@
 #include "units/clsRetreatPlan.h"
 
-#include "foundation/Battlefield.h"
+#include "foundation/BattleGround.h"
 #include "foundation/modLog.h"
 #include "platform/Yield.h"
 #include "units/UnitCodes.h"
@@ -46,14 +46,14 @@ bool clsRetreatPlan::CanRecover(const clsUnitObject& unit) const
     return false;
 }
 
-void clsRetreatPlan::Recover(clsUnitObject& unit, Battlefield& map)
+void clsRetreatPlan::Recover(clsUnitObject& unit, BattleGround& ground)
 {
     // From the unit's design-pixel position back to the point.
     modGIS::Waypoint back;
-    back.Origin.Latitude = map.YAsLatitude(unit.Y());
-    back.Origin.Longitude = map.XAsLongitude(unit.X());
+    back.Origin.Latitude = ground.YAsLatitude(unit.Y());
+    back.Origin.Longitude = ground.XAsLongitude(unit.X());
     back.Destination = m_pcRetreatPoint;
-    map.EvaluateWaypoint(back, map.TerrainSurface());
+    ground.EvaluateWaypoint(back, ground.TerrainSurface());
     unit.PushWaypoint(back); // legs still ahead (an unwalked retreat leg) stay ahead of it
     if (!m_wpWaypoints.empty()) {
         m_wpWaypoints.front().Origin = m_pcRetreatPoint;

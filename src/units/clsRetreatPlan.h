@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-class Battlefield;
+class BattleGround;
 class clsUnitObject;
 
 class clsRetreatPlan {
@@ -24,7 +24,7 @@ public:
 
     // Sends the unit back: a leg from where it stands to the retreat point, then the saved legs,
     // attacking again (artillery: moving) with weapons free.
-    void Recover(clsUnitObject& unit, Battlefield& map) REQUIRES(BattleData);
+    void Recover(clsUnitObject& unit, BattleGround& ground) REQUIRES(BattleData);
     // Whether the unit is fit to go back (logs its reason).
     bool CanRecover(const clsUnitObject& unit) const REQUIRES(BattleData);
 

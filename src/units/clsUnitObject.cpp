@@ -199,9 +199,12 @@ void DrawFacingMarker(QImage& picture, int32_t sector, int32_t w, int32_t h)
 
 clsUnitObject::clsUnitObject(Battlefield* map, int32_t side, int32_t type, int32_t echelon,
                              double longitude, double latitude)
-    : clsMapObject(map, UnitPicture(map ? &map->Files() : nullptr, side, type, echelon, kOutline),
-                   UnitPicture(map ? &map->Files() : nullptr, side, type, echelon, kSelectedOutline),
+    : clsMapObject(map != nullptr ? &map->Ground() : nullptr,
+                   UnitPicture(map != nullptr ? &map->Ground().Files() : nullptr, side, type, echelon, kOutline),
+                   UnitPicture(map != nullptr ? &map->Ground().Files() : nullptr, side, type, echelon,
+                               kSelectedOutline),
                    longitude, latitude),
+      m_map(map),
       m_picGamePicture(kSize, kSize, QImage::Format_ARGB32)
 {
     m_picGamePicture.fill(Qt::transparent);

@@ -234,7 +234,7 @@ public:
     }
     bool HasRetreatPlan() const REQUIRES(BattleData) { return m_clsRetreatPlan != nullptr; }
     // Sends the unit back when its plan allows, and drops the plan then.
-    void RetreatPlanEvaluate(Battlefield& map) REQUIRES(BattleData);
+    void RetreatPlanEvaluate(BattleGround& ground) REQUIRES(BattleData);
 
     // --- Artillery readiness and ammunition ----------------------------------------------------
     // Turns an aimed gun to face its aim point.
@@ -329,6 +329,7 @@ private:
     void TurnAbout() REQUIRES(BattleData);
     modGIS::PolarCoordinate Position() const REQUIRES(BattleData);
 
+    Battlefield* m_map = nullptr; // not owned: the battlefield outlives its units
     QImage m_picGamePicture GUARDED_BY(BattleData);
     // What the game picture was last made from: the sector of the heading (-1 before the first)
     // and the cache key of the normal or selected picture.

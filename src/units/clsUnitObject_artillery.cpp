@@ -33,7 +33,7 @@ bool clsUnitObject::ArtilleryReadyToShoot(double seconds)
     }
     if (m_nArtilleryRounds <= 0) {
         // Posted at every combat step while the gun could otherwise fire.
-        m_MapCanvas->State().PushGameMessage("Sir, " + m_strName + " is out of artillery ammo!");
+        m_ground->State().PushGameMessage("Sir, " + m_strName + " is out of artillery ammo!");
         return false;
     }
     m_dblArtilleryLoadingSeconds += seconds;
@@ -58,7 +58,7 @@ void clsUnitObject::ArtilleryPrepareToFireAtClosestOpFor()
     if (enemy == nullptr) {
         return;
     }
-    const double range = m_MapCanvas->CalculateRange(this, enemy.get());
+    const double range = m_map->CalculateRange(this, enemy.get());
     if (range <= kCanisterMiles) {
         SetShellType(ShellKind::Canister);
     } else if (range <= kShellMiles) {

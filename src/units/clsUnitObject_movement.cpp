@@ -42,7 +42,7 @@ void clsUnitObject::PushWaypoint(const modGIS::Waypoint& leg)
 
 modGIS::Waypoint clsUnitObject::RatedLeg(const modGIS::PolarCoordinate& from, const modGIS::PolarCoordinate& to) const
 {
-    const Battlefield& map = RequireMap();
+    const BattleGround& map = RequireGround();
     modGIS::Waypoint leg;
     leg.Origin = from;
     leg.Destination = to;
@@ -166,7 +166,7 @@ void clsUnitObject::WaypointCompleted()
         SetPosture(PostureCode::Defending);
         break;
     case PostureCode::AttackingAllHazards:
-        if (m_MapCanvas->IsEnemyUnitInInfantryWeaponRange(this) == nullptr) {
+        if (m_map->IsEnemyUnitInInfantryWeaponRange(this) == nullptr) {
             SetPosture(PostureCode::DefendingAllHazards);
         }
         break;
@@ -193,7 +193,7 @@ void clsUnitObject::ApplyRest(double dt, std::optional<bool> pathHomeClear)
         }
     } else if (!modUnitObject::IsMoving(*this)) {
         SetFatigue(amount);
-        if (pathHomeClear ? *pathHomeClear : m_MapCanvas->CalculateIsPathToHomeClear(this)) {
+        if (pathHomeClear ? *pathHomeClear : m_map->CalculateIsPathToHomeClear(this)) {
             m_nInfantryCavalryRounds = kFullInfantryCavalryRounds;
         }
     }

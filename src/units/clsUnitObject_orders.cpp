@@ -10,7 +10,7 @@
 
 bool clsUnitObject::IsOpponentControlled() const
 {
-    return m_nGeoEntityID != m_MapCanvas->SideToPlay();
+    return m_nGeoEntityID != m_map->SideToPlay();
 }
 
 std::vector<modGIS::Waypoint> clsUnitObject::ProcessMovements(const clsOrders& order)
@@ -65,5 +65,5 @@ void clsUnitObject::IssueOrders(const std::shared_ptr<clsOrders>& order)
         SetROE(ROECode::WeaponsFree);
     }
     m_clsOrders = order;
-    m_MapCanvas->State().PushGameMessage("Sir, " + m_strName + " received orders.");
+    m_ground->State().PushGameMessage("Sir, " + m_strName + " received orders.");
 }

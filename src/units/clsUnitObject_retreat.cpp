@@ -55,7 +55,7 @@ double clsUnitObject::FatigueThreshold() const
 
 double clsUnitObject::CommanderAggression() const
 {
-    const std::shared_ptr<clsUnitObject> commander = m_MapCanvas->FindUnit(m_nParentUnitID);
+    const std::shared_ptr<clsUnitObject> commander = m_map->FindUnit(m_nParentUnitID);
     if (commander == nullptr) {
         modLog::Log([&] { return m_strName + " is not receiving orders!"; });
         return m_dblAggression;
@@ -77,7 +77,7 @@ bool clsUnitObject::IsRetreating() const
 void clsUnitObject::FallBack()
 {
     ClearAllWaypoints();
-    const int32_t heading = m_MapCanvas->CalculateRetreatHeading(this);
+    const int32_t heading = m_map->CalculateRetreatHeading(this);
     const double distance = m_nType == UnitType::Infantry || m_nType == UnitType::Cavalry
                                 ? m_dblWeaponRange
                                 : kShortFallBackMiles;
@@ -86,14 +86,14 @@ void clsUnitObject::FallBack()
     modGIS::Waypoint leg;
     leg.Origin = Position();
     leg.Destination = modGIS::CalculateEndpoint(leg.Origin, heading, distance);
-    m_MapCanvas->EvaluateWaypoint(leg, m_MapCanvas->TerrainSurface());
+    m_ground->EvaluateWaypoint(leg, m_ground->TerrainSurface());
     PushWaypoint(leg);
 }
 
 void clsUnitObject::Retreat()
 {
     if (m_nRetreatCount == 0) {
-        m_MapCanvas->State().StartSoundThread(SoundKind::Cheers);
+        m_ground->State().StartSoundThread(SoundKind::Cheers);
     }
     if (m_clsRetreatPlan == nullptr) {
         modLog::Log("Calculating retreat plan for " + m_strName);
@@ -138,14 +138,14 @@ void clsUnitObject::RetireFromSituation()
 
 std::shared_ptr<clsUnitObject> clsUnitObject::FindClosestOpfor() const
 {
-    return m_MapCanvas->ClosestOpfor(*this);
+    return m_map->ClosestOpfor(*this);
 }
 
-void clsUnitObject::RetreatPlanEvaluate(Battlefield& map)
+void clsUnitObject::RetreatPlanEvaluate(BattleGround& ground)
 {
     const std::shared_ptr<clsRetreatPlan> plan = m_clsRetreatPlan;
     if (plan != nullptr && plan->CanRecover(*this)) {
-        plan->Recover(*this, map);
+        plan->Recover(*this, ground);
         m_clsRetreatPlan = nullptr;
     }
 }

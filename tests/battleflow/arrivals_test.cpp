@@ -76,7 +76,7 @@ TEST_F(ArrivalsTest, EachRowPlacesOneReadyUnitAndAnnouncesIt)
         EXPECT_DOUBLE_EQ(unit->Latitude(), kLatitude);
     }
     EXPECT_EQ(m_map->UnitObject(4)->GeoEntityID(), 2);
-    EXPECT_TRUE(m_map->MapDirty());
+    EXPECT_TRUE(m_map->Ground().MapDirty());
 }
 
 TEST_F(ArrivalsTest, ARowThatCannotBePlacedIsLoggedAndNeverTriedAgain)
@@ -98,12 +98,12 @@ TEST_F(ArrivalsTest, ARowThatCannotBePlacedIsLoggedAndNeverTriedAgain)
     m_battle->Open();
 
     for (int minute : {0, 1, 2}) {
-        m_map->MapDirty(false);
+        m_map->Ground().MapDirty(false);
         m_battle->SetGameDate(DateTime::FromFields(1863, 7, 1, 9, minute, 0));
         m_battle->CheckForNewUnits();
         EXPECT_EQ(m_battle->LastCheckedUnits(), m_battle->GameDate());
         // Only the window that held the rows asks for a repaint.
-        EXPECT_EQ(m_map->MapDirty(), minute == 0) << minute;
+        EXPECT_EQ(m_map->Ground().MapDirty(), minute == 0) << minute;
     }
     App::SetDebug(false);
     modLog::SetLogFile(QString());
@@ -137,8 +137,8 @@ TEST_F(ArrivalsTest, TheBuiltInOrderOfBattlePlacesTwentyEightUnits)
     }
     EXPECT_EQ(union_, 14);
     // The first unit stands at map pixel (270, 235).
-    EXPECT_NEAR(m_map->LongitudeAsX(m_map->UnitObject(0)->Longitude()), 270, 1e-6);
-    EXPECT_NEAR(m_map->LatitudeAsY(m_map->UnitObject(0)->Latitude()), 235, 1e-6);
+    EXPECT_NEAR(m_map->Ground().LongitudeAsX(m_map->UnitObject(0)->Longitude()), 270, 1e-6);
+    EXPECT_NEAR(m_map->Ground().LatitudeAsY(m_map->UnitObject(0)->Latitude()), 235, 1e-6);
     const auto guns = m_map->FindUnit(2006);
     ASSERT_NE(guns, nullptr);
     EXPECT_EQ(guns->EchelonName(), "Battalion");

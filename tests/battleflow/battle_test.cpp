@@ -74,10 +74,10 @@ TEST_F(BattleTest, EachTickMovesTheClockByTheSpeedAndHandsOverOneTick)
     const long repaints = m_screen.Repaints();
     m_battle->RunGame();
     EXPECT_EQ(m_screen.Repaints(), repaints);
-    m_map->MapDirty(true);
+    m_map->Ground().MapDirty(true);
     m_battle->RunGame();
     EXPECT_EQ(m_screen.Repaints(), repaints + 1);
-    EXPECT_FALSE(m_map->MapDirty());
+    EXPECT_FALSE(m_map->Ground().MapDirty());
 }
 
 TEST_F(BattleTest, ATickIsSkippedWholeWhileAMoveIsDrawnOrTheLastTickStillComputes)

@@ -64,10 +64,10 @@ TEST_F(OrdersTest, OrdersReachTheirEchelonOfTheComputersSide)
         m_battle->Open();
         DrainDispatches();
 
-        m_map->MapDirty(false);
+        m_map->Ground().MapDirty(false);
         m_battle->SetGameDate(DateTime::FromFields(1863, 7, 1, 9, 0, 0));
         m_battle->CheckForNewOrders();
-        EXPECT_TRUE(m_map->MapDirty()) << "a window that held a row asks for a repaint";
+        EXPECT_TRUE(m_map->Ground().MapDirty()) << "a window that held a row asks for a repaint";
 
         std::vector<std::string> reached;
         for (const std::string& dispatch : DrainDispatches()) {
@@ -81,10 +81,10 @@ TEST_F(OrdersTest, OrdersReachTheirEchelonOfTheComputersSide)
         EXPECT_EQ(m_battle->LastCheckedOrders(), m_battle->GameDate());
 
         // The next window holds no row: the map is left as it was.
-        m_map->MapDirty(false);
+        m_map->Ground().MapDirty(false);
         m_battle->SetGameDate(DateTime::FromFields(1863, 7, 1, 9, 1, 0));
         m_battle->CheckForNewOrders();
-        EXPECT_FALSE(m_map->MapDirty());
+        EXPECT_FALSE(m_map->Ground().MapDirty());
         EXPECT_EQ(m_battle->LastCheckedOrders(), m_battle->GameDate());
 
         {

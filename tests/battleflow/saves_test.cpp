@@ -310,7 +310,7 @@ TEST_F(SavesTest, ARestoredGameIsTheSavedOne)
     EXPECT_EQ(m_saves.sides, std::vector<int32_t>{2});
     EXPECT_EQ(m_saves.ShownClock(), saved);
     EXPECT_EQ(m_saves.WeatherClock(), saved);
-    EXPECT_FALSE(m_map->MapDirty());
+    EXPECT_FALSE(m_map->Ground().MapDirty());
     EXPECT_EQ(m_saves.Repaints(), repaints + 1);
     EXPECT_EQ(m_map->Theater().NumberOfSituations(), -1);
 
@@ -543,7 +543,7 @@ TEST_F(SavesTest, DeletingRemovesOneGameFromEveryTable)
     // marked dirty is repainted.
     PlaySomethingElse();
     const DateTime clock = m_battle->GameDate();
-    m_map->MapDirty(false);
+    m_map->Ground().MapDirty(false);
     const long repaints = m_saves.Repaints();
     EXPECT_FALSE(m_battle->RestoreGame(1));
     EXPECT_EQ(m_battle->GameDate(), clock);

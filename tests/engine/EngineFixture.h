@@ -129,7 +129,7 @@ private:
 // its own.
 class EngineTest : public ::testing::Test {
 protected:
-    void SetUp() override { map.SetTopographicPicture(UniformTerrain(0)); }
+    void SetUp() override { map.Ground().SetTopographicPicture(UniformTerrain(0)); }
 
     // The dispatches and the requests for the screen queued since the last call, oldest first.
     std::vector<std::string> TakeDispatches() { return map.State().DrainGameMessages(); }

@@ -115,7 +115,7 @@ TEST_F(ArtilleryTest, AShotThatHitsAnEnemyKeepsItsAimEvenWhenNoEnemyIsLeftStandi
     for (const Case& c : {Case{0.5, ShellKind::Shell}, Case{0.15, ShellKind::Canister}}) {
         SCOPED_TRACE(c.miles);
         Battlefield field;
-        field.SetTopographicPicture(UniformTerrain(0));
+        field.Ground().SetTopographicPicture(UniformTerrain(0));
         auto battery = AddUnit(field, {SideCode::Union, UnitType::Artillery, 100, "Battery", 0, 0, 360, 600},
                                Centre());
         auto target = AddUnit(field, {SideCode::Confederate, UnitType::Infantry, 5, "Few"},
@@ -283,15 +283,15 @@ TEST_F(ArtilleryTest, SquaresAreMeasuredInDesignPixels)
     // the window that shows the battle.
     for (const double apart : {7.0, 12.0}) {
         Battlefield field;
-        field.SetTopographicPicture(UniformTerrain(0));
+        field.Ground().SetTopographicPicture(UniformTerrain(0));
         auto battery = AddUnit(field, {SideCode::Union, UnitType::Artillery, 100, "Battery", 0, 0,
                                        360, 600},
                                Centre());
         const modGIS::PolarCoordinate point = Offset(Centre(), 360, 0.5);
         auto aimed = AddUnit(field, {SideCode::Confederate, UnitType::Infantry, 1000, "Aimed"}, point);
-        const double mile = Battlefield::DesignWidth /
-                            modGIS::CalculateDistance(point.Latitude, Battlefield::UpperLeftLongitude,
-                                                      point.Latitude, Battlefield::LowerRightLongitude, 1);
+        const double mile = BattleGround::DesignWidth /
+                            modGIS::CalculateDistance(point.Latitude, BattleGround::UpperLeftLongitude,
+                                                      point.Latitude, BattleGround::LowerRightLongitude, 1);
         auto beside = AddUnit(field, {SideCode::Confederate, UnitType::Infantry, 1000, "Beside"},
                               Offset(point, 270, apart / mile));
         auto random = std::make_shared<ScriptedRandom>(std::deque<double>{0.9, 0.9});

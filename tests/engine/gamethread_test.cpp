@@ -208,7 +208,7 @@ TEST_F(GameThreadTest, RealTickAsksTheScreenForSoundsAndARepaint)
     // battery fired its first round.
     EXPECT_EQ(sounds, (std::vector<int32_t>{4, 5, 1, 3}));
     EXPECT_EQ(repaints, 1);
-    EXPECT_TRUE(map.IsDirty()) << "the battle's own tick clears the flag";
+    EXPECT_TRUE(map.Ground().IsDirty()) << "the battle's own tick clears the flag";
     BattleLock battle(map.BattleMutex());
     EXPECT_EQ(map.Theater().NumberOfSituations(), 0);
 }
@@ -222,7 +222,7 @@ TEST_F(GameThreadTest, AQuietTickAsksTheScreenForNothing)
     Tick(thread, 1.0);
     thread.Kill();
     EXPECT_TRUE(map.State().DrainScreenRequests().empty()) << "no march, no fight, no repaint of a clean map";
-    EXPECT_FALSE(map.IsDirty());
+    EXPECT_FALSE(map.Ground().IsDirty());
 }
 
 // The user-interface thread appends units, gives the player's commands and scripted orders and
@@ -276,7 +276,7 @@ TEST_F(GameThreadTest, SharesTheBattleWithTheUserInterfaceThread)
             leg.Origin.Latitude = unit->Latitude();
             leg.Origin.Longitude = unit->Longitude();
             leg.Destination = Offset(Centre(), 180, 0.3);
-            map.EvaluateWaypoint(leg, map.TerrainSurface());
+            map.Ground().EvaluateWaypoint(leg, map.Ground().TerrainSurface());
             unit->PushWaypoint(leg);
             unit->SetPosture(PostureCode::Attacking);
         }

@@ -166,7 +166,7 @@ TEST_F(ResolveTest, ReadsTheGroundUnderEachMember)
             terrain.setPixel(x, y, qRgb(0, 200, 0));
         }
     }
-    map.SetTopographicPicture(terrain);
+    map.Ground().SetTopographicPicture(terrain);
     friendUnit = Add({SideCode::Union, UnitType::Infantry, 1000, "West"}, Offset(Centre(), 270, 1.0));
     enemy = Add({SideCode::Confederate, UnitType::Infantry, 1000, "East"}, Offset(Centre(), 90, 1.0));
     EXPECT_EQ(map.EvaluateTerrain(*friendUnit), 10);
@@ -392,7 +392,7 @@ double LoggedFraction(const std::vector<std::string>& lines, const std::string& 
 SideMeans Fight(const FactorCase& c)
 {
     Battlefield field;
-    field.SetTopographicPicture(UniformTerrain(c.green));
+    field.Ground().SetTopographicPicture(UniformTerrain(c.green));
     UnitSpec friendSpec{SideCode::Union, UnitType::Infantry, 1000, "Friend", 1};
     UnitSpec enemySpec{SideCode::Confederate, UnitType::Infantry, 1000, "Enemy", 2};
     enemySpec.heading = 180;
@@ -422,7 +422,7 @@ TEST(FactorValues, EachSideWeighsTheMeanOfItsMembersFactors)
     // members, so only the men differ from the plain fight.
     const SideMeans plain = Fight({"plain", 0, nullptr, nullptr, 0, 0});
     Battlefield field;
-    field.SetTopographicPicture(UniformTerrain(0));
+    field.Ground().SetTopographicPicture(UniformTerrain(0));
     UnitSpec enemySpec{SideCode::Confederate, UnitType::Infantry, 1000, "Enemy", 3};
     enemySpec.heading = 180;
     clsSituation situation(&field);

@@ -276,7 +276,7 @@ TEST_F(StepsTest, MorningResetsTheLivingAndLeavesTheDeadDead)
     b->PushWaypoint(leg);
     b->Retreat();
     ASSERT_TRUE(b->HasRetreatPlan());
-    map.MapDirty(false);
+    map.Ground().MapDirty(false);
 
     map.Morning();
 
@@ -297,7 +297,7 @@ TEST_F(StepsTest, MorningResetsTheLivingAndLeavesTheDeadDead)
     EXPECT_EQ(fallen->Posture(), PostureCode::Dead);
     EXPECT_EQ(fallen->ROE(), ROECode::NoFire);
     EXPECT_FALSE(fallen->IsEngaged());
-    EXPECT_TRUE(map.IsDirty());
+    EXPECT_TRUE(map.Ground().IsDirty());
 }
 
 } // namespace

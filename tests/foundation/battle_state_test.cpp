@@ -1,7 +1,7 @@
 // What a battle keeps for its threads: its own random source and its own tick flag, which a
 // waiter on another thread sees go down.
 #include "foundation/BattleState.h"
-#include "foundation/Battlefield.h"
+#include "foundation/BattleGround.h"
 #include "platform/Random.h"
 
 #include <gtest/gtest.h>
@@ -34,13 +34,13 @@ TEST(BattleState, EachBattleDrawsFromASourceOfItsOwn)
     EXPECT_NE(first.Random(), mine);
     EXPECT_EQ(first.Random()->Uniform(), expected) << "a fresh source of the battle's seed";
 
-    // The battlefield's guns draw from the state it was handed.
-    Battlefield map;
+    // The battlefield's guns draw from the state its ground was handed.
+    BattleGround ground;
     auto shared = std::make_shared<BattleState>();
-    map.UseState(shared);
-    map.SetRandomSource(mine);
+    ground.UseState(shared);
+    ground.State().SetRandomSource(mine);
     EXPECT_EQ(shared->Random(), mine);
-    EXPECT_EQ(map.Random(), mine);
+    EXPECT_EQ(ground.State().Random(), mine);
 }
 
 TEST(BattleState, AWaiterSeesTheTickEndOnAnotherThread)

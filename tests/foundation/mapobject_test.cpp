@@ -1,6 +1,6 @@
 // Map objects: the position kept as a point and as design pixels, shown by a view at any zoom,
 // and the pictures that measure the object.
-#include "foundation/Battlefield.h"
+#include "foundation/BattleGround.h"
 #include "foundation/ViewFrame.h"
 #include "foundation/clsMapObject.h"
 #include "platform/NilObjectError.h"
@@ -24,13 +24,13 @@ TEST(MapObject, PositionsInTheBattleAndInAView)
     const struct {
         double longitude, latitude;
     } points[] = {
-        {Battlefield::UpperLeftLongitude, Battlefield::UpperLeftLatitude},
+        {BattleGround::UpperLeftLongitude, BattleGround::UpperLeftLatitude},
         {-77.2301, 39.8123},
-        {Battlefield::LowerRightLongitude, Battlefield::LowerRightLatitude},
+        {BattleGround::LowerRightLongitude, BattleGround::LowerRightLatitude},
     };
     for (const auto& p : points) {
         SCOPED_TRACE(testing::Message() << p.longitude << ", " << p.latitude);
-        Battlefield map;
+        BattleGround map;
         clsMapObject object(&map, Square(20), Square(30), p.longitude, p.latitude);
         const int32_t x = ToInt32(map.LongitudeAsX(p.longitude));
         const int32_t y = ToInt32(map.LatitudeAsY(p.latitude));
@@ -59,7 +59,7 @@ TEST(MapObject, PositionsInTheBattleAndInAView)
 
 TEST(MapObject, DesignPixelRoundTrip)
 {
-    Battlefield map;
+    BattleGround map;
     clsMapObject object(&map, Square(20), Square(20), -77.25, 39.83);
     for (const int32_t v : {0, 1, 123, 574}) {
         object.SetX(v);
@@ -73,7 +73,7 @@ TEST(MapObject, DesignPixelRoundTrip)
 
 TEST(MapObject, PointAloneLeavesThePixels)
 {
-    Battlefield map;
+    BattleGround map;
     clsMapObject object(&map, Square(20), Square(20), -77.25, 39.83);
     const int32_t x = object.X(), y = object.Y();
     object.SetPolarCoordinate({39.80, -77.20});
@@ -85,7 +85,7 @@ TEST(MapObject, PointAloneLeavesThePixels)
 
 TEST(MapObject, PicturesAndSelection)
 {
-    Battlefield map;
+    BattleGround map;
     const QImage normal = Square(20);
     const QImage selected = Square(30);
     clsMapObject object(&map, normal, selected, -77.25, 39.83);
@@ -105,7 +105,7 @@ TEST(MapObject, MissingMapOrPictureIsAnError)
     EXPECT_THROW(lost.SetY(5), NilObjectError);
     EXPECT_EQ(lost.Y(), 5);
 
-    Battlefield map;
+    BattleGround map;
     clsMapObject bare(&map, QImage(), QImage(), -77.25, 39.83);
     EXPECT_THROW(bare.Radius(), NilObjectError);
     EXPECT_THROW(bare.Left(), NilObjectError);
@@ -115,10 +115,10 @@ TEST(MapObject, MissingMapOrPictureIsAnError)
 // A subclass places itself once its own pictures are made; its overrides take part.
 class Marker : public clsMapObject {
 public:
-    explicit Marker(Battlefield* map)
+    explicit Marker(BattleGround* map)
     {
-        Constructor(map, Square(8), Square(8), Battlefield::UpperLeftLongitude,
-                    Battlefield::UpperLeftLatitude);
+        Constructor(map, Square(8), Square(8), BattleGround::UpperLeftLongitude,
+                    BattleGround::UpperLeftLatitude);
     }
     void SetLatitude(double latitude) override
     {
@@ -131,7 +131,7 @@ public:
 
 TEST(MapObject, SubclassOverridesTakePart)
 {
-    Battlefield map;
+    BattleGround map;
     Marker marker(&map);
     EXPECT_EQ(marker.latitudeSets, 1);
     EXPECT_EQ(marker.Left(), -3);

@@ -70,8 +70,8 @@ protected:
     std::shared_ptr<clsUnitObject> AddUnit(int32_t side, int32_t type, int x, int y, bool selected)
     {
         BattleLock battle(Map().BattleMutex());
-        auto unit = std::make_shared<clsUnitObject>(&Map(), side, type, 2, Map().XAsLongitude(x + 0.5),
-                                                    Map().YAsLatitude(y + 0.5));
+        auto unit = std::make_shared<clsUnitObject>(&Map(), side, type, 2, Map().Ground().XAsLongitude(x + 0.5),
+                                                    Map().Ground().YAsLatitude(y + 0.5));
         unit->SetID(Map().UnitObjectCount() + 2);
         unit->SetName("Unit " + std::to_string(unit->ID()));
         unit->SetMen(500);
@@ -122,6 +122,6 @@ protected:
     void GiveLeg(clsUnitObject& unit, int x, int y)
     {
         BattleLock battle(Map().BattleMutex());
-        unit.PushWaypoint(Map().CreateWaypoint(unit.Longitude(), unit.Latitude(), x, y));
+        unit.PushWaypoint(Map().Ground().CreateWaypoint(unit.Longitude(), unit.Latitude(), x, y));
     }
 };

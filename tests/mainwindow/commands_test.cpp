@@ -293,7 +293,7 @@ TEST_F(CommandsTest, TheWaypointKeyLaysALegToThePointerForEverySelectedUnit)
     const auto end = [this](const clsUnitObject& unit) {
         BattleLock battle(Map().BattleMutex());
         const modGIS::Waypoint leg = unit.Waypoint(unit.WaypointCount());
-        return QPointF(Map().LongitudeAsX(leg.Destination.Longitude), Map().LatitudeAsY(leg.Destination.Latitude));
+        return QPointF(Map().Ground().LongitudeAsX(leg.Destination.Longitude), Map().Ground().LatitudeAsY(leg.Destination.Latitude));
     };
     ASSERT_EQ(base->WaypointCount(), 0);
     ASSERT_EQ(follower->WaypointCount(), 0);
@@ -420,7 +420,7 @@ TEST_F(CommandsTest, AHeldKeyArmsItsOrderOnceAndRepeatsOnlyWhereRepeatingIsItsUs
     {
         BattleLock battle(Map().BattleMutex());
         ASSERT_TRUE(gun->AimPointSet()) << "the guns aim";
-        EXPECT_NEAR(Map().LongitudeAsX(gun->AimPoint().Longitude), 130, 1);
+        EXPECT_NEAR(Map().Ground().LongitudeAsX(gun->AimPoint().Longitude), 130, 1);
     }
     EXPECT_EQ(GestureState(), 0);
 

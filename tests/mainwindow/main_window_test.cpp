@@ -128,8 +128,8 @@ TEST_F(MainWindowTest, ControlsStandAtTheirPlacesAndFollowTheirAnchors)
     }
     EXPECT_EQ(window->GameMap()->View().Width(), 725) << "the map's view follows the control";
     EXPECT_EQ(window->GameMap()->View().Height(), 675);
-    EXPECT_EQ(window->Map().Width(), Battlefield::DesignWidth) << "the battle keeps its own frame";
-    EXPECT_EQ(window->Map().Height(), Battlefield::DesignHeight);
+    EXPECT_EQ(window->Map().Ground().Width(), BattleGround::DesignWidth) << "the battle keeps its own frame";
+    EXPECT_EQ(window->Map().Ground().Height(), BattleGround::DesignHeight);
 
     // The window keeps within its smallest and largest sizes.
     window->resize(600, 500);

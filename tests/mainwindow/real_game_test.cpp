@@ -117,7 +117,7 @@ WindowBattle FightInAWindow(int ticks, int resizeAt = -1, QSize size = QSize())
     {
         BattleLock battle(window.Map().BattleMutex());
         fought.checksum = BattleChecksum(window.Map());
-        fought.battleSize = QSize(window.Map().Width(), window.Map().Height());
+        fought.battleSize = QSize(window.Map().Ground().Width(), window.Map().Ground().Height());
     }
     fought.mapSize = window.GameMap()->size();
     window.Cleanup();
@@ -129,7 +129,7 @@ TEST(RealGame, AWindowResizedInTheMiddleOfABattlePlaysOnTheSameBattle)
     constexpr int ticks = 250;
     const WindowBattle kept = FightInAWindow(ticks);
     const WindowBattle resized = FightInAWindow(ticks, ticks / 2, QSize(1100, 950));
-    const QSize design(Battlefield::DesignWidth, Battlefield::DesignHeight);
+    const QSize design(BattleGround::DesignWidth, BattleGround::DesignHeight);
     EXPECT_EQ(kept.mapSize, design);
     EXPECT_EQ(resized.mapSize, QSize(825, 825)) << "the map followed the window";
     EXPECT_EQ(resized.battleSize, design);

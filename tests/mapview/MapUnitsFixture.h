@@ -28,7 +28,7 @@ protected:
     {
         m_canvas.resize(kSize, kSize);
         BattleLock battle(m_map.BattleMutex());
-        m_map.SetTopographicPicture(QImage()); // open ground for the legs to be rated on
+        m_map.Ground().SetTopographicPicture(QImage()); // open ground for the legs to be rated on
     }
 
     // A visible unit of 500 men centred on the pixel (x, y) of the map.
@@ -36,8 +36,8 @@ protected:
                                            int32_t parent = 0)
     {
         BattleLock battle(m_map.BattleMutex());
-        auto unit = std::make_shared<clsUnitObject>(&m_map, side, type, 2, m_map.XAsLongitude(x + 0.5),
-                                                    m_map.YAsLatitude(y + 0.5));
+        auto unit = std::make_shared<clsUnitObject>(&m_map, side, type, 2, m_map.Ground().XAsLongitude(x + 0.5),
+                                                    m_map.Ground().YAsLatitude(y + 0.5));
         unit->SetID(id);
         unit->SetParentUnitID(parent);
         unit->SetName("Unit " + std::to_string(id));
@@ -87,7 +87,7 @@ protected:
     }
 
     // The point on the map at a pixel's upper-left corner, as orders convert a pixel.
-    modGIS::PolarCoordinate At(int x, int y) const { return {m_map.YAsLatitude(y), m_map.XAsLongitude(x)}; }
+    modGIS::PolarCoordinate At(int x, int y) const { return {m_map.Ground().YAsLatitude(y), m_map.Ground().XAsLongitude(x)}; }
 
     static void ExpectSamePoint(const modGIS::PolarCoordinate& a, const modGIS::PolarCoordinate& b)
     {
@@ -98,8 +98,8 @@ protected:
     // The current pixel, fraction dropped, of a point on the map.
     QPoint Pixel(const modGIS::PolarCoordinate& point) const
     {
-        return QPoint(static_cast<int>(m_map.LongitudeAsX(point.Longitude)),
-                      static_cast<int>(m_map.LatitudeAsY(point.Latitude)));
+        return QPoint(static_cast<int>(m_map.Ground().LongitudeAsX(point.Longitude)),
+                      static_cast<int>(m_map.Ground().LatitudeAsY(point.Latitude)));
     }
 
     // Whether a pixel of that colour lies within `reach` pixels of the point.

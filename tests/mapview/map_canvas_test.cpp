@@ -40,12 +40,12 @@ TEST(MapCanvas, DisplayOptionsStartOffAndAllButAimPointsMarkTheMapDirty)
     for (const Option& option : options) {
         SCOPED_TRACE(option.name);
         EXPECT_FALSE(option.get());
-        map.MapDirty(false);
+        map.Ground().MapDirty(false);
         option.set(!option.get());
         EXPECT_TRUE(option.get());
         option.set(!option.get());
         EXPECT_FALSE(option.get()) << "toggled twice: as it was";
-        EXPECT_EQ(map.IsDirty(), option.marksDirty);
+        EXPECT_EQ(map.Ground().IsDirty(), option.marksDirty);
     }
     EXPECT_TRUE(canvas.GameMessage().empty());
 }

@@ -57,7 +57,7 @@ protected:
             BattleLock battle(m_map.BattleMutex());
             m_map.Initialize();
         }
-        ASSERT_FALSE(m_map.MapPicture().isNull()) << "the shipped map picture";
+        ASSERT_FALSE(m_map.Ground().MapPicture().isNull()) << "the shipped map picture";
         m_canvas.resize(kSize, kSize);
         m_background = Render();
     }
@@ -76,8 +76,8 @@ protected:
     std::shared_ptr<clsUnitObject> AddUnit(int side, int x, int y, int heading, int type = 0, int echelon = 0)
     {
         BattleLock battle(m_map.BattleMutex());
-        auto unit = std::make_shared<clsUnitObject>(&m_map, side, type, echelon, m_map.XAsLongitude(x + 0.5),
-                                                    m_map.YAsLatitude(y + 0.5));
+        auto unit = std::make_shared<clsUnitObject>(&m_map, side, type, echelon, m_map.Ground().XAsLongitude(x + 0.5),
+                                                    m_map.Ground().YAsLatitude(y + 0.5));
         unit->SetMen(500);
         unit->SetHeading(heading);
         unit->SetVisible(true);
@@ -89,7 +89,7 @@ protected:
 
     modGIS::PolarCoordinate At(int x, int y) const
     {
-        return {m_map.YAsLatitude(y + 0.5), m_map.XAsLongitude(x + 0.5)};
+        return {m_map.Ground().YAsLatitude(y + 0.5), m_map.Ground().XAsLongitude(x + 0.5)};
     }
 
     // The pixel of a render, and of the map alone.
@@ -106,7 +106,7 @@ protected:
 TEST_F(MapDrawingTest, TheMapPictureIsStretchedOverTheWholeControl)
 {
     const QImage stretched =
-        m_map.MapPicture().scaled(kSize, kSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+        m_map.Ground().MapPicture().scaled(kSize, kSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
     for (const QPoint p : {QPoint(0, 0), QPoint(287, 287), QPoint(574, 574), QPoint(20, 560)}) {
         EXPECT_EQ(m_background.pixel(p), stretched.pixel(p)) << p.x() << "," << p.y();
     }

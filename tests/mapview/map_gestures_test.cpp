@@ -84,8 +84,8 @@ protected:
     void PlaceMilesWestOf(clsUnitObject& unit, QPoint to, double miles)
     {
         BattleLock battle(m_map.BattleMutex());
-        const double latitude = m_map.YAsLatitude(to.y());
-        const double longitude = m_map.XAsLongitude(to.x());
+        const double latitude = m_map.Ground().YAsLatitude(to.y());
+        const double longitude = m_map.Ground().XAsLongitude(to.x());
         double low = 0, high = 0.1;
         for (int i = 0; i < 200; ++i) {
             const double mid = (low + high) / 2;
@@ -284,7 +284,7 @@ TEST_F(MapGestures, AHeadingIsTakenFromTheLeaderByEveryoneButTheGuns)
     auto gun = AddUnit(3, UnitType::Artillery, 230, 330);
     {
         BattleLock battle(m_map.BattleMutex());
-        base->SetLongitude(m_map.XAsLongitude(200)); // the pointer below lies due north
+        base->SetLongitude(m_map.Ground().XAsLongitude(200)); // the pointer below lies due north
         for (const auto& u : {base, flank, gun}) {
             u->SetHeading(180);
         }
@@ -315,7 +315,7 @@ TEST_F(MapGestures, OnAMapTwiceAsLargeTheGesturesMeanTheSameGround)
     {
         BattleLock battle(m_map.BattleMutex());
         base->SetHeading(180);
-        foot->SetLongitude(m_map.XAsLongitude(260)); // the pointer below lies due north of it
+        foot->SetLongitude(m_map.Ground().XAsLongitude(260)); // the pointer below lies due north of it
     }
     m_canvas.resize(2 * kSize, 2 * kSize);
 
@@ -337,8 +337,8 @@ TEST_F(MapGestures, OnAMapTwiceAsLargeTheGesturesMeanTheSameGround)
     BattleLock battle(m_map.BattleMutex());
     ASSERT_TRUE(base->AimPointSet());
     ExpectSamePoint(base->AimPoint(), At(target.x(), target.y()));
-    EXPECT_EQ(base->Heading(), modGIS::CalculateHeading(base->Latitude(), base->Longitude(), m_map.YAsLatitude(target.y()),
-                                                        m_map.XAsLongitude(target.x())));
+    EXPECT_EQ(base->Heading(), modGIS::CalculateHeading(base->Latitude(), base->Longitude(), m_map.Ground().YAsLatitude(target.y()),
+                                                        m_map.Ground().XAsLongitude(target.x())));
 }
 
 TEST_F(MapGestures, AnAimReachesAMileFromTheLeaderAndNoFarther)
@@ -378,7 +378,7 @@ TEST_F(MapGestures, AnAimReachesAMileFromTheLeaderAndNoFarther)
             ExpectSamePoint(second->AimPoint(), At(target.x(), target.y() + 30));
             EXPECT_EQ(second->ShellType(), ShellKind::Shell);
             const int32_t heading = modGIS::CalculateHeading(base->Latitude(), base->Longitude(),
-                                                             m_map.YAsLatitude(target.y()), m_map.XAsLongitude(target.x()));
+                                                             m_map.Ground().YAsLatitude(target.y()), m_map.Ground().XAsLongitude(target.x()));
             EXPECT_EQ(base->Heading(), heading);
             EXPECT_EQ(second->Heading(), heading) << "every battery faces as the leader sees the target";
         } else {
@@ -467,16 +467,16 @@ TEST_F(MapGestures, AChainOfWaypointsEndsAtAUnitWithoutARoute)
     auto third = AddUnit(3, UnitType::Infantry, 200, 100);
     {
         BattleLock battle(m_map.BattleMutex());
-        first->PushWaypoint(m_map.CreateWaypoint(100, 100, 100, 200));
-        third->PushWaypoint(m_map.CreateWaypoint(200, 100, 200, 150));
+        first->PushWaypoint(m_map.Ground().CreateWaypoint(100, 100, 100, 200));
+        third->PushWaypoint(m_map.Ground().CreateWaypoint(200, 100, 200, 150));
     }
     // Routes of units not selected, or not shown, are not drawn.
     auto idle = AddUnit(4, UnitType::Infantry, 400, 100);
     auto hidden = AddUnit(5, UnitType::Infantry, 450, 100);
     {
         BattleLock battle(m_map.BattleMutex());
-        idle->PushWaypoint(m_map.CreateWaypoint(400, 100, 400, 200));
-        hidden->PushWaypoint(m_map.CreateWaypoint(450, 100, 450, 200));
+        idle->PushWaypoint(m_map.Ground().CreateWaypoint(400, 100, 400, 200));
+        hidden->PushWaypoint(m_map.Ground().CreateWaypoint(450, 100, 450, 200));
         hidden->SetVisible(false);
     }
     SelectWithBase({first, bare, third, hidden});
@@ -538,8 +538,8 @@ TEST_F(MapGestures, TheReleaseEndsAChainOfWaypointsWithTheLastLegs)
         ASSERT_EQ(unit->WaypointCount(), 1) << unit->ID();
         ExpectSamePoint(unit->Waypoint(0).Destination, At(200 + dx, 200));
         // The last leg goes on from where the route ended, to the pixel.
-        EXPECT_NEAR(m_map.LongitudeAsX(unit->Waypoint(1).Origin.Longitude), 200 + dx, 1.5);
-        EXPECT_NEAR(m_map.LatitudeAsY(unit->Waypoint(1).Origin.Latitude), 200, 1.5);
+        EXPECT_NEAR(m_map.Ground().LongitudeAsX(unit->Waypoint(1).Origin.Longitude), 200 + dx, 1.5);
+        EXPECT_NEAR(m_map.Ground().LatitudeAsY(unit->Waypoint(1).Origin.Latitude), 200, 1.5);
         ExpectSamePoint(unit->Waypoint(1).Destination, At(300 + dx, 250));
     }
 }

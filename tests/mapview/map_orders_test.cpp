@@ -86,7 +86,7 @@ TEST_F(MapOrders, NewLegsKeepTheFormationAndGoOnFromWhereTheLastOnesEnded)
     ExpectSamePoint(follower->Waypoint(1).Destination, At(370, 250));
 
     // A follower with a route behind a leader without one goes on from the end of its own.
-    straggler->PushWaypoint(m_map.CreateWaypoint(100, 140, 400, 400));
+    straggler->PushWaypoint(m_map.Ground().CreateWaypoint(100, 140, 400, 400));
     m_canvas.DeselectAllUnits();
     Select(straggler);
     Select(follower);
@@ -137,10 +137,10 @@ TEST_F(MapOrders, OnALargerOrSmallerMapOrdersLandOnTheSameGround)
         } else {
             // Otherwise within a pixel of the view.
             const double pixel = 575.0 / size;
-            EXPECT_LE(std::abs(m_map.LongitudeAsX(follower->AimPoint().Longitude) - 180), 2 * pixel);
-            EXPECT_LE(std::abs(m_map.LatitudeAsY(follower->Waypoint(0).Destination.Latitude) - 130), 2 * pixel);
+            EXPECT_LE(std::abs(m_map.Ground().LongitudeAsX(follower->AimPoint().Longitude) - 180), 2 * pixel);
+            EXPECT_LE(std::abs(m_map.Ground().LatitudeAsY(follower->Waypoint(0).Destination.Latitude) - 130), 2 * pixel);
         }
-        EXPECT_EQ(m_map.Width(), kSize) << "the battle keeps its frame";
+        EXPECT_EQ(m_map.Ground().Width(), kSize) << "the battle keeps its frame";
     }
 }
 

@@ -55,7 +55,7 @@ public:
     {
         QImage topographic(64, 64, QImage::Format_RGB32);
         topographic.fill(qRgb(0, green, 0));
-        map.SetTopographicPicture(topographic);
+        map.Ground().SetTopographicPicture(topographic);
         map.SideToPlay(SideCode::Union);
     }
 
@@ -135,7 +135,7 @@ inline modGIS::Waypoint Leg(const Battlefield& map, const modGIS::PolarCoordinat
     modGIS::Waypoint leg;
     leg.Origin = from;
     leg.Destination = to;
-    map.EvaluateWaypoint(leg, map.TerrainSurface());
+    map.Ground().EvaluateWaypoint(leg, map.Ground().TerrainSurface());
     return leg;
 }
 

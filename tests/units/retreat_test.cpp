@@ -219,7 +219,7 @@ TEST(RetreatTest, WhenAPlanLetsTheUnitRecover)
                                                               5, c.reason,
                                                               std::vector<modGIS::Waypoint>{}));
         EXPECT_EQ(unit->RetreatPlan()->CanRecover(*unit), c.recovers) << c.what;
-        unit->RetreatPlanEvaluate(world.map);
+        unit->RetreatPlanEvaluate(world.map.Ground());
         EXPECT_EQ(unit->HasRetreatPlan(), !c.recovers) << c.what;
     }
 }
@@ -251,7 +251,7 @@ TEST(RetreatTest, ARestedUnitGoesBackOntoItsRememberedRoute)
     while (unit->HasRetreatPlan() && rests++ < 100) {
         unit->ApplyRest(1);
         const bool rested = unit->Fatigue() <= 0.2;
-        unit->RetreatPlanEvaluate(world.map);
+        unit->RetreatPlanEvaluate(world.map.Ground());
         EXPECT_EQ(unit->HasRetreatPlan(), !rested);
     }
     EXPECT_LE(unit->Fatigue(), 0.2);
@@ -273,7 +273,7 @@ TEST(RetreatTest, RecoveryPutsTheLegBackAfterALegStillAhead)
         const modGIS::Waypoint ahead = Leg(world.map, kCentre, At(180, 0.2));
         unit->PushWaypoint(ahead);
         clsRetreatPlan plan(At(0, 1).Latitude, At(0, 1).Longitude, 5, clsRetreatPlan::kForced, {});
-        plan.Recover(*unit, world.map);
+        plan.Recover(*unit, world.map.Ground());
         ASSERT_EQ(unit->WaypointCount(), 1);
         EXPECT_EQ(unit->Waypoint(0).Destination.Latitude, ahead.Destination.Latitude);
         EXPECT_EQ(unit->Waypoint(1).Destination.Latitude, At(0, 1).Latitude);

@@ -1,7 +1,7 @@
-// The battlefield's map frame at the design size and a view's at several sizes: conversions and
+// The battle ground's map frame at the design size and a view's at several sizes: conversions and
 // zoom, the terrain surface and the rating of a leg for terrain, and the start with missing or
 // present pictures.
-#include "foundation/Battlefield.h"
+#include "foundation/BattleGround.h"
 #include "foundation/ViewFrame.h"
 #include "platform/GameFiles.h"
 #include "platform/NilObjectError.h"
@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kDesign = Battlefield::DesignWidth;
+constexpr int kDesign = BattleGround::DesignWidth;
 
 // A terrain picture of the map's own size: green 0 everywhere but in the given columns.
 QImage Stripes(int width, int height, std::initializer_list<std::pair<int, int>> columns)
@@ -33,7 +33,7 @@ QImage Stripes(int width, int height, std::initializer_list<std::pair<int, int>>
 }
 
 // A leg along the middle row of the map between the centres of two pixel columns.
-modGIS::Waypoint Leg(const Battlefield& map, double x1, double x2)
+modGIS::Waypoint Leg(const BattleGround& map, double x1, double x2)
 {
     const double latitude = map.YAsLatitude(map.Height() / 2 + 0.5);
     modGIS::Waypoint leg;
@@ -42,12 +42,12 @@ modGIS::Waypoint Leg(const Battlefield& map, double x1, double x2)
     return leg;
 }
 
-TEST(BattlefieldFrame, TheBattleAtTheDesignSizeAViewAtItsOwn)
+TEST(BattleGroundFrame, TheBattleAtTheDesignSizeAViewAtItsOwn)
 {
     // The battle's frame is the design size, whatever shows it.
-    Battlefield map;
-    EXPECT_EQ(map.Width(), Battlefield::DesignWidth);
-    EXPECT_EQ(map.Height(), Battlefield::DesignHeight);
+    BattleGround map;
+    EXPECT_EQ(map.Width(), BattleGround::DesignWidth);
+    EXPECT_EQ(map.Height(), BattleGround::DesignHeight);
 
     struct Case {
         int width, height;
@@ -61,20 +61,20 @@ TEST(BattlefieldFrame, TheBattleAtTheDesignSizeAViewAtItsOwn)
         EXPECT_EQ(view.Width(), c.width);
         EXPECT_DOUBLE_EQ(view.ZoomXFactor(), c.zoomX);
         EXPECT_DOUBLE_EQ(view.ZoomYFactor(), c.zoomY);
-        EXPECT_EQ(view.LongitudeAsX(Battlefield::UpperLeftLongitude), 0);
-        EXPECT_EQ(view.LatitudeAsY(Battlefield::UpperLeftLatitude), 0);
-        EXPECT_NEAR(view.LongitudeAsX(Battlefield::LowerRightLongitude), c.width, 1e-9);
-        EXPECT_NEAR(view.LatitudeAsY(Battlefield::LowerRightLatitude), c.height, 1e-9);
-        EXPECT_NEAR(view.XAsLongitude(c.width), Battlefield::LowerRightLongitude, 1e-12);
-        EXPECT_NEAR(view.YAsLatitude(c.height), Battlefield::LowerRightLatitude, 1e-12);
+        EXPECT_EQ(view.LongitudeAsX(BattleGround::UpperLeftLongitude), 0);
+        EXPECT_EQ(view.LatitudeAsY(BattleGround::UpperLeftLatitude), 0);
+        EXPECT_NEAR(view.LongitudeAsX(BattleGround::LowerRightLongitude), c.width, 1e-9);
+        EXPECT_NEAR(view.LatitudeAsY(BattleGround::LowerRightLatitude), c.height, 1e-9);
+        EXPECT_NEAR(view.XAsLongitude(c.width), BattleGround::LowerRightLongitude, 1e-12);
+        EXPECT_NEAR(view.YAsLatitude(c.height), BattleGround::LowerRightLatitude, 1e-12);
         // West of the left edge and north of the top mirror to positive pixels; the way back
         // does not mirror.
-        const double west = Battlefield::UpperLeftLongitude - 0.01;
-        const double north = Battlefield::UpperLeftLatitude + 0.01;
-        EXPECT_NEAR(view.LongitudeAsX(west), view.LongitudeAsX(Battlefield::UpperLeftLongitude + 0.01), 1e-9);
+        const double west = BattleGround::UpperLeftLongitude - 0.01;
+        const double north = BattleGround::UpperLeftLatitude + 0.01;
+        EXPECT_NEAR(view.LongitudeAsX(west), view.LongitudeAsX(BattleGround::UpperLeftLongitude + 0.01), 1e-9);
         EXPECT_GT(view.LatitudeAsY(north), 0);
-        EXPECT_LT(view.XAsLongitude(-10), Battlefield::UpperLeftLongitude);
-        EXPECT_GT(view.YAsLatitude(-10), Battlefield::UpperLeftLatitude);
+        EXPECT_LT(view.XAsLongitude(-10), BattleGround::UpperLeftLongitude);
+        EXPECT_GT(view.YAsLatitude(-10), BattleGround::UpperLeftLatitude);
     }
     // Twice as wide: the same longitude lies twice as far from the left edge as in the battle.
     view.Resized(1150, 575);
@@ -85,7 +85,7 @@ TEST(BattlefieldFrame, TheBattleAtTheDesignSizeAViewAtItsOwn)
     EXPECT_EQ(view.YAsLatitude(123), map.YAsLatitude(123));
 }
 
-TEST(BattlefieldFrame, AViewShowsTheBattlesSmokeAndExplosionsAtItsSize)
+TEST(BattleGroundFrame, AViewShowsTheBattlesSmokeAndExplosionsAtItsSize)
 {
     ViewFrame view;
     const ScreenRequest smoke{ScreenRequest::Kind::Gunsmoke, 0, 100, 50};
@@ -109,9 +109,9 @@ TEST(BattlefieldFrame, AViewShowsTheBattlesSmokeAndExplosionsAtItsSize)
     }
 }
 
-TEST(BattlefieldFrame, NoSizeAndNoTerrainAreHarmless)
+TEST(BattleGroundFrame, NoSizeAndNoTerrainAreHarmless)
 {
-    Battlefield map;
+    BattleGround map;
     EXPECT_EQ(map.TerrainSurface(), nullptr);
     modGIS::Waypoint leg = Leg(map, 10, 20);
     leg.TerrainFactor = 0.33;
@@ -136,13 +136,13 @@ TEST(BattlefieldFrame, NoSizeAndNoTerrainAreHarmless)
     }
 }
 
-TEST(BattlefieldTerrain, MeanGreenGivesTheFactor)
+TEST(BattleGroundTerrain, MeanGreenGivesTheFactor)
 {
     const struct {
         int green;
         double factor;
     } cases[] = {{0, 0.9}, {10, 0.9}, {30, 0.7}, {50, 0.5}, {80, 1 - 0.8}, {255, 1 - 0.8}};
-    Battlefield map;
+    BattleGround map;
     for (const auto& c : cases) {
         QImage ground(64, 64, QImage::Format_RGB32);
         ground.fill(qRgb(200, c.green, 100)); // red and blue play no part
@@ -153,9 +153,9 @@ TEST(BattlefieldTerrain, MeanGreenGivesTheFactor)
     }
 }
 
-TEST(BattlefieldTerrain, TenSamplesFromTheOriginNeverTheDestination)
+TEST(BattleGroundTerrain, TenSamplesFromTheOriginNeverTheDestination)
 {
-    Battlefield map;
+    BattleGround map;
     struct Case {
         const char* name;
         double from, to;
@@ -178,9 +178,9 @@ TEST(BattlefieldTerrain, TenSamplesFromTheOriginNeverTheDestination)
     }
 }
 
-TEST(BattlefieldTerrain, ReadsOffTheSurfaceTakeTheNearestEdge)
+TEST(BattleGroundTerrain, ReadsOffTheSurfaceTakeTheNearestEdge)
 {
-    Battlefield map;
+    BattleGround map;
     QImage ground(kDesign, kDesign, QImage::Format_RGB32);
     ground.fill(qRgb(0, 20, 0));
     ground.setPixel(0, 0, qRgb(0, 1, 0));
@@ -200,9 +200,9 @@ TEST(BattlefieldTerrain, ReadsOffTheSurfaceTakeTheNearestEdge)
     EXPECT_DOUBLE_EQ(leg.TerrainFactor, 1 - 0.2);
 }
 
-TEST(BattlefieldTerrain, SnapshotOutlivesANewPicture)
+TEST(BattleGroundTerrain, SnapshotOutlivesANewPicture)
 {
-    Battlefield map;
+    BattleGround map;
     map.SetTopographicPicture(Stripes(kDesign, kDesign, {{574, 77}}));
     const auto before = map.TerrainSurface();
     map.SetTopographicPicture(Stripes(100, 50, {{99, 66}}));
@@ -216,12 +216,12 @@ TEST(BattlefieldTerrain, SnapshotOutlivesANewPicture)
     EXPECT_EQ(after->Green(560, 10), 0);
 }
 
-TEST(BattlefieldTerrain, GameThreadRatesLegsWhileThePictureIsReplaced)
+TEST(BattleGroundTerrain, GameThreadRatesLegsWhileThePictureIsReplaced)
 {
     // The game thread rates legs on the snapshot it took, without the battle mutex, while the
-    // user-interface thread gives the battlefield a new picture. (The thread sanitizer run
+    // user-interface thread gives the ground a new picture. (The thread sanitizer run
     // checks this.)
-    Battlefield map;
+    BattleGround map;
     map.SetTopographicPicture(Stripes(100, 100, {}));
     const modGIS::Waypoint start = Leg(map, 10.5, 90.5);
     std::atomic<bool> done{false};
@@ -240,9 +240,9 @@ TEST(BattlefieldTerrain, GameThreadRatesLegsWhileThePictureIsReplaced)
     gameThread.join();
 }
 
-TEST(BattlefieldWaypoints, CreatedLegsAreUnrated)
+TEST(BattleGroundWaypoints, CreatedLegsAreUnrated)
 {
-    Battlefield map;
+    BattleGround map;
     const modGIS::Waypoint fromPixels = map.CreateWaypoint(10, 20, 300, 400);
     EXPECT_EQ(fromPixels.Origin.Latitude, map.YAsLatitude(20));
     EXPECT_EQ(fromPixels.Origin.Longitude, map.XAsLongitude(10));
@@ -259,7 +259,7 @@ TEST(BattlefieldWaypoints, CreatedLegsAreUnrated)
     EXPECT_EQ(fromPoint.TerrainFactor, 0);
 }
 
-class BattlefieldStart : public testing::Test {
+class BattleGroundStart : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -267,33 +267,33 @@ protected:
         ASSERT_TRUE(QDir(m_folder.path()).mkpath("resources"));
     }
     QTemporaryDir m_folder;
-    // The battlefield's files, over the test's folder.
+    // The ground's files, over the test's folder.
     std::shared_ptr<GameFiles> m_files = std::make_shared<GameFiles>(m_folder.path());
 };
 
-TEST_F(BattlefieldStart, MissingPicturesLeaveAMapWithoutThem)
+TEST_F(BattleGroundStart, MissingPicturesLeaveAMapWithoutThem)
 {
-    Battlefield map(m_files);
-    EXPECT_NO_THROW(map.Initialize());
+    BattleGround map(m_files);
+    EXPECT_NO_THROW(map.CreateMapCanvasPicture());
     EXPECT_TRUE(map.MapPicture().isNull());
     ASSERT_NE(map.TerrainSurface(), nullptr);
     EXPECT_EQ(map.TerrainSurface()->Green(100, 100), 0);
 }
 
-TEST_F(BattlefieldStart, PicturesAreLoadedAtFullSizeAndTerrainAtTheDesignSize)
+TEST_F(BattleGroundStart, PicturesAreLoadedAtFullSizeAndTerrainAtTheDesignSize)
 {
-    QImage topographic(Battlefield::PictureSize, Battlefield::PictureSize, QImage::Format_RGB32);
+    QImage topographic(BattleGround::PictureSize, BattleGround::PictureSize, QImage::Format_RGB32);
     topographic.fill(qRgb(10, 120, 10));
-    QImage shown(Battlefield::PictureSize, Battlefield::PictureSize, QImage::Format_RGB32);
+    QImage shown(BattleGround::PictureSize, BattleGround::PictureSize, QImage::Format_RGB32);
     shown.fill(qRgb(230, 220, 190));
     const QString resources = m_files->ResourcesFolder() + "/";
-    ASSERT_TRUE(topographic.save(resources + Battlefield::TerrainPictureFile));
-    ASSERT_TRUE(shown.save(resources + Battlefield::MapPictureFile));
+    ASSERT_TRUE(topographic.save(resources + BattleGround::TerrainPictureFile));
+    ASSERT_TRUE(shown.save(resources + BattleGround::MapPictureFile));
 
-    // A copy of the topographic picture as read, taken before the battlefield reads it.
-    const QImage readTopographic = m_files->LoadPicture(Battlefield::TerrainPictureFile);
-    Battlefield map(m_files);
-    map.Initialize();
+    // A copy of the topographic picture as read, taken before the ground reads it.
+    const QImage readTopographic = m_files->LoadPicture(BattleGround::TerrainPictureFile);
+    BattleGround map(m_files);
+    map.CreateMapCanvasPicture();
     EXPECT_EQ(map.MapPicture().size(), QSize(1488, 1488));
     EXPECT_EQ(map.MapPicture().pixel(700, 700), qRgb(230, 220, 190));
     const auto surface = map.TerrainSurface();
@@ -301,20 +301,20 @@ TEST_F(BattlefieldStart, PicturesAreLoadedAtFullSizeAndTerrainAtTheDesignSize)
     EXPECT_EQ(surface->Terrain.size(), QSize(kDesign, kDesign));
     EXPECT_EQ(surface->Green(kDesign - 1, kDesign - 1), 120);
     // The loaded files are not kept twice.
-    EXPECT_EQ(map.MapPicture().constBits(), m_files->LoadPicture(Battlefield::MapPictureFile).constBits());
-    // Once the terrain is built, neither the battlefield nor the cache holds the full-size
+    EXPECT_EQ(map.MapPicture().constBits(), m_files->LoadPicture(BattleGround::MapPictureFile).constBits());
+    // Once the terrain is built, neither the ground nor the cache holds the full-size
     // topographic picture: only the copy taken above does.
     EXPECT_TRUE(readTopographic.isDetached());
 }
 
-TEST_F(BattlefieldStart, ASmallerPictureStandsInTheCornerOfAFullSizeOne)
+TEST_F(BattleGroundStart, ASmallerPictureStandsInTheCornerOfAFullSizeOne)
 {
     QImage shown(1000, 800, QImage::Format_RGB32);
     shown.fill(qRgb(230, 220, 190));
-    ASSERT_TRUE(shown.save(m_files->ResourcesFolder() + "/" + Battlefield::MapPictureFile));
+    ASSERT_TRUE(shown.save(m_files->ResourcesFolder() + "/" + BattleGround::MapPictureFile));
 
-    Battlefield map(m_files);
-    map.Initialize();
+    BattleGround map(m_files);
+    map.CreateMapCanvasPicture();
     ASSERT_EQ(map.MapPicture().size(), QSize(1488, 1488));
     EXPECT_EQ(map.MapPicture().pixel(999, 799), qRgb(230, 220, 190));
     EXPECT_EQ(map.MapPicture().pixel(1000, 100), qRgb(0, 0, 0));

@@ -1,8 +1,7 @@
-// The battlefield's map frame and terrain: where a point of the ground lies on the map at its
+// The ground's map frame, terrain and pictures: where a point of the ground lies on the map at its
 // design size, and how hard the ground is to cross along a leg of a route.
-#include "foundation/Battlefield.h"
+#include "foundation/BattleGround.h"
 
-#include "engine/UnitGrid.h"
 #include "foundation/modLog.h"
 #include "platform/NilObjectError.h"
 #include "platform/GameFiles.h"
@@ -58,11 +57,11 @@ int TerrainSnapshot::Green(int32_t x, int32_t y) const
     return Terrain.constScanLine(row)[column];
 }
 
-// ---- Battlefield: map frame and terrain ----
+// ---- BattleGround ----
 
-Battlefield::Battlefield() : Battlefield(std::make_shared<GameFiles>()) {}
+BattleGround::BattleGround() : BattleGround(std::make_shared<GameFiles>()) {}
 
-Battlefield::Battlefield(std::shared_ptr<GameFiles> files)
+BattleGround::BattleGround(std::shared_ptr<GameFiles> files)
     : m_files(files ? std::move(files) : std::make_shared<GameFiles>())
 {
     // The frame is usable from the start and never changes; the terrain comes with the
@@ -70,15 +69,9 @@ Battlefield::Battlefield(std::shared_ptr<GameFiles> files)
     GeoCode();
 }
 
-Battlefield::~Battlefield() = default;
+BattleGround::~BattleGround() = default;
 
-void Battlefield::Initialize()
-{
-    CreateMapCanvasPicture();
-    CreateCombatTheater();
-}
-
-void Battlefield::GeoCode()
+void BattleGround::GeoCode()
 {
     m_frame = MapFrame::ForSize(DesignWidth, DesignHeight);
 }
@@ -94,13 +87,13 @@ QImage FullSizePicture(GameFiles& files, const char* fileName)
         modLog::Log(std::string("Missing picture ") + fileName);
         return {};
     }
-    if (file.size() == QSize(Battlefield::PictureSize, Battlefield::PictureSize) &&
+    if (file.size() == QSize(BattleGround::PictureSize, BattleGround::PictureSize) &&
         file.format() == QImage::Format_RGB32) {
         // Already what the drawing would make: the map shares the loaded picture's pixels
         // instead of keeping a second 9 MB of them.
         return file;
     }
-    QImage picture(Battlefield::PictureSize, Battlefield::PictureSize, QImage::Format_RGB32);
+    QImage picture(BattleGround::PictureSize, BattleGround::PictureSize, QImage::Format_RGB32);
     if (picture.isNull()) {
         modLog::Log("you got no memory man!");
         throw NilObjectError("No memory for the picture " + std::string(fileName));
@@ -130,7 +123,7 @@ QImage GreenChannel(const QImage& picture)
 
 } // namespace
 
-void Battlefield::CreateMapCanvasPicture()
+void BattleGround::CreateMapCanvasPicture()
 {
     // The topographic picture is read on another thread while this one reads the map (unless
     // both are on their way already: the application reads them ahead at start-up).
@@ -143,13 +136,13 @@ void Battlefield::CreateMapCanvasPicture()
     m_files->ForgetPicture(QString::fromLatin1(TerrainPictureFile));
 }
 
-void Battlefield::SetTopographicPicture(const QImage& picture)
+void BattleGround::SetTopographicPicture(const QImage& picture)
 {
     m_picTerrain = picture.convertToFormat(QImage::Format_RGB32);
     NewTerrain();
 }
 
-void Battlefield::NewTerrain()
+void BattleGround::NewTerrain()
 {
     auto snapshot = std::make_shared<TerrainSnapshot>();
     snapshot->Frame = m_frame;
@@ -170,13 +163,13 @@ void Battlefield::NewTerrain()
     m_terrain = std::move(snapshot);
 }
 
-std::shared_ptr<const TerrainSnapshot> Battlefield::TerrainSurface() const
+std::shared_ptr<const TerrainSnapshot> BattleGround::TerrainSurface() const
 {
     std::lock_guard lock(m_terrainMutex);
     return m_terrain;
 }
 
-void Battlefield::EvaluateWaypoint(modGIS::Waypoint& waypoint, const TerrainSnapshot* surface) const
+void BattleGround::EvaluateWaypoint(modGIS::Waypoint& waypoint, const TerrainSnapshot* surface) const
 {
     if (!surface)
         throw NilObjectError("There is no terrain to rate the leg on.");
@@ -202,7 +195,7 @@ void Battlefield::EvaluateWaypoint(modGIS::Waypoint& waypoint, const TerrainSnap
     waypoint.TerrainFactor = 1 - mean;
 }
 
-modGIS::Waypoint Battlefield::CreateWaypoint(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const
+modGIS::Waypoint BattleGround::CreateWaypoint(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const
 {
     modGIS::Waypoint leg;
     leg.Origin = {YAsLatitude(y1), XAsLongitude(x1)};
@@ -210,7 +203,7 @@ modGIS::Waypoint Battlefield::CreateWaypoint(int32_t x1, int32_t y1, int32_t x2,
     return leg;
 }
 
-modGIS::Waypoint Battlefield::CreateWaypoint(double longitude, double latitude, int32_t x,
+modGIS::Waypoint BattleGround::CreateWaypoint(double longitude, double latitude, int32_t x,
                                              int32_t y) const
 {
     modGIS::Waypoint leg;
