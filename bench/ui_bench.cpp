@@ -16,7 +16,7 @@
 #include "mapview/MapCanvas.h"
 #include "mapview/MapDrawing.h"
 #include "platform/DateTime.h"
-#include "platform/Files.h"
+#include "platform/GameFiles.h"
 #include "platform/Random.h"
 #include "platform/Sleeper.h"
 #include "units/clsUnitObject.h"
@@ -70,7 +70,7 @@ bool Ready(benchmark::State& state, const BenchFolder& folder)
 // The battlefield with every unit of the three days on it, and its map at the design size (the
 // window at 850 x 700).
 struct ScenarioMap {
-    ScenarioMap()
+    explicit ScenarioMap(const std::shared_ptr<GameFiles>& files) : map(files), canvas(map, files)
     {
         BattleLock guard(map.BattleMutex());
         map.Initialize();
@@ -81,7 +81,7 @@ struct ScenarioMap {
     Battlefield map;
     HeadlessScreen screen;
     Battle battle{map, screen};
-    MapCanvas canvas{map};
+    MapCanvas canvas;
 };
 
 // One paint of the 575 x 575 map (the window at 850 x 700) with every unit of the three days on
@@ -92,7 +92,7 @@ void BM_PaintWholeScenario(benchmark::State& state)
     if (!Ready(state, folder)) {
         return;
     }
-    ScenarioMap scenario;
+    ScenarioMap scenario(folder.Files());
     Battlefield& map = scenario.map;
     MapCanvas& canvas = scenario.canvas;
     const bool overlays = state.range(0) != 0;
@@ -120,10 +120,10 @@ void BM_EffectsOverTheMap(benchmark::State& state)
     if (!Ready(state, folder)) {
         return;
     }
-    ScenarioMap scenario;
+    ScenarioMap scenario(folder.Files());
     scenario.canvas.show();
     int64_t now = 0;
-    BattleEffects effects(scenario.canvas, MakeWavSoundOutput(false), [&now] { return now; },
+    BattleEffects effects(scenario.canvas, MakeWavSoundOutput(folder.Files()->ResourcesFolder(), false), [&now] { return now; },
                           std::make_shared<RandomSource>(1863));
     std::vector<QPoint> points;
     {
@@ -170,7 +170,7 @@ void BM_StartUpToFirstPaintedWindow(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        MainWindow window;
+        MainWindow window(folder.Files());
         window.EventOpen();
         window.show();
         QElapsedTimer waited;
@@ -195,7 +195,7 @@ void BM_UpdateUnitsWholeScenario(benchmark::State& state)
     if (!Ready(state, folder)) {
         return;
     }
-    MainWindow window;
+    MainWindow window(folder.Files());
     Battlefield& map = window.Map();
     {
         BattleLock guard(map.BattleMutex());
@@ -239,13 +239,14 @@ void BM_PaintUnitRow(benchmark::State& state)
     row.Morale = 0.83;
     row.Posture = 1;
     row.ROE = 2;
+    modUnitListbox::UnitRowPictures pictures(folder.Files());
     QImage summary(40, 140, QImage::Format_RGB32);
     QImage detail(195, 140, QImage::Format_RGB32);
     for (auto _ : state) {
         QPainter painter(&summary);
         painter.setFont(QApplication::font());
         modUnitListbox::CellGraphics summaryCell{painter, 40, 140};
-        modUnitListbox::DrawSummary(summaryCell, 3, 0, row);
+        modUnitListbox::DrawSummary(summaryCell, pictures, 3, 0, row);
         painter.end();
         painter.begin(&detail);
         painter.setFont(QApplication::font());
@@ -260,7 +261,7 @@ BENCHMARK(BM_PaintUnitRow)->Unit(benchmark::kMicrosecond);
 // the map, and notes each evening's status report, which ends a day.
 class TimedWindow : public MainWindow {
 public:
-    TimedWindow()
+    explicit TimedWindow(std::shared_ptr<GameFiles> files) : MainWindow(std::move(files))
     {
         GameMap()->installEventFilter(this);
         // The effects' see-through layer is the map's child widget.
@@ -333,7 +334,7 @@ void BM_WindowTickThreeDays(benchmark::State& state)
     // The evening's status report is built, never waited on.
     const auto previousDialogs = SetDialogService(std::make_shared<RecordingDialogService>());
     for (auto _ : state) {
-        TimedWindow window;
+        TimedWindow window(folder.Files());
         window.Map().State().SetRandomSource(std::make_shared<RandomSource>(1863));
         window.GameBattle().SetLockstep(true);
         window.GameBattle().SetGameThreadSleeper(std::make_shared<ZeroSleeper>());

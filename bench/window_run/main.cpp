@@ -102,7 +102,7 @@ int main(int argc, char** argv)
     const SteadyClock::time_point started = SteadyClock::now();
     QApplication qtApplication(argc, argv);
     const double applicationMs = MillisecondsSince(started);
-    Application game;
+    Application game(folder.Files());
     if (!game.EventOpen()) {
         std::fprintf(stderr, "The game did not start.\n");
         return 1;
@@ -110,7 +110,7 @@ int main(int argc, char** argv)
     const double openedMs = MillisecondsSince(started);
     int status = 0;
     {
-        MainWindow window;
+        MainWindow window(game.Files());
         const double windowMs = MillisecondsSince(started);
         Battle& battle = window.GameBattle();
         battle.State().SetRandomSource(std::make_shared<RandomSource>(seed));

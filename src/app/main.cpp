@@ -1,6 +1,6 @@
-// Dunsmarrow: the program. The application object opens first (single copy, game database), then
-// the main window sets up the battle, restores its size and shows itself; the event loop runs
-// until the window closes, and the application closes last.
+// Dunsmarrow: the program. The application object opens first (single copy, the program's files,
+// game database), then the main window sets up the battle on those files, restores its size and
+// shows itself; the event loop runs until the window closes, and the application closes last.
 #include "dialogs/UnhandledException.h"
 #include "mainwindow/Application.h"
 #include "mainwindow/MainWindow.h"
@@ -37,7 +37,7 @@ int main(int argc, char** argv)
     // A battle that cannot be set up ends the program as a database that cannot be opened does.
     int status = Application::FailureStatus;
     {
-        MainWindow window;
+        MainWindow window(game.Files());
         if (window.EventOpen()) {
             window.show();
             status = QApplication::exec();

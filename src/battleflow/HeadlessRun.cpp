@@ -10,7 +10,7 @@
 #include "foundation/ViewFrame.h"
 #include "foundation/modDatabase.h"
 #include "foundation/modDate.h"
-#include "platform/Files.h"
+#include "platform/GameFiles.h"
 #include "platform/Random.h"
 #include "platform/Semaphore.h"
 #include "platform/Sleeper.h"
@@ -328,10 +328,9 @@ HeadlessRunResult RunHeadlessBattle(const HeadlessRunOptions& options)
         return result;
     }
 
-    const QString previousFolder = AppFolder();
-    SetAppFolder(work.path());
-    if (!modDatabase::OpenGameDatabase()) {
-        SetAppFolder(previousFolder);
+    // The run's own files: the copy of the database and the shipped pictures.
+    const auto files = std::make_shared<GameFiles>(work.path());
+    if (!modDatabase::OpenGameDatabase(files->Folder())) {
         result.failure = "cannot open the game database";
         return result;
     }
@@ -339,7 +338,7 @@ HeadlessRunResult RunHeadlessBattle(const HeadlessRunOptions& options)
     const auto started = std::chrono::steady_clock::now();
     std::string setUpFailure;
     {
-        Battlefield map;
+        Battlefield map(files);
         CountingScreen screen(options.speedSetting);
         screen.SetKeepDispatches(false);
         Battle battle(map, screen);
@@ -494,6 +493,5 @@ HeadlessRunResult RunHeadlessBattle(const HeadlessRunOptions& options)
     }
 
     modDatabase::CloseGameDatabase();
-    SetAppFolder(previousFolder);
     return result;
 }

@@ -2,7 +2,7 @@
 
 #include "dialogs/DialogService.h"
 #include "mainwindow/PictureCanvas.h"
-#include "platform/Pictures.h"
+#include "platform/GameFiles.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -18,24 +18,25 @@ QString AppVersion::Text() const
     return QStringLiteral("%1.%2 (%3/%4)").arg(Major).arg(Minor).arg(Bug).arg(NonRelease);
 }
 
-AboutWindow::AboutWindow(AppVersion version, QWidget* parent)
+AboutWindow::AboutWindow(GameFiles& files, AppVersion version, QWidget* parent)
     : GameDialog(parent, QSize(600, 300), Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint),
       m_version(version)
 {
     setWindowTitle(QStringLiteral("About Dunsmarrow"));
     SetBackgroundColour(Qt::white);
-    CreateControls();
+    CreateControls(files);
     Event_Open();
 }
 
-void AboutWindow::CreateControls()
+void AboutWindow::CreateControls(GameFiles& files)
 {
     m_dunsmarrowIconCanvas = MakeCanvas(this, "DunsmarrowIconCanvas",
-                                        LoadPictureWithMask(QStringLiteral("bothflags_128x128.bmp"),
-                                                            QStringLiteral("bothflags_128x128_mask.bmp")));
+                                        files.LoadPictureWithMask(QStringLiteral("bothflags_128x128.bmp"),
+                                                                  QStringLiteral("bothflags_128x128_mask.bmp")));
     m_dunsmarrowIconCanvas->setEnabled(false);
 
-    m_dunsmarrowAsTextCanvas = MakeCanvas(this, "DunsmarrowAsTextCanvas", LoadPicture(QStringLiteral("dunsmarrowtext.png")));
+    m_dunsmarrowAsTextCanvas = MakeCanvas(this, "DunsmarrowAsTextCanvas",
+                                          files.LoadPicture(QStringLiteral("dunsmarrowtext.png")));
     m_dunsmarrowAsTextCanvas->setEnabled(false);
 
     m_versionText = MakeStaticText(this, "VersionText", QStringLiteral("Version %1"), SmallSystemFont(),
@@ -55,9 +56,9 @@ void AboutWindow::CreateControls()
     });
 }
 
-void AboutWindow::ShowModal(QWidget* parent)
+void AboutWindow::ShowModal(GameFiles& files, QWidget* parent)
 {
-    AboutWindow window(AppVersion::Current(), parent);
+    AboutWindow window(files, AppVersion::Current(), parent);
     RunModal(window);
 }
 

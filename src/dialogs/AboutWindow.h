@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+class GameFiles;
 class PictureCanvas;
 class QLabel;
 
@@ -24,11 +25,12 @@ struct AppVersion {
 
 class AboutWindow : public GameDialog {
 public:
-    // The window with its controls, its version line already filled in.
-    explicit AboutWindow(AppVersion version = AppVersion::Current(), QWidget* parent = nullptr);
+    // The window with its controls, its version line already filled in; the pictures come from
+    // the files.
+    explicit AboutWindow(GameFiles& files, AppVersion version = AppVersion::Current(), QWidget* parent = nullptr);
 
     // The About command's window, shown modally through the dialog service.
-    static void ShowModal(QWidget* parent);
+    static void ShowModal(GameFiles& files, QWidget* parent);
 
     // Fills the version into the version line: every "%1" becomes the version text.
     void Event_Open();
@@ -38,7 +40,7 @@ public:
     QLabel* VersionText() const { return m_versionText; }
 
 private:
-    void CreateControls();
+    void CreateControls(GameFiles& files);
 
     AppVersion m_version;
     PictureCanvas* m_dunsmarrowIconCanvas = nullptr;

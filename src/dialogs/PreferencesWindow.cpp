@@ -5,7 +5,7 @@
 #include "dialogs/UnhandledException.h"
 #include "foundation/modDatabase.h"
 #include "mainwindow/PictureCanvas.h"
-#include "platform/Pictures.h"
+#include "platform/GameFiles.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -60,16 +60,16 @@ void SetTextColour(QLabel* label, const QColor& colour)
 
 } // namespace
 
-PreferencesWindow::PreferencesWindow(std::function<void()> reloadPreferences, QWidget* parent)
+PreferencesWindow::PreferencesWindow(GameFiles& files, std::function<void()> reloadPreferences, QWidget* parent)
     : GameDialog(parent, QSize(600, 400), Qt::WindowCloseButtonHint),
       m_reloadPreferences(std::move(reloadPreferences))
 {
     setWindowTitle(QStringLiteral("Dunsmarrow Preferences"));
-    CreateControls();
+    CreateControls(files);
     Event_Open();
 }
 
-void PreferencesWindow::CreateControls()
+void PreferencesWindow::CreateControls(GameFiles& files)
 {
     m_ppPreference = new QStackedWidget(this);
     m_ppPreference->setObjectName(QStringLiteral("ppPreference"));
@@ -109,8 +109,8 @@ void PreferencesWindow::CreateControls()
     m_generalStaticText->installEventFilter(this);
 
     m_generalCanvas = MakeCanvas(header, "GeneralCanvas",
-                                 LoadPictureWithMask(QStringLiteral("controlpanel.png"),
-                                                     QStringLiteral("controlpanelmask.png")));
+                                 files.LoadPictureWithMask(QStringLiteral("controlpanel.png"),
+                                                           QStringLiteral("controlpanelmask.png")));
     m_generalCanvas->setToolTip(QStringLiteral("General settings."));
     QPalette canvasPalette = m_generalCanvas->palette();
     canvasPalette.setColor(QPalette::Window, HeaderFill);
@@ -134,9 +134,9 @@ void PreferencesWindow::CreateControls()
     setTabOrder(m_cancelPushButton, m_savePushButton);
 }
 
-void PreferencesWindow::ShowModal(Battle& battle, QWidget* parent)
+void PreferencesWindow::ShowModal(Battle& battle, GameFiles& files, QWidget* parent)
 {
-    PreferencesWindow window([&battle] { battle.LoadPreferences(); }, parent);
+    PreferencesWindow window(files, [&battle] { battle.LoadPreferences(); }, parent);
     window.PromptBeforeExit(battle.PromptBeforeExit());
     window.ShowSplashScreenAtStartup(battle.ShowSplashScreenAtStartup());
     window.Initialize();

@@ -10,6 +10,7 @@
 #include <functional>
 
 class Battle;
+class GameFiles;
 class PictureCanvas;
 class QCheckBox;
 class QLabel;
@@ -18,13 +19,15 @@ class QStackedWidget;
 
 class PreferencesWindow : public GameDialog {
 public:
-    // reloadPreferences runs after each save, so that the game's copies follow the table.
-    explicit PreferencesWindow(std::function<void()> reloadPreferences = {}, QWidget* parent = nullptr);
+    // reloadPreferences runs after each save, so that the game's copies follow the table. The
+    // pictures come from the files.
+    explicit PreferencesWindow(GameFiles& files, std::function<void()> reloadPreferences = {},
+                               QWidget* parent = nullptr);
 
     // The Preferences command's window, shown modally through the dialog service with the
     // battle's copies of the two settings; a save makes the battle reload them. The caller
     // pauses and resumes the game.
-    static void ShowModal(Battle& battle, QWidget* parent);
+    static void ShowModal(Battle& battle, GameFiles& files, QWidget* parent);
 
     // The settings handed in (1 on, anything else off); they only decide the boxes' opening
     // state at Initialize.
@@ -61,7 +64,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void CreateControls();
+    void CreateControls(GameFiles& files);
     // The General page in front, its caption black, the title.
     void SelectGeneralTab();
     // Every tab caption grey.

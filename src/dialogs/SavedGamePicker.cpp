@@ -7,7 +7,7 @@
 #include "foundation/modDate.h"
 #include "foundation/modLog.h"
 #include "platform/NilObjectError.h"
-#include "platform/Pictures.h"
+#include "platform/GameFiles.h"
 #include "platform/ToInt32.h"
 #include "platform/Yield.h"
 
@@ -38,14 +38,14 @@ QPushButton* MakePushButton(QWidget* parent, const char* name, const QString& ca
 
 } // namespace
 
-RestoreWindow::RestoreWindow(Restorer restore, QWidget* parent)
+RestoreWindow::RestoreWindow(GameFiles& files, Restorer restore, QWidget* parent)
     : GameDialog(parent, QSize(446, 394), Qt::WindowCloseButtonHint), m_restore(std::move(restore))
 {
     setWindowTitle(QStringLiteral("Select Save"));
-    CreateControls();
+    CreateControls(files);
 }
 
-void RestoreWindow::CreateControls()
+void RestoreWindow::CreateControls(GameFiles& files)
 {
     m_savesListbox = new QTreeWidget(this);
     m_savesListbox->setObjectName(QStringLiteral("SavesListbox"));
@@ -68,7 +68,7 @@ void RestoreWindow::CreateControls()
 
     m_gameDeleteButton = new QToolButton(this);
     m_gameDeleteButton->setObjectName(QStringLiteral("GameDeleteButton"));
-    m_gameDeleteButton->setIcon(QPixmap::fromImage(LoadPicture(QStringLiteral("deletebuttonicon.png"))));
+    m_gameDeleteButton->setIcon(QPixmap::fromImage(files.LoadPicture(QStringLiteral("deletebuttonicon.png"))));
     m_gameDeleteButton->setToolTip(QStringLiteral("Delete game."));
     QFont buttonFont = m_gameDeleteButton->font();
     buttonFont.setPixelSize(12);
@@ -101,14 +101,14 @@ void RestoreWindow::CreateControls()
             [this] { CatchAndLog([this] { GameDeleteButton_Action(); }); });
 }
 
-int32_t RestoreWindow::ShowModal(Battle& battle, QWidget* parent)
+int32_t RestoreWindow::ShowModal(Battle& battle, GameFiles& files, QWidget* parent)
 {
-    return ShowModal([&battle](int32_t saveID) { battle.RestoreGame(saveID); }, parent);
+    return ShowModal(files, [&battle](int32_t saveID) { battle.RestoreGame(saveID); }, parent);
 }
 
-int32_t RestoreWindow::ShowModal(Restorer restore, QWidget* parent)
+int32_t RestoreWindow::ShowModal(GameFiles& files, Restorer restore, QWidget* parent)
 {
-    RestoreWindow window(std::move(restore), parent);
+    RestoreWindow window(files, std::move(restore), parent);
     // A list that cannot be read ends the command here, before the picker shows.
     window.Initialize();
     RunModal(window);

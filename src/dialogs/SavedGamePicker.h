@@ -15,6 +15,7 @@
 #include <functional>
 
 class Battle;
+class GameFiles;
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -25,14 +26,15 @@ public:
     // Opening a saved game: given its save number.
     using Restorer = std::function<void(int32_t saveID)>;
 
-    explicit RestoreWindow(Restorer restore, QWidget* parent = nullptr);
+    // The delete button's icon comes from the files.
+    RestoreWindow(GameFiles& files, Restorer restore, QWidget* parent = nullptr);
 
     // The Open command's picker, filled and shown modally through the dialog service; Open
     // restores the chosen game into the battle. Returns SaveID once the picker has closed.
     // When the saved games cannot be listed it throws, and the picker is not shown. The caller
     // must not hold the battle mutex.
-    static int32_t ShowModal(Battle& battle, QWidget* parent);
-    static int32_t ShowModal(Restorer restore, QWidget* parent);
+    static int32_t ShowModal(Battle& battle, GameFiles& files, QWidget* parent);
+    static int32_t ShowModal(GameFiles& files, Restorer restore, QWidget* parent);
 
     // Lists the saved games afresh, oldest number first, with nothing selected and Open and
     // Delete disabled; SaveID becomes -1. Throws NilObjectError without a game database.
@@ -58,7 +60,7 @@ public:
     QLabel* StaticText1() const { return m_staticText1; }
 
 private:
-    void CreateControls();
+    void CreateControls(GameFiles& files);
     // The save number of the selected row, -1 when no row is selected.
     int32_t SelectedSaveID() const;
 

@@ -6,7 +6,7 @@
 #include "foundation/modLog.h"
 #include "mainwindow/PictureCanvas.h"
 #include "mapview/clsSound.h"
-#include "platform/Pictures.h"
+#include "platform/GameFiles.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -44,10 +44,10 @@ protected:
     }
 };
 
-void ForgetSplashPictures()
+void ForgetSplashPictures(GameFiles& files)
 {
     for (const QString& picture : SplashWindow::PictureFiles()) {
-        ForgetPicture(picture);
+        files.ForgetPicture(picture);
     }
 }
 
@@ -62,9 +62,10 @@ std::shared_ptr<Database> RequireGameDatabase()
 
 } // namespace
 
-SplashWindow::SplashWindow(std::shared_ptr<SoundOutput> output, QWidget* parent)
+SplashWindow::SplashWindow(GameFiles& files, std::shared_ptr<SoundOutput> output, QWidget* parent)
     : GameDialog(parent, QSize(826, 480), Qt::FramelessWindowHint),
-      m_output(output ? std::move(output) : GameSoundOutput())
+      m_files(files),
+      m_output(output ? std::move(output) : GameSoundOutput(files))
 {
     setWindowTitle(QStringLiteral("Welcome to Dunsmarrow"));
     CreateControls();
@@ -74,7 +75,7 @@ SplashWindow::~SplashWindow()
 {
     CatchAndLog([this] { Event_Close(); });
     // The canvases keep their own copies until they go with the window.
-    ForgetSplashPictures();
+    ForgetSplashPictures(m_files);
 }
 
 QStringList SplashWindow::PictureFiles()
@@ -98,13 +99,13 @@ void SplashWindow::CreateControls()
 
     // The pictures belong to the rounded panel and are drawn above it.
     QWidget* panel = m_contentRoundRectangle;
-    m_canvas5 = MakeCanvas(panel, "Canvas5", LoadPicture(QLatin1String(HistoryPicture)));
-    m_canvas4 = MakeCanvas(panel, "Canvas4", LoadPicture(QLatin1String(UnionCommander)));
-    m_canvas1 = MakeCanvas(panel, "Canvas1", LoadPicture(QLatin1String(ConfederateCommander)));
+    m_canvas5 = MakeCanvas(panel, "Canvas5", m_files.LoadPicture(QLatin1String(HistoryPicture)));
+    m_canvas4 = MakeCanvas(panel, "Canvas4", m_files.LoadPicture(QLatin1String(UnionCommander)));
+    m_canvas1 = MakeCanvas(panel, "Canvas1", m_files.LoadPicture(QLatin1String(ConfederateCommander)));
     m_canvas2 = MakeCanvas(panel, "Canvas2",
-                       LoadPictureWithMask(QLatin1String(ConfederateFlag), QLatin1String(ConfederateFlagMask)));
+                           m_files.LoadPictureWithMask(QLatin1String(ConfederateFlag), QLatin1String(ConfederateFlagMask)));
     m_canvas3 = MakeCanvas(panel, "Canvas3",
-                       LoadPictureWithMask(QLatin1String(UnionFlag), QLatin1String(UnionFlagMask)));
+                           m_files.LoadPictureWithMask(QLatin1String(UnionFlag), QLatin1String(UnionFlagMask)));
 
     m_continuePushButton = MakePushButton(this, "ContinuePushButton", QStringLiteral("Continue"), CourierFont(12));
     connect(m_continuePushButton, &QPushButton::clicked, this,
@@ -131,14 +132,14 @@ void SplashWindow::CreateControls()
     setTabOrder(m_continuePushButton, m_dontShowCheckBox);
 }
 
-bool SplashWindow::ShowAtStartup(QWidget* parent)
+bool SplashWindow::ShowAtStartup(GameFiles& files, QWidget* parent)
 {
     if (ShowSplashScreenSetting() != 1) {
         // Pictures read ahead for a greeting that is not shown.
-        ForgetSplashPictures();
+        ForgetSplashPictures(files);
         return false;
     }
-    SplashWindow window(nullptr, parent);
+    SplashWindow window(files, nullptr, parent);
     RunModal(window);
     return true;
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 
+class GameFiles;
 class PictureCanvas;
 class QCheckBox;
 class QGroupBox;
@@ -20,16 +21,17 @@ class clsSound;
 
 class SplashWindow : public GameDialog {
 public:
-    // The drums play through output (the game's sound output unless a test gives another).
-    explicit SplashWindow(std::shared_ptr<SoundOutput> output = {}, QWidget* parent = nullptr);
+    // The pictures come from files that outlive the window (the program's); the drums play
+    // through output (the game's sound output of those files unless a test gives another).
+    explicit SplashWindow(GameFiles& files, std::shared_ptr<SoundOutput> output = {}, QWidget* parent = nullptr);
     ~SplashWindow() override;
 
     // The start-up's call: shows the window modally, through the dialog service, when the stored
     // setting asks for it (1, or no settings row), and returns once it has closed. True when it
     // was shown. Throws NilObjectError without a game database.
-    static bool ShowAtStartup(QWidget* parent = nullptr);
-    // The window's pictures, which the start-up may read ahead. The picture cache lets go of them
-    // when the window closes, or at once when the start-up does not show it.
+    static bool ShowAtStartup(GameFiles& files, QWidget* parent = nullptr);
+    // The window's pictures, which the start-up may read ahead. The files' picture cache lets go
+    // of them when the window closes, or at once when the start-up does not show it.
     static QStringList PictureFiles();
     // The stored showsplashscreen setting; 1 when the table has no row.
     static int32_t ShowSplashScreenSetting();
@@ -68,6 +70,7 @@ protected:
 private:
     void CreateControls();
 
+    GameFiles& m_files;
     std::shared_ptr<SoundOutput> m_output;
     std::unique_ptr<clsSound> m_sndOpeningThread;
     bool m_bOpened = false;

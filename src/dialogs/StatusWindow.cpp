@@ -6,7 +6,7 @@
 #include "dialogs/UnhandledException.h"
 #include "engine/Battlefield.h"
 #include "mainwindow/PictureCanvas.h"
-#include "platform/Pictures.h"
+#include "platform/GameFiles.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -17,7 +17,7 @@
 
 namespace {
 
-QImage BallPicture(BattleOutcome::Ball ball)
+QImage BallPicture(GameFiles& files, BattleOutcome::Ball ball)
 {
     const char* file = "ballyellow_nomask.png";
     if (ball == BattleOutcome::Ball::Green) {
@@ -25,7 +25,7 @@ QImage BallPicture(BattleOutcome::Ball ball)
     } else if (ball == BattleOutcome::Ball::Red) {
         file = "ballred_nomask.png";
     }
-    return LoadPictureWithMask(QString::fromLatin1(file), QStringLiteral("ballmask.png"));
+    return files.LoadPictureWithMask(QString::fromLatin1(file), QStringLiteral("ballmask.png"));
 }
 
 QListWidget* ListBox(QWidget* parent, const char* name)
@@ -51,19 +51,20 @@ void Fill(QListWidget* list, const BattleOutcome::SideFigures& side)
 
 } // namespace
 
-StatusWindow::StatusWindow(QWidget* parent) : GameDialog(parent, QSize(600, 265), Qt::WindowFlags())
+StatusWindow::StatusWindow(GameFiles& files, QWidget* parent)
+    : GameDialog(parent, QSize(600, 265), Qt::WindowFlags()), m_files(files)
 {
     setWindowTitle(QStringLiteral("Dunsmarrow Status"));
     SetBackgroundColour(Qt::white);
-    CreateControls();
+    CreateControls(files);
 }
 
-void StatusWindow::CreateControls()
+void StatusWindow::CreateControls(GameFiles& files)
 {
-    const QImage yellow = BallPicture(BattleOutcome::Ball::Yellow);
+    const QImage yellow = BallPicture(files, BattleOutcome::Ball::Yellow);
     m_dunsmarrowIconCanvas = MakeCanvas(this, "DunsmarrowIconCanvas",
-                                    LoadPictureWithMask(QStringLiteral("bothflags_128x128.bmp"),
-                                                        QStringLiteral("bothflags_128x128_mask.bmp")));
+                                    files.LoadPictureWithMask(QStringLiteral("bothflags_128x128.bmp"),
+                                                              QStringLiteral("bothflags_128x128_mask.bmp")));
     m_dunsmarrowIconCanvas->setEnabled(false);
     m_statusStaticText = MakeStaticText(this, "StatusStaticText", QStringLiteral("Status ..."),
                                         CourierFont(12), Qt::black, true);
@@ -96,9 +97,9 @@ void StatusWindow::CreateControls()
     m_continuePushButton->setFocus();
 }
 
-void StatusWindow::ShowModal(Battle& battle, QWidget* parent)
+void StatusWindow::ShowModal(Battle& battle, GameFiles& files, QWidget* parent)
 {
-    StatusWindow window(parent);
+    StatusWindow window(files, parent);
     window.Initialize(battle.Map(), battle.GameDate());
     RunModal(window);
 }
@@ -136,9 +137,10 @@ namespace {
 
 void ShowReport(StatusWindow& window, BattleOutcome::Verdict winner, int32_t day, bool threatened)
 {
-    window.UnionStatusCanvas()->SetBackdrop(BallPicture(BattleOutcome::UnionBall(winner)));
+    window.UnionStatusCanvas()->SetBackdrop(BallPicture(window.Files(), BattleOutcome::UnionBall(winner)));
     window.UnionStaticText()->setText(QString::fromStdString(BattleOutcome::UnionLabel(winner)));
-    window.ConfederateStatusCanvas()->SetBackdrop(BallPicture(BattleOutcome::ConfederateBall(winner)));
+    window.ConfederateStatusCanvas()->SetBackdrop(
+        BallPicture(window.Files(), BattleOutcome::ConfederateBall(winner)));
     window.ConfederateStaticText()->setText(QString::fromStdString(BattleOutcome::ConfederateLabel(winner)));
     window.StatusStaticText()->setText(
         QString::fromStdString(BattleOutcome::StatusText(winner, day, threatened)));

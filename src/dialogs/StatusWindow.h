@@ -13,6 +13,7 @@
 class Battle;
 class Battlefield;
 class DateTime;
+class GameFiles;
 class PictureCanvas;
 class QLabel;
 class QListWidget;
@@ -24,12 +25,15 @@ struct Outcome;
 
 class StatusWindow : public GameDialog {
 public:
-    explicit StatusWindow(QWidget* parent = nullptr);
+    // The pictures come from the files, which outlive the window (the opener's).
+    explicit StatusWindow(GameFiles& files, QWidget* parent = nullptr);
+
+    GameFiles& Files() const { return m_files; }
 
     // The report on the battle as it stands, shown modally through the dialog service: judges
     // the roster on the clock's day, then returns once the player has pressed Continue. The
     // caller pauses and resumes the game and must not hold the battle mutex.
-    static void ShowModal(Battle& battle, QWidget* parent);
+    static void ShowModal(Battle& battle, GameFiles& files, QWidget* parent);
 
     // Judges the roster on the clock's day and fills the window. Takes the battle mutex for
     // the count only.
@@ -61,8 +65,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void CreateControls();
+    void CreateControls(GameFiles& files);
 
+    GameFiles& m_files;
     PictureCanvas* m_dunsmarrowIconCanvas = nullptr;
     QLabel* m_statusStaticText = nullptr;
     PictureCanvas* m_confederateStatusCanvas = nullptr;

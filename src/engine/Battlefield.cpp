@@ -13,6 +13,8 @@ constexpr int32_t kTheaterNumber = 1;
 
 Battlefield::Battlefield() = default;
 
+Battlefield::Battlefield(std::shared_ptr<GameFiles> files) : m_ground(std::move(files)) {}
+
 Battlefield::~Battlefield() = default;
 
 void Battlefield::Initialize()

@@ -24,13 +24,18 @@
 
 #include <memory>
 
+class GameFiles;
 class clsSituation;
 class clsTheater;
 class clsUnitObject;
 
 class Battlefield final : public Surroundings {
 public:
+    // files: where the ground's pictures and the units' pictures are read from, shared with the
+    // program; without them (tests that need no pictures) files of its own over the executable's
+    // folder.
     Battlefield();
+    explicit Battlefield(std::shared_ptr<GameFiles> files);
     ~Battlefield();
 
     // Start of the battle, once: the ground's pictures and terrain, and the combat theater.

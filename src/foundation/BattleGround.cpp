@@ -4,7 +4,7 @@
 
 #include "foundation/modLog.h"
 #include "platform/NilObjectError.h"
-#include "platform/Pictures.h"
+#include "platform/GameFiles.h"
 #include "platform/ToInt32.h"
 #include "platform/Yield.h"
 
@@ -59,7 +59,10 @@ int TerrainSnapshot::Green(int32_t x, int32_t y) const
 
 // ---- BattleGround ----
 
-BattleGround::BattleGround()
+BattleGround::BattleGround() : BattleGround(std::make_shared<GameFiles>()) {}
+
+BattleGround::BattleGround(std::shared_ptr<GameFiles> files)
+    : m_files(files ? std::move(files) : std::make_shared<GameFiles>())
 {
     // The frame is usable from the start and never changes; the terrain comes with the
     // topographic picture.
@@ -77,9 +80,9 @@ namespace {
 
 // A full-size picture from the resources, drawn at its own size into a picture of 1488 pixels
 // square. A missing file is logged and gives no picture: the map goes on without it.
-QImage FullSizePicture(const char* fileName)
+QImage FullSizePicture(GameFiles& files, const char* fileName)
 {
-    const QImage file = LoadPicture(QString::fromLatin1(fileName));
+    const QImage file = files.LoadPicture(QString::fromLatin1(fileName));
     if (file.isNull()) {
         modLog::Log(std::string("Missing picture ") + fileName);
         return {};
@@ -124,13 +127,13 @@ void BattleGround::CreateMapCanvasPicture()
 {
     // The topographic picture is read on another thread while this one reads the map (unless
     // both are on their way already: the application reads them ahead at start-up).
-    PreloadPictures({QString::fromLatin1(TerrainPictureFile)});
-    m_picMapPicture = FullSizePicture(MapPictureFile);
-    m_picTerrain = FullSizePicture(TerrainPictureFile);
+    m_files->PreloadPictures({QString::fromLatin1(TerrainPictureFile)});
+    m_picMapPicture = FullSizePicture(*m_files, MapPictureFile);
+    m_picTerrain = FullSizePicture(*m_files, TerrainPictureFile);
     NewTerrain();
     // Nothing reads the full-size topographic picture once the terrain is built from it: the
     // cache lets go of it too (9 MB).
-    ForgetPicture(QString::fromLatin1(TerrainPictureFile));
+    m_files->ForgetPicture(QString::fromLatin1(TerrainPictureFile));
 }
 
 void BattleGround::SetTopographicPicture(const QImage& picture)

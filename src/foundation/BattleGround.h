@@ -10,8 +10,8 @@
 //
 // Threads: the battle mutex (BattleMutex) guards the pictures; the operations that need it say so
 // (REQUIRES(BattleData)). Free of it: the dirty flag (an atomic), the battle's state (thread-safe
-// itself), the frame (fixed at construction) and the terrain snapshot, which stays readable after
-// the lock is let go.
+// itself), the frame and the program's files (fixed at construction) and the terrain snapshot,
+// which stays readable after the lock is let go.
 
 #include "foundation/BattleMutex.h"
 #include "foundation/BattleState.h"
@@ -23,6 +23,8 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+
+class GameFiles;
 
 // The map's geographic frame at one size of the map: degrees per pixel on each axis, and the four
 // conversions between latitude/longitude and pixels of that size (origin at the upper-left
@@ -67,12 +69,18 @@ struct TerrainSnapshot {
 
 class BattleGround {
 public:
+    // files: where the map's pictures and the units' pictures are read from, shared with the
+    // program; without them (tests that need no pictures) files of its own over the executable's
+    // folder.
     BattleGround();
+    explicit BattleGround(std::shared_ptr<GameFiles> files);
     ~BattleGround();
     BattleGround(const BattleGround&) = delete;
     BattleGround& operator=(const BattleGround&) = delete;
 
     ::BattleMutex& BattleMutex() const { return m_battleMutex; }
+    // The files the pictures come from: never null, fixed at construction.
+    GameFiles& Files() const { return *m_files; }
 
     // The map asks to be repainted; the battle flow clears it after its repaint. Atomic.
     void Dirty(bool dirty) { m_bMapDirty.store(dirty); }
@@ -148,6 +156,7 @@ private:
     void NewTerrain() REQUIRES(BattleData);
 
     mutable ::BattleMutex m_battleMutex;
+    const std::shared_ptr<GameFiles> m_files;
     std::atomic<bool> m_bMapDirty{false};
     std::shared_ptr<BattleState> m_state = std::make_shared<BattleState>();
 

@@ -1,7 +1,6 @@
 #include "foundation/modDatabase.h"
 
 #include "foundation/modLog.h"
-#include "platform/Files.h"
 #include "platform/Yield.h"
 
 #include <QByteArray>
@@ -59,7 +58,7 @@ void AddSavedGameIndexes(Database& database)
 
 } // namespace
 
-std::string DatabaseKey()
+std::string DatabaseKey(const QString& folder)
 {
     // The key is a setting, never code: the environment first (tools and tests), then the file
     // the build lays beside the executable. It is never written to the log.
@@ -68,7 +67,7 @@ std::string DatabaseKey()
         if (!key.empty())
             return key;
     }
-    QFile file(AppFolder() + QStringLiteral("/game.key"));
+    QFile file(folder + QStringLiteral("/game.key"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return Trimmed(file.readLine());
@@ -93,16 +92,16 @@ std::string ComposeKey(const std::string& first, size_t firstStart, const std::s
     return key;
 }
 
-QString GetDatabaseFolderItem()
+QString GetDatabaseFolderItem(const QString& folder)
 {
-    return AppFolder() + QStringLiteral("/game.data");
+    return folder + QStringLiteral("/game.data");
 }
 
-bool OpenGameDatabase()
+bool OpenGameDatabase(const QString& folder)
 {
     try {
-        const std::string key = DatabaseKey();
-        const QString path = GetDatabaseFolderItem();
+        const std::string key = DatabaseKey(folder);
+        const QString path = GetDatabaseFolderItem(folder);
         auto database = std::make_shared<Database>();
         {
             std::lock_guard lock(g_connectionMutex);

@@ -31,10 +31,11 @@ struct WindowGeometry {
     virtual void SetHeight(int32_t height) = 0;
 };
 
-// Opens "game.data" in the application's folder with the key setting; false when it cannot be
-// opened (missing file, wrong or missing key, a file that is no game database). Never creates a
-// file. The failure is logged, the key never.
-bool OpenGameDatabase();
+// Opens "game.data" in the folder (the program's: GameFiles::Folder) with the key setting, as
+// the game's one connection in place of any earlier one; false when it cannot be opened (missing
+// file, wrong or missing key, a file that is no game database). Never creates a file. The
+// failure is logged, the key never.
+bool OpenGameDatabase(const QString& folder);
 void CloseGameDatabase();
 // The open connection; nullptr before OpenGameDatabase succeeded and after CloseGameDatabase.
 std::shared_ptr<Database> GameDatabase();
@@ -44,12 +45,12 @@ inline bool IsValidRSwRecord(const std::unique_ptr<RecordSet>& records)
 {
     return IsValidRSwRecord(records.get());
 }
-// The path of "game.data" in the application's folder.
-QString GetDatabaseFolderItem();
+// The path of "game.data" in the folder.
+QString GetDatabaseFolderItem(const QString& folder);
 
 // The database key setting: the environment variable DUNSMARROW_DB_KEY, else the first line of
-// "game.key" in the application's folder, without surrounding blanks; empty when neither is set.
-std::string DatabaseKey();
+// "game.key" in the folder, without surrounding blanks; empty when neither is set.
+std::string DatabaseKey(const QString& folder);
 
 // The traditional way of making a seven-character key from stored pieces: two characters of the
 // first text from firstStart (0-based), two of the second from secondStart, then three characters

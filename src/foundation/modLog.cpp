@@ -2,7 +2,7 @@
 
 #include "foundation/App.h"
 #include "foundation/modDate.h"
-#include "platform/Files.h"
+#include "platform/GameFiles.h"
 
 #include <QFile>
 #include <mutex>
@@ -14,7 +14,7 @@ namespace {
 // The log's lock: one line is written whole before the next begins, in the order the lines took
 // it. It is the last lock taken: nothing under it takes another.
 std::mutex g_logMutex;
-QString g_logFile; // guarded by the log lock; empty means log.txt in the application's folder
+QString g_logFile; // guarded by the log lock; empty means log.txt in the executable's folder
 // The registered clocks, oldest first, with their numbers; guarded by the log lock.
 std::vector<std::pair<int32_t, modLog::ClockReader>> g_clocks;
 int32_t g_lastRegistration = 0; // guarded by the log lock
@@ -43,7 +43,7 @@ void Log(const std::string& message)
         const std::string line = modDate::GameDayAsString(date) + ", " +
                                  modDate::GameTimeAsString(date) + " " + message + "\n";
 
-        QFile file(g_logFile.isEmpty() ? AppFolder() + QStringLiteral("/log.txt") : g_logFile);
+        QFile file(g_logFile.isEmpty() ? GameFiles::ExecutableFolder() + QStringLiteral("/log.txt") : g_logFile);
         if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
             file.write(line.data(), static_cast<qint64>(line.size()));
             file.close();

@@ -1,6 +1,7 @@
 #pragma once
-// The debug log: lines stamped with the game clock, appended to "log.txt" in the application's
-// folder while the debug switch is on. Callable from any thread; never throws.
+// The debug log: lines stamped with the game clock, appended to its file ("log.txt" in the
+// program's folder) while the debug switch is on. Callable from any thread; never throws. The
+// log is one of the two process-wide services (the game database is the other).
 
 #include "platform/DateTime.h"
 
@@ -40,7 +41,8 @@ using ClockReader = std::function<std::optional<DateTime>()>;
 int32_t RegisterClock(ClockReader reader);
 // Takes the registration back; once it returns, the reader is never called again.
 void UnregisterClock(int32_t registration);
-// Tests send the log elsewhere; an empty path goes back to "log.txt" in the application's folder.
+// The log's file: the program sets "log.txt" in its folder at start-up, tests a file of their
+// own; an empty path means "log.txt" in the executable's folder.
 void SetLogFile(const QString& path);
 
 } // namespace modLog

@@ -6,7 +6,7 @@
 #include "engine/Battlefield.h"
 #include "foundation/App.h"
 #include "foundation/modDatabase.h"
-#include "platform/Pictures.h"
+#include "foundation/modLog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,6 +29,11 @@ QString Application::LockRefusal(const SingleInstanceLock& lock)
                  lock.FailureDetail());
     }
     return QStringLiteral("Error, another copy of Dunsmarrow is already running!");
+}
+
+Application::Application(std::shared_ptr<GameFiles> files)
+    : m_files(files ? std::move(files) : std::make_shared<GameFiles>())
+{
 }
 
 Application::~Application()
@@ -54,9 +59,9 @@ bool Application::Initialize()
     // The greeting's pictures and the battlefield's two large ones are read on another thread
     // while the database opens (its key takes a while on purpose) and the window is built: they
     // are ready when the greeting and the battle are set up.
-    PreloadPictures(SplashWindow::PictureFiles() +
-                    QStringList{QString::fromLatin1(BattleGround::MapPictureFile),
-                                QString::fromLatin1(BattleGround::TerrainPictureFile)});
+    m_files->PreloadPictures(SplashWindow::PictureFiles() +
+                             QStringList{QString::fromLatin1(BattleGround::MapPictureFile),
+                                         QString::fromLatin1(BattleGround::TerrainPictureFile)});
     // So is the system's font list, which the first text laid out would otherwise wait for.
     if (!m_fontsLoading.valid()) {
         try {
@@ -65,13 +70,14 @@ bool Application::Initialize()
             // No thread to be had: the first text fills the list as it always did.
         }
     }
-    if (!modDatabase::OpenGameDatabase()) {
+    modLog::SetLogFile(QDir(m_files->Folder()).filePath(QStringLiteral("log.txt")));
+    if (!modDatabase::OpenGameDatabase(m_files->Folder())) {
         ShowMessage(QStringLiteral("Error opening game database."));
         return false;
     }
     // The splash screen greets the player when the preferences ask for it; start-up goes on
     // once it has closed.
-    CatchAndLog([] { SplashWindow::ShowAtStartup(); });
+    CatchAndLog([this] { SplashWindow::ShowAtStartup(*m_files); });
 #ifdef __GLIBC__
     // The greeting's pictures were read on another thread, so their memory, let go with the
     // greeting, lies in that thread's own heap, where the rest of the game would not reuse it:
@@ -89,7 +95,7 @@ void Application::EventClose()
     if (m_fontsLoading.valid()) {
         m_fontsLoading.wait();
     }
-    FinishReadingAhead();
+    m_files->FinishReadingAhead();
     if (m_appMutex) {
         m_appMutex->Leave();
         m_appMutex.reset();

@@ -1,8 +1,10 @@
 #pragma once
-// The game's application object: the single running copy, the game database, the debug switch
-// and closing. main() creates it before the main window and closes it after the window is gone.
+// The game's application object: the single running copy, the program's files, the game
+// database, the debug switch and closing. main() creates it before the main window, hands its
+// files to the window, and closes it after the window is gone.
 
 #include "mainwindow/SingleInstanceLock.h"
+#include "platform/GameFiles.h"
 
 #include <QString>
 
@@ -11,7 +13,8 @@
 
 class Application {
 public:
-    Application() = default;
+    // files: the program's files (those of the executable's folder unless given others).
+    explicit Application(std::shared_ptr<GameFiles> files = std::make_shared<GameFiles>());
     ~Application();
 
     Application(const Application&) = delete;
@@ -21,8 +24,9 @@ public:
     // Initialize. False when the program must quit with status -1; the player has been told why.
     bool EventOpen();
     // Starts reading the fonts and the first pictures ahead on other threads, opens the game
-    // database (false after "Error opening game database."), turns debug logging off and has the
-    // program quit when its last window closes.
+    // database of the files' folder (false after "Error opening game database."), sends the
+    // debug log to that folder, turns debug logging off and has the program quit when its last
+    // window closes.
     bool Initialize();
     // The closing of the program: waits for what the opening read ahead on other threads (fonts,
     // pictures), releases the lock and closes the game database.
@@ -35,7 +39,11 @@ public:
     // The status a refused start quits with.
     static constexpr int FailureStatus = -1;
 
+    // The program's files, shared with the windows that read them.
+    const std::shared_ptr<GameFiles>& Files() const { return m_files; }
+
 private:
+    std::shared_ptr<GameFiles> m_files;
     std::unique_ptr<SingleInstanceLock> m_appMutex;
     // The font database being filled on another thread at start-up; waited for at closing.
     std::future<void> m_fontsLoading;

@@ -1,6 +1,6 @@
 #include "mainwindow/MainMenuBar.h"
 
-#include "platform/Pictures.h"
+#include "platform/GameFiles.h"
 
 #include <QAction>
 #include <QIcon>
@@ -42,7 +42,7 @@ QAction::MenuRole RoleOf(MainMenuBar::ItemKind kind)
 
 } // namespace
 
-MainMenuBar::MainMenuBar(QWidget* parent) : QMenuBar(parent)
+MainMenuBar::MainMenuBar(GameFiles& files, QWidget* parent) : QMenuBar(parent), m_files(files)
 {
     setObjectName(QStringLiteral("MainMenuBar"));
     Untitled1();
@@ -82,7 +82,7 @@ void MainMenuBar::Untitled4()
               {{"UnionMenuItem", ItemKind::Plain, "Union", "Cmd+F", true},
                {"ConfederateMenuItem", ItemKind::Plain, "Confederate", "Cmd+R", true}});
     // The player starts in command of the Union.
-    UnionMenuItem()->setIcon(BallIcon(true));
+    UnionMenuItem()->setIcon(BallIcon(m_files, true));
 }
 
 void MainMenuBar::Untitled5()
@@ -174,9 +174,9 @@ MainMenuBar::ItemKind MainMenuBar::Kind(const QAction* item)
     return item ? static_cast<ItemKind>(item->property(KindProperty).toInt()) : ItemKind::Plain;
 }
 
-QIcon MainMenuBar::BallIcon(bool on)
+QIcon MainMenuBar::BallIcon(GameFiles& files, bool on)
 {
-    const QImage ball = LoadPictureWithMask(on ? QStringLiteral("ballgreen_nomask.png") : QStringLiteral("ballred_nomask.png"),
-                                            QStringLiteral("ballmask.png"));
+    const QImage ball = files.LoadPictureWithMask(on ? QStringLiteral("ballgreen_nomask.png") : QStringLiteral("ballred_nomask.png"),
+                                                  QStringLiteral("ballmask.png"));
     return ball.isNull() ? QIcon() : QIcon(QPixmap::fromImage(ball));
 }

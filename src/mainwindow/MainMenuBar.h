@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QString>
 
+class GameFiles;
 class QAction;
 class QIcon;
 class QMenu;
@@ -20,8 +21,9 @@ public:
     enum class ItemKind { Plain, Quit, About, Preferences };
 
     // Builds the six menus, left to right: Untitled1 (File), Untitled2 (Edit), Untitled4
-    // (Play), Untitled5 (View), Untitled6 (Game), Untitled7 (Help).
-    explicit MainMenuBar(QWidget* parent = nullptr);
+    // (Play), Untitled5 (View), Untitled6 (Game), Untitled7 (Help). The icons come from files
+    // that outlive the menu bar (those of the window it belongs to).
+    explicit MainMenuBar(GameFiles& files, QWidget* parent = nullptr);
 
     void Untitled1();
     void Untitled2();
@@ -42,7 +44,7 @@ public:
 
     // A status ball as an icon: green marks what is on or chosen (the side the player commands,
     // a display that is switched on), red what is off.
-    static QIcon BallIcon(bool on);
+    static QIcon BallIcon(GameFiles& files, bool on);
 
     QAction* FileMenu() const { return Item(QStringLiteral("FileMenu")); }
     QAction* SaveMenuItem() const { return Item(QStringLiteral("SaveMenuItem")); }
@@ -79,4 +81,6 @@ private:
     // A menu title and its items, in order.
     void BuildMenu(const char* name, const char* caption, bool autoEnable, std::initializer_list<ItemSpec> items);
     void AddItem(const QString& menuName, const ItemSpec& entry);
+
+    GameFiles& m_files;
 };

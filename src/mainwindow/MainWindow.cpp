@@ -11,9 +11,10 @@
 #include "mainwindow/PictureCanvas.h"
 #include "mainwindow/DispatchListModel.h"
 #include "mainwindow/UnitListModel.h"
+#include "mainwindow/UnitRowPainter.h"
 #include "mapview/BattleEffects.h"
 #include "mapview/MapCanvas.h"
-#include "platform/Pictures.h"
+#include "platform/GameFiles.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -49,10 +50,10 @@ QFont Courier(int size)
     return font;
 }
 
-QImage StatusBall(bool running)
+QImage StatusBall(GameFiles& files, bool running)
 {
-    return LoadPictureWithMask(running ? QStringLiteral("ballgreen_nomask.png") : QStringLiteral("ballred_nomask.png"),
-                               QStringLiteral("ballmask.png"));
+    return files.LoadPictureWithMask(running ? QStringLiteral("ballgreen_nomask.png") : QStringLiteral("ballred_nomask.png"),
+                                     QStringLiteral("ballmask.png"));
 }
 
 // A static text: black, single line, not selectable, opaque unless asked otherwise.
@@ -124,10 +125,12 @@ private:
 
 } // namespace
 
-MainWindow::MainWindow(QWidget* parent)
+MainWindow::MainWindow(std::shared_ptr<GameFiles> files, QWidget* parent)
     : QMainWindow(parent),
-      m_battlefield(std::make_unique<Battlefield>()),
-      m_battle(std::make_unique<Battle>(*m_battlefield, *this))
+      m_files(files ? std::move(files) : std::make_shared<GameFiles>()),
+      m_battlefield(std::make_unique<Battlefield>(m_files)),
+      m_battle(std::make_unique<Battle>(*m_battlefield, *this)),
+      m_unitRowPictures(std::make_unique<modUnitListbox::UnitRowPictures>(m_files))
 {
     setWindowTitle(QStringLiteral("Dunsmarrow"));
     InstallMenuBar();
@@ -176,7 +179,7 @@ void MainWindow::CreateControls()
                               int anchors) { m_layout->Add(control, container, QRect(left, top, width, height), anchors); };
     constexpr int LT = AnchorLeft | AnchorTop;
 
-    m_gameMap = new MapCanvas(*m_battlefield, window);
+    m_gameMap = new MapCanvas(*m_battlefield, m_files, window);
     place(m_gameMap, window, 0, 0, 575, 575, AnchorAll);
 
     m_gameTimer = new QTimer(this);
@@ -254,11 +257,12 @@ void MainWindow::CreateControls()
     m_staticText1 = StaticText(game, QStringLiteral("Speed"), 12, Qt::AlignHCenter);
     place(m_staticText1, game, 677, 56, 90, 20, LT);
 
-    m_gameStatusCanvas = SmallCanvas(game, StatusBall(false));
+    m_gameStatusCanvas = SmallCanvas(game, StatusBall(*m_files, false));
     place(m_gameStatusCanvas, game, 590, 73, 17, 17, LT);
 
-    m_unionSummaryCanvas = SmallCanvas(game, LoadPictureWithMask(QStringLiteral("army-potomac-battleflag_32x20.bmp"),
-                                                                 QStringLiteral("army-potomac-battleflag_32x20_mask.bmp")));
+    m_unionSummaryCanvas =
+        SmallCanvas(game, m_files->LoadPictureWithMask(QStringLiteral("army-potomac-battleflag_32x20.bmp"),
+                                                       QStringLiteral("army-potomac-battleflag_32x20_mask.bmp")));
     place(m_unionSummaryCanvas, game, 587, 127, 32, 20, LT);
 
     m_unionSummaryActiveStaticText = StaticText(game, QStringLiteral("0"), 12);
@@ -270,8 +274,8 @@ void MainWindow::CreateControls()
     place(m_confederateSummaryActiveStaticText, game, 622, 154, 50, 20, LT);
 
     m_confederateSummaryCanvas =
-        SmallCanvas(game, LoadPictureWithMask(QStringLiteral("army-northernvirginia-battleflag_32x20.bmp"),
-                                              QStringLiteral("army-northernvirginia-battleflag_32x20_mask.bmp")));
+        SmallCanvas(game, m_files->LoadPictureWithMask(QStringLiteral("army-northernvirginia-battleflag_32x20.bmp"),
+                                                       QStringLiteral("army-northernvirginia-battleflag_32x20_mask.bmp")));
     place(m_confederateSummaryCanvas, game, 587, 154, 32, 20, LT);
 
     m_unionSummaryCasualtiesStaticText = StaticText(game, QStringLiteral("0"), 12);
@@ -297,8 +301,8 @@ void MainWindow::CreateControls()
     place(m_confederateSummaryArtilleryStaticText, game, 769, 154, 50, 20, LT);
 
     // Lies over the right end of "Casualties".
-    m_artilleryCanvas = SmallCanvas(game, LoadPictureWithMask(QStringLiteral("artillery_icon.jpg"),
-                                                              QStringLiteral("artillery_icon_mask.jpg")));
+    m_artilleryCanvas = SmallCanvas(game, m_files->LoadPictureWithMask(QStringLiteral("artillery_icon.jpg"),
+                                                                       QStringLiteral("artillery_icon_mask.jpg")));
     place(m_artilleryCanvas, game, 763, 102, 32, 24, LT);
 
     m_gameTimeStaticText = StaticText(game, QString(), 14, Qt::AlignHCenter);
@@ -428,7 +432,7 @@ void MainWindow::ShowRunState(bool running)
 {
     // The caption names what a press does next; the lamp shows what the clock does now.
     m_goStopBevelButton->setText(running ? QStringLiteral("Stop") : QStringLiteral("Go"));
-    m_gameStatusCanvas->SetBackdrop(StatusBall(running));
+    m_gameStatusCanvas->SetBackdrop(StatusBall(*m_files, running));
     m_goStopBevelButton->update();
     m_gameStatusCanvas->update();
 }
@@ -456,7 +460,7 @@ void MainWindow::DispatchesShown()
 
 void MainWindow::ShowStatus()
 {
-    StatusWindow::ShowModal(*m_battle, this);
+    StatusWindow::ShowModal(*m_battle, *m_files, this);
 }
 
 void MainWindow::Repaint()

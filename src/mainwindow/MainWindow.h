@@ -3,7 +3,9 @@
 // list; on the right the "Game" group (date, time, weather, Go/Stop with its status lamp, the
 // speed slider, the side summaries) over the "Order Of Battle" group (selection filter and unit
 // list). The window owns the battlefield, the battle that runs on it and the map control that
-// shows it; it drives the battle from its tick timer and shows what the battle asks to show.
+// shows it; it drives the battle from its tick timer and shows what the battle asks to show. It
+// shares the program's files (pictures, the help file) with the battlefield and the map, and
+// lends them to the dialogs it opens.
 //
 // Every handler of a window or control event runs its game code through CatchAndLog: an error
 // is logged and the program goes on; nothing reaches Qt's event loop.
@@ -19,6 +21,7 @@
 class AnchorLayout;
 class BattleEffects;
 class Battlefield;
+class GameFiles;
 class MapCanvas;
 class PictureCanvas;
 class QComboBox;
@@ -31,6 +34,7 @@ class QTableView;
 class QTimer;
 namespace modUnitListbox {
 struct CellGraphics;
+class UnitRowPictures;
 }
 class MainMenuBar;
 class QAction;
@@ -48,7 +52,8 @@ public:
     // The period of the tick timer, in milliseconds.
     static constexpr int GameTimerPeriod = 2000;
 
-    explicit MainWindow(QWidget* parent = nullptr);
+    // files: the program's files, shared with the battlefield and the map.
+    explicit MainWindow(std::shared_ptr<GameFiles> files, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // The opening of the window, before it is shown: sets up the battle (paused), posts the
@@ -59,6 +64,7 @@ public:
 
     Battle& GameBattle() { return *m_battle; }
     Battlefield& Map() { return *m_battlefield; }
+    GameFiles& Files() const { return *m_files; }
 
     // --- The controls, by name ----------------------------------------------------------------
     MapCanvas* GameMap() const { return m_gameMap; }
@@ -228,8 +234,11 @@ private:
     // The largest client size that keeps the window on the screen area and within MaximumSize.
     QSize LargestClientSize() const;
 
+    std::shared_ptr<GameFiles> m_files;
     std::unique_ptr<Battlefield> m_battlefield;
     std::unique_ptr<Battle> m_battle;
+    // The unit list's pictures and portrait table.
+    std::unique_ptr<modUnitListbox::UnitRowPictures> m_unitRowPictures;
 
     QWidget* m_clientArea = nullptr;
     AnchorLayout* m_layout = nullptr;

@@ -8,7 +8,7 @@
 #include "engine/Battlefield.h"
 #include "mainwindow/Commands.h"
 #include "mapview/MapCanvas.h"
-#include "platform/Pictures.h"
+#include "platform/GameFiles.h"
 #include "units/PlayerOrder.h"
 #include "units/UnitCodes.h"
 
@@ -31,9 +31,9 @@ using Commands::Row;
 using Commands::Then;
 
 // The custom cursors' hot spot is their centre pixel; without the picture a cross stands in.
-QCursor CustomCursor(const QString& file, Qt::CursorShape standIn)
+QCursor CustomCursor(GameFiles& files, const QString& file, Qt::CursorShape standIn)
 {
-    const QImage picture = LoadPicture(file);
+    const QImage picture = files.LoadPicture(file);
     if (picture.isNull()) {
         return QCursor(standIn);
     }
@@ -52,10 +52,10 @@ void SetMapCursor(MapCanvas& map, MapCursor cursor)
         map.setCursor(Qt::PointingHandCursor);
         return;
     case MapCursor::Compass:
-        map.setCursor(CustomCursor(QStringLiteral("compass_aim.png"), Qt::CrossCursor));
+        map.setCursor(CustomCursor(map.Files(), QStringLiteral("compass_aim.png"), Qt::CrossCursor));
         return;
     case MapCursor::ArtilleryAim:
-        map.setCursor(CustomCursor(QStringLiteral("artillery_aim.png"), Qt::CrossCursor));
+        map.setCursor(CustomCursor(map.Files(), QStringLiteral("artillery_aim.png"), Qt::CrossCursor));
         return;
     }
 }

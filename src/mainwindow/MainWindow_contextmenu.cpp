@@ -66,7 +66,7 @@ bool MainWindow::DoContextualClick()
                     {Command::Aimpoints, m_gameMap->DisplayAimpoints()},
                     {Command::Subordinates, m_gameMap->DisplaySubordinateUnits()}};
     for (const auto& display : displays) {
-        AddCommand(*toggle, display.command)->setIcon(MainMenuBar::BallIcon(display.on));
+        AddCommand(*toggle, display.command)->setIcon(MainMenuBar::BallIcon(*m_files, display.on));
     }
 
     SelectionKinds kinds;

@@ -12,7 +12,7 @@
 #include "engine/Battlefield.h"
 #include "foundation/modDatabase.h"
 #include "mainwindow/MainMenuBar.h"
-#include "platform/Files.h"
+#include "platform/GameFiles.h"
 #include "units/UnitCodes.h"
 
 #include <QAction>
@@ -43,7 +43,7 @@ void PauseAround(MainWindow& window, Work&& work)
 
 void MainWindow::InstallMenuBar()
 {
-    m_mainMenuBar = new MainMenuBar(this);
+    m_mainMenuBar = new MainMenuBar(*m_files, this);
     setMenuBar(m_mainMenuBar);
     AddMenuHandlers();
 }
@@ -107,7 +107,7 @@ void MainWindow::QuitApplication()
 
 bool MainWindow::_AboutItem_Action()
 {
-    PauseAround(*this, [this] { AboutWindow::ShowModal(this); });
+    PauseAround(*this, [this] { AboutWindow::ShowModal(*m_files, this); });
     return true;
 }
 
@@ -144,8 +144,8 @@ void MainWindow::ShowSideToPlay(int32_t side)
     if (side != SideCode::Union && side != SideCode::Confederate) {
         return;
     }
-    UnionMenuItem()->setIcon(side == SideCode::Union ? MainMenuBar::BallIcon(true) : QIcon());
-    ConfederateMenuItem()->setIcon(side == SideCode::Confederate ? MainMenuBar::BallIcon(true) : QIcon());
+    UnionMenuItem()->setIcon(side == SideCode::Union ? MainMenuBar::BallIcon(*m_files, true) : QIcon());
+    ConfederateMenuItem()->setIcon(side == SideCode::Confederate ? MainMenuBar::BallIcon(*m_files, true) : QIcon());
 }
 
 void MainWindow::ShowMessage(const std::string& text)
@@ -156,7 +156,7 @@ void MainWindow::ShowMessage(const std::string& text)
 bool MainWindow::_FilePreferences_Action()
 {
     // The window gets the game's copies of both settings; its Save reloads them.
-    PauseAround(*this, [this] { PreferencesWindow::ShowModal(*m_battle, this); });
+    PauseAround(*this, [this] { PreferencesWindow::ShowModal(*m_battle, *m_files, this); });
     return true;
 }
 
@@ -187,13 +187,13 @@ bool MainWindow::_OpenMenuItem_Action()
     // The picker's Open button restores the chosen game; the game then resumes if it had been
     // running, whichever battle it now is. When the saved games cannot be listed, the command
     // ends there and the game stays paused.
-    PauseAround(*this, [this] { RestoreWindow::ShowModal(*m_battle, this); });
+    PauseAround(*this, [this] { RestoreWindow::ShowModal(*m_battle, *m_files, this); });
     return true;
 }
 
 bool MainWindow::_HelpMenuItem_Action()
 {
-    const QString path = QDir(AppFolder()).filePath(HelpFile);
+    const QString path = QDir(m_files->Folder()).filePath(HelpFile);
     if (FileExists(path)) {
         const QUrl document = QUrl::fromLocalFile(path);
         const bool opened =

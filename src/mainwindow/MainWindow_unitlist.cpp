@@ -207,7 +207,7 @@ bool MainWindow::UnitListbox_CellTextPaint(CellGraphics& g, int32_t row, int32_t
         return true; // the side: nothing to show
     case 2:
         if (shown != nullptr) {
-            modUnitListbox::DrawSummary(g, x, y, *shown);
+            modUnitListbox::DrawSummary(g, *m_unitRowPictures, x, y, *shown);
         }
         return true;
     case 3:

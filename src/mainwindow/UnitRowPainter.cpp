@@ -2,7 +2,7 @@
 
 #include "foundation/modDatabase.h"
 #include "platform/Database.h"
-#include "platform/Pictures.h"
+#include "platform/GameFiles.h"
 #include "platform/ToInt32.h"
 #include "units/UnitCodes.h"
 #include "units/clsUnitObject.h"
@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <charconv>
 #include <iterator>
-#include <mutex>
 #include <utility>
 
 namespace modUnitListbox {
@@ -78,16 +77,6 @@ void DrawBarLine(QPainter& g, int32_t from, int32_t to, int32_t y, const QColor&
     g.fillRect(QRect(left, y, right - left + 2, 10), colour);
 }
 
-QImage Picture(const char* file, const char* mask)
-{
-    return LoadPictureWithMask(QString::fromLatin1(file), QString::fromLatin1(mask));
-}
-
-// The portrait table read from the game database, and whether it has been read.
-std::mutex g_portraitMutex;
-std::vector<PortraitEntry> g_portraits;
-bool g_portraitsRead = false;
-
 } // namespace
 
 int32_t ListedSide(int32_t displayOption, int32_t side, bool selected, bool dead)
@@ -142,22 +131,22 @@ bool ListedBefore(const UnitRow& a, const UnitRow& b)
     return std::lexicographical_compare(static_cast<const char*>(textA), endA, static_cast<const char*>(textB), endB);
 }
 
-void DrawSummary(CellGraphics& cell, int32_t x, int32_t /*y*/, const UnitRow& row)
+void DrawSummary(CellGraphics& cell, UnitRowPictures& pictures, int32_t x, int32_t /*y*/, const UnitRow& row)
 {
     QPainter& g = cell.g;
     // The portrait, cropped by 20 columns on the left and 10 rows top and bottom, fills 50 x 60;
     // what passes the cell's right edge does not show.
-    const QImage portrait = CommanderAsPicture(row.CommanderName);
+    const QImage portrait = pictures.CommanderAsPicture(row.CommanderName);
     if (!portrait.isNull()) {
         g.drawImage(QRect(0, 0, 50, 60), portrait, QRect(20, 10, portrait.width() - 20, portrait.height() - 20));
     }
     // The flag over the portrait's lower edge.
     if (row.Side == 1) {
         g.drawImage(QPoint(5, 50),
-                    Picture("army-potomac-battleflag_32x20.bmp", "army-potomac-battleflag_32x20_mask.bmp"));
+                    pictures.Picture("army-potomac-battleflag_32x20.bmp", "army-potomac-battleflag_32x20_mask.bmp"));
     } else if (row.Side == 2) {
-        g.drawImage(QPoint(5, 50), Picture("army-northernvirginia-battleflag_32x20.bmp",
-                                           "army-northernvirginia-battleflag_32x20_mask.bmp"));
+        g.drawImage(QPoint(5, 50), pictures.Picture("army-northernvirginia-battleflag_32x20.bmp",
+                                                    "army-northernvirginia-battleflag_32x20_mask.bmp"));
     }
 
     g.setPen(Brown);
@@ -165,16 +154,16 @@ void DrawSummary(CellGraphics& cell, int32_t x, int32_t /*y*/, const UnitRow& ro
     const int32_t type = row.Type;
     const int32_t width = cell.Width - x;
     if (type == UnitType::Infantry) {
-        g.drawImage(QPoint(17, 73), Picture("infantry_icon.jpg", "infantry_icon_mask.jpg"));
+        g.drawImage(QPoint(17, 73), pictures.Picture("infantry_icon.jpg", "infantry_icon_mask.jpg"));
     } else if (type == UnitType::Cavalry) {
         // Horse artillery rides with the cavalry: both icons and the guns.
-        g.drawImage(QPoint(5, 68), Picture("cavalry_icon.jpg", "cavalry_icon_mask.jpg"));
-        g.drawImage(QPoint(5, 105), Picture("artillery_icon.jpg", "artillery_icon_mask.jpg"));
+        g.drawImage(QPoint(5, 68), pictures.Picture("cavalry_icon.jpg", "cavalry_icon_mask.jpg"));
+        g.drawImage(QPoint(5, 105), pictures.Picture("artillery_icon.jpg", "artillery_icon_mask.jpg"));
         DrawShortened(g, 5, 133, width, Number(row.Guns));
     } else if (type == UnitType::Headquarters) {
-        g.drawImage(QPoint(5, 70), Picture("hq_icon.jpg", "hq_icon_mask.jpg"));
+        g.drawImage(QPoint(5, 70), pictures.Picture("hq_icon.jpg", "hq_icon_mask.jpg"));
     } else if (type == UnitType::Artillery) {
-        g.drawImage(QPoint(5, 73), Picture("artillery_icon.jpg", "artillery_icon_mask.jpg"));
+        g.drawImage(QPoint(5, 73), pictures.Picture("artillery_icon.jpg", "artillery_icon_mask.jpg"));
         DrawShortened(g, 5, 101, width, Number(row.Guns));
     }
 }
@@ -244,31 +233,27 @@ bool ReadPortraitTable(Database& database, std::vector<PortraitEntry>& table)
     return true;
 }
 
-QImage CommanderAsPicture(const QString& name)
+UnitRowPictures::UnitRowPictures(std::shared_ptr<GameFiles> files) : m_files(std::move(files)) {}
+
+QImage UnitRowPictures::Picture(const char* file, const char* mask)
 {
-    QString file;
-    {
-        std::lock_guard guard(g_portraitMutex);
-        if (!g_portraitsRead) {
-            if (const auto database = modDatabase::GameDatabase()) {
-                g_portraitsRead = ReadPortraitTable(*database, g_portraits);
-            }
+    return m_files->LoadPictureWithMask(QString::fromLatin1(file), QString::fromLatin1(mask));
+}
+
+QImage UnitRowPictures::CommanderAsPicture(const QString& name)
+{
+    if (!m_portraitsRead) {
+        if (const auto database = modDatabase::GameDatabase()) {
+            m_portraitsRead = ReadPortraitTable(*database, m_portraits);
         }
-        file = PortraitFileFor(g_portraits, name);
     }
+    QString file = PortraitFileFor(m_portraits, name);
     // Portraits lie in the resources folder itself: a stored name that reaches elsewhere is
     // not opened.
     if (file.contains(QLatin1Char('/')) || file.contains(QLatin1Char('\\')) || file.startsWith(QLatin1Char('.'))) {
         file = QString::fromLatin1(PlaceholderPortrait);
     }
-    return LoadPictureWithMask(file, QString::fromLatin1(PortraitMask));
-}
-
-void ForgetPortraitTable()
-{
-    std::lock_guard guard(g_portraitMutex);
-    g_portraits.clear();
-    g_portraitsRead = false;
+    return m_files->LoadPictureWithMask(file, QString::fromLatin1(PortraitMask));
 }
 
 } // namespace modUnitListbox

@@ -22,10 +22,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class clsUnitObject;
 class Database;
+class GameFiles;
 class QPainter;
 
 namespace modUnitListbox {
@@ -71,10 +73,12 @@ struct CellGraphics {
     int32_t Height = 0;
 };
 
-// The summary cell. x is where the list would begin the cell's text (it sets the width of the
-// gun count, Width - x); y has no effect. The row's side 1 shows the Union flag, 2 the
-// Confederate flag, any other none.
-void DrawSummary(CellGraphics& g, int32_t x, int32_t y, const UnitRow& row);
+class UnitRowPictures;
+
+// The summary cell, its pictures from `pictures`. x is where the list would begin the cell's
+// text (it sets the width of the gun count, Width - x); y has no effect. The row's side 1 shows
+// the Union flag, 2 the Confederate flag, any other none.
+void DrawSummary(CellGraphics& g, UnitRowPictures& pictures, int32_t x, int32_t y, const UnitRow& row);
 // The detail cell. Texts begin at x and hold to the width Width - x; y has no effect.
 void DrawDetail(CellGraphics& g, int32_t x, int32_t y, const UnitRow& row);
 
@@ -92,12 +96,26 @@ QString PortraitFileFor(const std::vector<PortraitEntry>& table, const QString& 
 // Reads the table "Portraits" in its stored order; false, with the table empty, when it cannot
 // be read.
 bool ReadPortraitTable(Database& database, std::vector<PortraitEntry>& table);
-// The portrait of a display name, drawn through the portraits' mask: the game database's
-// portrait table, read on first use (again later while it cannot be read), chooses the file.
-// One shared picture per file; a null picture while the file cannot be read.
-QImage CommanderAsPicture(const QString& name);
-// Forgets the portrait table read from the game database (tests that open another database).
-void ForgetPortraitTable();
+
+// The pictures of the summary cells of one list: the program's files they are read from (shared
+// with the program) and the portrait table that chooses a commander's portrait, read from the
+// game database once for the list that owns this, at the first portrait asked for.
+class UnitRowPictures {
+public:
+    explicit UnitRowPictures(std::shared_ptr<GameFiles> files);
+
+    // The portrait of a display name, drawn through the portraits' mask: the portrait table,
+    // read on first use (again later while it cannot be read), chooses the file. One shared
+    // picture per file; a null picture while the file cannot be read.
+    QImage CommanderAsPicture(const QString& name);
+    // A picture of the files through its mask (GameFiles::LoadPictureWithMask).
+    QImage Picture(const char* file, const char* mask);
+
+private:
+    std::shared_ptr<GameFiles> m_files;
+    std::vector<PortraitEntry> m_portraits;
+    bool m_portraitsRead = false;
+};
 
 } // namespace modUnitListbox
 

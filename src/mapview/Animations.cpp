@@ -1,7 +1,7 @@
 #include "mapview/Animations.h"
 
 #include "foundation/modLog.h"
-#include "platform/Pictures.h"
+#include "platform/GameFiles.h"
 #include "platform/Random.h"
 #include "platform/ToInt32.h"
 
@@ -14,25 +14,26 @@ constexpr int32_t MaxShake = 5;
 
 // Frame 1 to 3 of an animation, with its mask, ready to be laid over the map (premultiplied, as
 // the painter would make it at every drawing); null when the picture is missing.
-QImage LoadFrame(AnimationKind kind, int frame)
+QImage LoadFrame(GameFiles& files, AnimationKind kind, int frame)
 {
     const QString stem = kind == AnimationKind::Explosion ? QStringLiteral("explosion") : QStringLiteral("gunsmoke");
     const QString name = stem + QString::number(frame);
-    return LoadPictureWithMask(name + QStringLiteral(".bmp"), name + QStringLiteral("_mask.bmp"))
+    return files.LoadPictureWithMask(name + QStringLiteral(".bmp"), name + QStringLiteral("_mask.bmp"))
         .convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 } // namespace
 
-Animations::Animations(RepaintHandler repaint, MillisecondClock clock,
+Animations::Animations(std::shared_ptr<GameFiles> files, RepaintHandler repaint, MillisecondClock clock,
                        std::shared_ptr<RandomSource> random)
-    : Animations(repaint, repaint, std::move(clock), std::move(random))
+    : Animations(std::move(files), repaint, repaint, std::move(clock), std::move(random))
 {
 }
 
-Animations::Animations(RepaintHandler repaint, RepaintHandler ended, MillisecondClock clock,
-                       std::shared_ptr<RandomSource> random)
-    : m_repaint(std::move(repaint)), m_ended(std::move(ended)), m_clock(std::move(clock)),
+Animations::Animations(std::shared_ptr<GameFiles> files, RepaintHandler repaint, RepaintHandler ended,
+                       MillisecondClock clock, std::shared_ptr<RandomSource> random)
+    : m_files(files ? std::move(files) : std::make_shared<GameFiles>()),
+      m_repaint(std::move(repaint)), m_ended(std::move(ended)), m_clock(std::move(clock)),
       m_random(random ? std::move(random) : std::make_shared<RandomSource>(EffectsSeed))
 {
     m_timer.setSingleShot(true);
@@ -43,7 +44,7 @@ const QImage& Animations::Frame(AnimationKind kind, int frame)
 {
     QImage& kept = m_frames[kind == AnimationKind::Explosion ? 0 : 1][static_cast<size_t>(frame - 1)];
     if (kept.isNull()) {
-        kept = LoadFrame(kind, frame);
+        kept = LoadFrame(*m_files, kind, frame);
     }
     return kept;
 }

@@ -21,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+class GameFiles;
 class QPainter;
 class RandomSource;
 
@@ -34,13 +35,14 @@ public:
     static constexpr int64_t FramePeriodMs = 100;
     static constexpr int FrameCount = 3;
 
-    // repaint: a frame was shown or taken away; ended: an animation is over, the map is to be
-    // shown again under its first frame's rectangle (repaint when not given); random: the shake,
-    // a source of the effects' own seed when not given.
-    explicit Animations(RepaintHandler repaint, MillisecondClock clock = SteadyMilliseconds,
-                        std::shared_ptr<RandomSource> random = nullptr);
-    Animations(RepaintHandler repaint, RepaintHandler ended, MillisecondClock clock,
-               std::shared_ptr<RandomSource> random = nullptr);
+    // files: where the frames' pictures are read from (shared with the program); repaint: a
+    // frame was shown or taken away; ended: an animation is over, the map is to be shown again
+    // under its first frame's rectangle (repaint when not given); random: the shake, a source of
+    // the effects' own seed when not given.
+    Animations(std::shared_ptr<GameFiles> files, RepaintHandler repaint,
+               MillisecondClock clock = SteadyMilliseconds, std::shared_ptr<RandomSource> random = nullptr);
+    Animations(std::shared_ptr<GameFiles> files, RepaintHandler repaint, RepaintHandler ended,
+               MillisecondClock clock, std::shared_ptr<RandomSource> random = nullptr);
 
     // Starts an animation whose first frame is centred on (x, y) in pixels of the map; the corner
     // is then moved by a random -5 to 5 pixels on each axis. Answers false, and starts nothing,
@@ -77,6 +79,7 @@ private:
     // at its next use (null while it is missing).
     const QImage& Frame(AnimationKind kind, int frame);
 
+    std::shared_ptr<GameFiles> m_files;
     RepaintHandler m_repaint;
     RepaintHandler m_ended;
     MillisecondClock m_clock;

@@ -48,8 +48,9 @@ private:
 BattleEffects::BattleEffects(MapCanvas& map, std::shared_ptr<SoundOutput> output, MillisecondClock clock,
                              std::shared_ptr<RandomSource> random)
     : m_random(random ? std::move(random) : std::make_shared<RandomSource>(EffectsSeed)),
-      m_sounds(std::move(output), clock, m_random),
+      m_sounds(output ? std::move(output) : GameSoundOutput(map.Files()), clock, m_random),
       m_animations(
+          map.SharedFiles(),
           [map = QPointer<MapCanvas>(&map)](const QRect& area) {
               // The map shows its ground again, and the layer over it what still runs.
               if (map) {

@@ -22,9 +22,10 @@ class QPainter;
 
 class BattleEffects {
 public:
-    // random: the effects' one source, shared by the sounds and the animations (user-interface
-    // thread only); a source of the effects' own seed when not given.
-    explicit BattleEffects(MapCanvas& map, std::shared_ptr<SoundOutput> output = GameSoundOutput(),
+    // The pictures come from the map's files, and so do the sounds unless another output is
+    // given. random: the effects' one source, shared by the sounds and the animations
+    // (user-interface thread only); a source of the effects' own seed when not given.
+    explicit BattleEffects(MapCanvas& map, std::shared_ptr<SoundOutput> output = nullptr,
                            MillisecondClock clock = SteadyMilliseconds,
                            std::shared_ptr<RandomSource> random = nullptr);
     ~BattleEffects();

@@ -15,8 +15,7 @@
 class BattleSounds {
 public:
     // random: the players' draws; a source of the effects' own seed when not given.
-    explicit BattleSounds(std::shared_ptr<SoundOutput> output = GameSoundOutput(),
-                          MillisecondClock clock = SteadyMilliseconds,
+    explicit BattleSounds(std::shared_ptr<SoundOutput> output, MillisecondClock clock = SteadyMilliseconds,
                           std::shared_ptr<RandomSource> random = nullptr);
 
     // Starts, or starts again, the sound of a kind from 1 to 5; any other kind does nothing.

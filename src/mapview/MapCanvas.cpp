@@ -2,7 +2,7 @@
 
 #include "dialogs/UnhandledException.h"
 #include "engine/Battlefield.h"
-#include "platform/Pictures.h"
+#include "platform/GameFiles.h"
 #include "platform/ToInt32.h"
 #include "units/UnitCodes.h"
 #include "units/clsUnitObject.h"
@@ -32,11 +32,12 @@ void DrawOval(QPainter& g, int32_t x, int32_t y, int32_t width, int32_t height)
 
 } // namespace
 
-MapCanvas::MapCanvas(Battlefield& battlefield, QWidget* parent)
+MapCanvas::MapCanvas(Battlefield& battlefield, std::shared_ptr<GameFiles> files, QWidget* parent)
     : QWidget(parent),
       m_bufferSize(size()),
       m_makePicture([](QSize size, QImage::Format format) { return QImage(size, format); }),
-      m_map(battlefield)
+      m_map(battlefield),
+      m_files(files ? std::move(files) : std::make_shared<GameFiles>())
 {
     // The map paints every pixel itself: no background erased beforehand, no focus by clicking
     // or tabbing (the window gives it the keyboard focus once).
@@ -314,7 +315,7 @@ void MapCanvas::DrawMapPicture(QPainter& g)
 
 void MapCanvas::DrawAllUnits(QPainter& g)
 {
-    const QImage death = LoadPictureWithMask(QStringLiteral("death.bmp"), QStringLiteral("death_mask.bmp"));
+    const QImage death = m_files->LoadPictureWithMask(QStringLiteral("death.bmp"), QStringLiteral("death_mask.bmp"));
     for (int32_t i = 0; i <= m_map.Roster().UnitObjectCount(); ++i) {
         const std::shared_ptr<clsUnitObject> unit = m_map.Roster().UnitObject(i);
         if (!unit || !unit->IsVisible()) {

@@ -37,6 +37,7 @@
 #include <vector>
 
 class Battlefield;
+class GameFiles;
 class clsMapRectangle;
 class clsUnitObject;
 class QPainter;
@@ -49,9 +50,13 @@ public:
     using PressHandler = std::function<bool(int32_t x, int32_t y)>;
     using PointHandler = std::function<void(int32_t x, int32_t y)>;
 
-    explicit MapCanvas(Battlefield& battlefield, QWidget* parent = nullptr);
+    // files: the program's files, which the map shares for its own pictures (the fallen unit's
+    // mark, the cursors) and lends to its effects.
+    MapCanvas(Battlefield& battlefield, std::shared_ptr<GameFiles> files, QWidget* parent = nullptr);
 
     Battlefield& Map() const { return m_map; }
+    GameFiles& Files() const { return *m_files; }
+    const std::shared_ptr<GameFiles>& SharedFiles() const { return m_files; }
     // The battlefield at the control's present size: its zoom from the design size and the
     // conversions between the control's pixels, latitude/longitude and the battle's pixels.
     const ViewFrame& View() const;
@@ -304,6 +309,7 @@ private:
     static constexpr int32_t MaxPendingRepaints = 16;
 
     Battlefield& m_map;
+    std::shared_ptr<GameFiles> m_files;
     // Follows the control's size, also while a hidden control's resize event waits for its show.
     mutable ViewFrame m_view;
 

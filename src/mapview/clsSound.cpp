@@ -1,7 +1,7 @@
 #include "mapview/clsSound.h"
 
 #include "foundation/modLog.h"
-#include "platform/Files.h"
+#include "platform/GameFiles.h"
 #include "platform/Random.h"
 
 #include <QAudioDevice>
@@ -47,7 +47,7 @@ uint32_t LittleEndian(const QByteArray& bytes, int at, int size)
 
 class WavSoundOutput : public SoundOutput {
 public:
-    explicit WavSoundOutput(bool audible)
+    WavSoundOutput(const QString& resourcesFolder, bool audible) : m_folder(resourcesFolder)
     {
         // The sound objects belong to the application, so that none outlives it.
         if (audible && QCoreApplication::instance()) {
@@ -58,7 +58,7 @@ public:
 
     int64_t Play(const QString& fileName) override
     {
-        const QString path = ResourcesFolder() + QLatin1Char('/') + fileName;
+        const QString path = m_folder + QLatin1Char('/') + fileName;
         auto found = m_files.find(path);
         if (found == m_files.end()) {
             File file;
@@ -88,6 +88,7 @@ private:
         int64_t lengthMs = -1;
         QPointer<QSoundEffect> effect;
     };
+    QString m_folder;
     QPointer<QObject> m_holder;
     QHash<QString, File> m_files; // by full path
 };
@@ -137,17 +138,16 @@ int64_t WavLengthMs(const QString& path)
     }
 }
 
-std::shared_ptr<SoundOutput> MakeWavSoundOutput(bool audible)
+std::shared_ptr<SoundOutput> MakeWavSoundOutput(const QString& resourcesFolder, bool audible)
 {
-    return std::make_shared<WavSoundOutput>(audible);
+    return std::make_shared<WavSoundOutput>(resourcesFolder, audible);
 }
 
-std::shared_ptr<SoundOutput> GameSoundOutput()
+std::shared_ptr<SoundOutput> GameSoundOutput(const GameFiles& files)
 {
     // Without an audio output (a server, a test run) a sound object would report itself playing
     // for ever: the silent output keeps the timing and plays nothing.
-    static const std::shared_ptr<SoundOutput> output = MakeWavSoundOutput(!QMediaDevices::audioOutputs().isEmpty());
-    return output;
+    return MakeWavSoundOutput(files.ResourcesFolder(), !QMediaDevices::audioOutputs().isEmpty());
 }
 
 // --- clsSound ----------------------------------------------------------------------------------------

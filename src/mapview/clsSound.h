@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <memory>
 
+class GameFiles;
+
 // Where the sound files are played. User-interface thread only.
 class SoundOutput {
 public:
@@ -26,13 +28,15 @@ public:
 // missing or is not a WAV file.
 int64_t WavLengthMs(const QString& path);
 
-// An output for WAV files: one QSoundEffect per file, loaded at its first play and kept. Silent
-// (lengths only, nothing heard) when `audible` is false.
-std::shared_ptr<SoundOutput> MakeWavSoundOutput(bool audible);
+// An output for the WAV files of a resources folder: one QSoundEffect per file, loaded at its
+// first play and kept. Silent (lengths only, nothing heard) when `audible` is false.
+std::shared_ptr<SoundOutput> MakeWavSoundOutput(const QString& resourcesFolder, bool audible);
 
-// The game's one output, shared by every sound: audible when the machine has an audio output,
-// silent otherwise. Its sound objects go with the application object. User-interface thread only.
-std::shared_ptr<SoundOutput> GameSoundOutput();
+// The game's output for the files' sounds, shared by the sounds of one owner (the window's
+// effects, the splash screen): audible when the machine has an audio output, silent otherwise.
+// Its sound objects go with the output, at the latest with the application object.
+// User-interface thread only.
+std::shared_ptr<SoundOutput> GameSoundOutput(const GameFiles& files);
 
 class RandomSource;
 
@@ -40,8 +44,7 @@ class clsSound {
 public:
     // random: draws the file of a kind with a choice of files; a source of the effects' own seed
     // when not given.
-    explicit clsSound(std::shared_ptr<SoundOutput> output = GameSoundOutput(),
-                      MillisecondClock clock = SteadyMilliseconds,
+    explicit clsSound(std::shared_ptr<SoundOutput> output, MillisecondClock clock = SteadyMilliseconds,
                       std::shared_ptr<RandomSource> random = nullptr);
 
     int32_t Type() const { return m_nType; }

@@ -4,7 +4,7 @@
 
 #include "foundation/BattleGround.h"
 #include "foundation/modLog.h"
-#include "platform/Pictures.h"
+#include "platform/GameFiles.h"
 #include "platform/ToInt32.h"
 #include "units/Surroundings.h"
 #include "units/UnitCodes.h"
@@ -76,15 +76,15 @@ const EchelonMark* MarkOf(int32_t echelon)
     return &kEchelons[echelon - 1];
 }
 
-QImage LowerHalfPicture(int32_t side, int32_t type)
+QImage LowerHalfPicture(GameFiles& files, int32_t side, int32_t type)
 {
     if (type == UnitType::Headquarters) {
         const QString army = side == SideCode::Union ? QStringLiteral("army-potomac-small.bmp")
                                                      : QStringLiteral("army-northernvirginia-small.bmp");
-        return LoadPictureWithMask(army, QStringLiteral("army-northernvirginia-small_mask.bmp"));
+        return files.LoadPictureWithMask(army, QStringLiteral("army-northernvirginia-small_mask.bmp"));
     }
     if (const TypeDefaults* defaults = DefaultsOf(type)) {
-        return LoadPicture(QString::fromLatin1(defaults->picture));
+        return files.LoadPicture(QString::fromLatin1(defaults->picture));
     }
     return QImage();
 }
@@ -105,20 +105,21 @@ void DrawStraightLine(QImage& picture, int x1, int y1, int x2, int y2, QRgb colo
 
 // The side's fill, the echelon mark in the upper half, the type's picture in the lower half and
 // the outline. The marks and insignia are drawn at their own size, clipped to the 20 x 20 square;
-// a picture that is missing is simply not drawn.
-QImage UnitPicture(int32_t side, int32_t type, int32_t echelon, QRgb outline)
+// a picture that is missing (or a unit without a battlefield to read them through) is simply not
+// drawn.
+QImage UnitPicture(GameFiles* files, int32_t side, int32_t type, int32_t echelon, QRgb outline)
 {
     QImage picture(kSize, kSize, QImage::Format_ARGB32);
     picture.fill(side == SideCode::Union ? kUnionFill : kConfederateFill);
-    {
+    if (files) {
         QPainter painter(&picture);
         if (const EchelonMark* mark = MarkOf(echelon)) {
-            const QImage markPicture = LoadPicture(QString::fromLatin1(mark->picture));
+            const QImage markPicture = files->LoadPicture(QString::fromLatin1(mark->picture));
             if (!markPicture.isNull()) {
                 painter.drawImage(QPoint(0, 0), markPicture);
             }
         }
-        const QImage lower = LowerHalfPicture(side, type);
+        const QImage lower = LowerHalfPicture(*files, side, type);
         if (!lower.isNull()) {
             painter.drawImage(type == UnitType::Headquarters ? QPoint(2, 10) : QPoint(0, 10), lower);
         }
@@ -199,8 +200,11 @@ void DrawFacingMarker(QImage& picture, int32_t sector, int32_t w, int32_t h)
 
 clsUnitObject::clsUnitObject(Surroundings* map, int32_t side, int32_t type, int32_t echelon,
                              double longitude, double latitude)
-    : clsMapObject(map != nullptr ? &map->Ground() : nullptr, UnitPicture(side, type, echelon, kOutline),
-                   UnitPicture(side, type, echelon, kSelectedOutline), longitude, latitude),
+    : clsMapObject(map != nullptr ? &map->Ground() : nullptr,
+                   UnitPicture(map != nullptr ? &map->Ground().Files() : nullptr, side, type, echelon, kOutline),
+                   UnitPicture(map != nullptr ? &map->Ground().Files() : nullptr, side, type, echelon,
+                               kSelectedOutline),
+                   longitude, latitude),
       m_map(map),
       m_picGamePicture(kSize, kSize, QImage::Format_ARGB32)
 {

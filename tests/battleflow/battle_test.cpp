@@ -6,7 +6,6 @@
 #include "foundation/BattleState.h"
 #include "foundation/modDatabase.h"
 #include "foundation/modLog.h"
-#include "platform/Files.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -11,7 +11,6 @@
 #include "engine/clsSituation.h"
 #include "engine/clsTheater.h"
 #include "foundation/modDatabase.h"
-#include "platform/Files.h"
 #include "support/test_support.h"
 #include "units/UnitCodes.h"
 #include "units/clsOrders.h"
@@ -684,8 +683,7 @@ TEST(SaveWriter, DISABLED_SavesIntoTheGivenFile)
     const QString folder = qEnvironmentVariable(kWriterFolder);
     const int saves = qEnvironmentVariableIntValue("DUNSMARROW_TEST_SAVE_WRITER_SAVES");
     ASSERT_FALSE(folder.isEmpty());
-    SetAppFolder(folder);
-    ASSERT_TRUE(modDatabase::OpenGameDatabase());
+    ASSERT_TRUE(modDatabase::OpenGameDatabase(folder));
     // The copies take turns with the file as fast as they can, far more often than players
     // save: a wait that no load on the machine outlasts keeps the test about lost saves and
     // numbers, not about how long a turn takes.
@@ -702,7 +700,6 @@ TEST(SaveWriter, DISABLED_SavesIntoTheGivenFile)
         EXPECT_TRUE(screen.messages.empty()) << screen.messages.front();
     }
     modDatabase::CloseGameDatabase();
-    SetAppFolder(QString());
 }
 
 // Copies of the game with lock folders of their own can save into one game.data at the same

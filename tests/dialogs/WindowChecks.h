@@ -4,8 +4,7 @@
 
 #include "dialogs/DialogService.h"
 #include "dialogs/GameDialog.h"
-#include "platform/Files.h"
-#include "platform/Pictures.h"
+#include "platform/GameFiles.h"
 #include "support/TempDatabase.h"
 #include "support/test_support.h"
 
@@ -46,17 +45,21 @@ inline QWidget* NextTabStop(QWidget* from)
     return next;
 }
 
-// The pictures come from the build's runnable folder.
+// The files of the build's runnable folder, with the shipped pictures. (A window made with
+// files of its own, GameFiles(), has no pictures: the tests' folder has none.)
 class ShippedPictures {
 public:
-    ShippedPictures() { SetAppFolder(testsupport::RunDir()); }
-    ~ShippedPictures() { SetAppFolder(QString()); }
-};
+    GameFiles& Files() const { return *m_files; }
+    const std::shared_ptr<GameFiles>& Shared() const { return m_files; }
+    // A status ball through its mask.
+    QImage Ball(const char* file) const
+    {
+        return m_files->LoadPictureWithMask(QString::fromLatin1(file), QStringLiteral("ballmask.png"));
+    }
 
-inline QImage Ball(const char* file)
-{
-    return LoadPictureWithMask(QString::fromLatin1(file), QStringLiteral("ballmask.png"));
-}
+private:
+    std::shared_ptr<GameFiles> m_files = std::make_shared<GameFiles>(testsupport::RunDir());
+};
 
 // The dialog service answered by the test while it lives: each modal window is handed to
 // onWindow instead of being shown.

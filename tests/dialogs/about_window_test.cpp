@@ -13,7 +13,7 @@ using namespace dialogtest;
 TEST(AboutWindow, OpensWithItsControlsInPlace)
 {
     ShippedPictures pictures;
-    AboutWindow window(AppVersion{1, 2, 3, 45});
+    AboutWindow window(pictures.Files(), AppVersion{1, 2, 3, 45});
     EXPECT_EQ(window.windowTitle(), QStringLiteral("About Dunsmarrow"));
     EXPECT_EQ(window.size(), QSize(600, 300));
     EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowCloseButtonHint));
@@ -38,15 +38,16 @@ TEST(AboutWindow, VersionLine)
         const char* line;
     } cases[] = {{{1, 2, 3, 45}, "Version 1.2 (3/45)"}, {{0, 0, 0, 0}, "Version 0.0 (0/0)"},
                  {{10, 0, 7, 100}, "Version 10.0 (7/100)"}};
+    GameFiles files;
     for (const auto& c : cases) {
         // Each showing starts from a new window, so the line is the same every time.
         for (int showing = 0; showing < 2; ++showing) {
-            AboutWindow window(c.version);
+            AboutWindow window(files, c.version);
             EXPECT_EQ(window.VersionText()->text(), QString::fromLatin1(c.line));
         }
     }
     // The build's own numbers come from the project's version.
-    EXPECT_TRUE(AboutWindow().VersionText()->text().startsWith(QStringLiteral("Version 1.0 (")));
+    EXPECT_TRUE(AboutWindow(files).VersionText()->text().startsWith(QStringLiteral("Version 1.0 (")));
 }
 
 TEST(AboutWindow, TheCommandShowsItThroughTheDialogService)
@@ -55,7 +56,8 @@ TEST(AboutWindow, TheCommandShowsItThroughTheDialogService)
         EXPECT_EQ(static_cast<AboutWindow&>(dialog).VersionText()->text(),
                   QStringLiteral("Version ") + AppVersion::Current().Text());
     });
-    AboutWindow::ShowModal(nullptr);
+    GameFiles files;
+    AboutWindow::ShowModal(files, nullptr);
     ASSERT_EQ(windows.Shown().size(), 1u);
     EXPECT_EQ(windows.Shown()[0], QStringLiteral("About Dunsmarrow"));
 }

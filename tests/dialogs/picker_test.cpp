@@ -4,6 +4,7 @@
 
 #include "dialogs/DialogService.h"
 #include "foundation/modDatabase.h"
+#include "platform/GameFiles.h"
 #include "support/TempDatabase.h"
 
 #include <gtest/gtest.h>
@@ -84,11 +85,13 @@ protected:
     // A picker that records the games it is asked to restore.
     std::unique_ptr<RestoreWindow> Picker()
     {
-        auto window = std::make_unique<RestoreWindow>([this](int32_t saveID) { m_restored.push_back(saveID); });
+        auto window =
+            std::make_unique<RestoreWindow>(m_files, [this](int32_t saveID) { m_restored.push_back(saveID); });
         window->Initialize();
         return window;
     }
 
+    GameFiles m_files; // without pictures
     std::unique_ptr<TempDatabase> m_database;
     std::shared_ptr<RecordingDialogService> m_dialogs;
     std::vector<int32_t> m_restored;
@@ -186,7 +189,7 @@ TEST_F(PickerTest, TheChosenNumberIsKnownBeforeTheRestore)
 {
     std::unique_ptr<RestoreWindow> window;
     int32_t knownDuringRestore = 0;
-    window = std::make_unique<RestoreWindow>([&](int32_t) { knownDuringRestore = window->SaveID(); });
+    window = std::make_unique<RestoreWindow>(m_files, [&](int32_t) { knownDuringRestore = window->SaveID(); });
     window->Initialize();
     Select(*window, "2");
     window->OpenPushButton_Action();
@@ -195,7 +198,7 @@ TEST_F(PickerTest, TheChosenNumberIsKnownBeforeTheRestore)
 
 TEST_F(PickerTest, AFailedRestoreTellsThePlayerAndLeavesThePickerOpen)
 {
-    RestoreWindow window([](int32_t) {
+    RestoreWindow window(m_files, [](int32_t) {
         throw std::runtime_error("Saved game 1 could not be read: the route of First Brigade");
     });
     window.Initialize();
@@ -216,14 +219,14 @@ TEST_F(PickerTest, TheOpenCommandsPickerRestoresTheChosenGame)
         window.OpenPushButton()->click();
     };
     const auto restore = [this](int32_t saveID) { m_restored.push_back(saveID); };
-    EXPECT_EQ(RestoreWindow::ShowModal(restore, nullptr), 2);
+    EXPECT_EQ(RestoreWindow::ShowModal(m_files, restore, nullptr), 2);
     EXPECT_EQ(m_restored, std::vector<int32_t>{2});
     EXPECT_EQ(m_dialogs->windows, std::vector<QString>{QStringLiteral("Select Save")});
 
     // Without a game database there is nothing to list: the error ends the command before the
     // picker shows, and nothing is restored.
     modDatabase::CloseGameDatabase();
-    EXPECT_ANY_THROW(RestoreWindow::ShowModal(restore, nullptr));
+    EXPECT_ANY_THROW(RestoreWindow::ShowModal(m_files, restore, nullptr));
     EXPECT_EQ(m_dialogs->windows.size(), 1u);
     EXPECT_EQ(m_restored.size(), 1u);
 }

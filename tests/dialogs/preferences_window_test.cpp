@@ -24,7 +24,7 @@ const char* const kRowOneOne = "INSERT INTO GeneralPreferences VALUES (1, 1);";
 TEST(PreferencesWindow, OpensWithItsControlsInPlace)
 {
     ShippedPictures pictures;
-    PreferencesWindow window;
+    PreferencesWindow window(pictures.Files());
     EXPECT_EQ(window.windowTitle(), QStringLiteral("General Preferences"));
     EXPECT_EQ(window.size(), QSize(600, 400));
     EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowCloseButtonHint));
@@ -60,12 +60,13 @@ TEST(PreferencesWindow, OpensWithItsControlsInPlace)
 
 TEST(PreferencesWindow, ABoxOpensTickedOnlyForASettingOfExactlyOne)
 {
+    GameFiles files; // without pictures
     const struct {
         int32_t prompt, splash;
         bool promptTicked, splashTicked;
     } cases[] = {{1, 1, true, true}, {0, 1, false, true}, {1, 0, true, false}, {2, -1, false, false}};
     for (const auto& c : cases) {
-        PreferencesWindow window;
+        PreferencesWindow window(files);
         window.PromptBeforeExit(c.prompt);
         window.ShowSplashScreenAtStartup(c.splash);
         window.Initialize();
@@ -77,6 +78,7 @@ TEST(PreferencesWindow, ABoxOpensTickedOnlyForASettingOfExactlyOne)
 
 TEST(PreferencesWindow, SaveWritesTheBoxesReloadsAndCloses)
 {
+    GameFiles files; // without pictures
     const struct {
         const char* name;
         std::string rows;
@@ -93,7 +95,7 @@ TEST(PreferencesWindow, SaveWritesTheBoxesReloadsAndCloses)
     for (const auto& c : cases) {
         SettingsDatabase settings(c.rows);
         int reloads = 0;
-        PreferencesWindow window([&reloads] { ++reloads; });
+        PreferencesWindow window(files, [&reloads] { ++reloads; });
         window.PromptBeforeExit(c.prompt);
         window.ShowSplashScreenAtStartup(c.splash);
         window.Initialize();
@@ -108,9 +110,10 @@ TEST(PreferencesWindow, SaveWritesTheBoxesReloadsAndCloses)
 
 TEST(PreferencesWindow, CancelAndTheGeneralTabWriteNothing)
 {
+    GameFiles files; // without pictures
     SettingsDatabase settings(kRowOneOne);
     int reloads = 0;
-    PreferencesWindow window([&reloads] { ++reloads; });
+    PreferencesWindow window(files, [&reloads] { ++reloads; });
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     window.PromptBeforeExitCheckBox()->setChecked(true);
@@ -128,8 +131,9 @@ TEST(PreferencesWindow, CancelAndTheGeneralTabWriteNothing)
 
 TEST(PreferencesWindow, ReturnPressesSave)
 {
+    GameFiles files; // without pictures
     SettingsDatabase settings(kRowOneOne);
-    PreferencesWindow window;
+    PreferencesWindow window(files);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     window.ShowSplashScreenAtStartupCheckBox()->setFocus();
@@ -140,9 +144,10 @@ TEST(PreferencesWindow, ReturnPressesSave)
 
 TEST(PreferencesWindow, AFailedSaveKeepsTheWindowOpenWithoutReloading)
 {
+    GameFiles files; // without pictures
     modDatabase::CloseGameDatabase();
     int reloads = 0;
-    PreferencesWindow window([&reloads] { ++reloads; });
+    PreferencesWindow window(files, [&reloads] { ++reloads; });
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     window.PromptBeforeExitCheckBox()->setChecked(true);
@@ -155,6 +160,7 @@ TEST(PreferencesWindow, AFailedSaveKeepsTheWindowOpenWithoutReloading)
 
 TEST(PreferencesWindow, TheCommandHandsInTheBattlesCopiesAndTheBattleTakesTheSavedOnes)
 {
+    GameFiles files; // without pictures
     SettingsDatabase settings("INSERT INTO GeneralPreferences VALUES (0, 1);");
     Battlefield map;
     HeadlessScreen screen;
@@ -169,7 +175,7 @@ TEST(PreferencesWindow, TheCommandHandsInTheBattlesCopiesAndTheBattleTakesTheSav
         window.PromptBeforeExitCheckBox()->setChecked(true);
         window.SavePushButton()->click();
     });
-    PreferencesWindow::ShowModal(battle, nullptr);
+    PreferencesWindow::ShowModal(battle, files, nullptr);
     ASSERT_EQ(windows.Shown().size(), 1u);
     EXPECT_FALSE(openedTicked[0]);
     EXPECT_TRUE(openedTicked[1]);

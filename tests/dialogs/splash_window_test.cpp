@@ -8,7 +8,7 @@
 #include "foundation/modLog.h"
 #include "mainwindow/PictureCanvas.h"
 #include "mapview/clsSound.h"
-#include "platform/Pictures.h"
+#include "platform/GameFiles.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -59,7 +59,7 @@ private:
 TEST(SplashWindow, OpensWithItsControlsInPlace)
 {
     ShippedPictures pictures;
-    SplashWindow window(std::make_shared<RecordingOutput>());
+    SplashWindow window(pictures.Files(), std::make_shared<RecordingOutput>());
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Welcome to Dunsmarrow"));
     EXPECT_EQ(window.size(), QSize(826, 480));
     EXPECT_TRUE(window.windowFlags().testFlag(Qt::FramelessWindowHint));
@@ -90,6 +90,7 @@ TEST(SplashWindow, OpensWithItsControlsInPlace)
 
 TEST(SplashWindow, StartUpShowsItForASettingOfOneOrNoRow)
 {
+    GameFiles files; // without pictures
     const struct {
         std::string rows;
         int32_t setting;
@@ -102,7 +103,7 @@ TEST(SplashWindow, StartUpShowsItForASettingOfOneOrNoRow)
         SettingsDatabase settings(c.rows);
         EXPECT_EQ(SplashWindow::ShowSplashScreenSetting(), c.setting) << c.rows;
         ScriptedWindows windows;
-        EXPECT_EQ(SplashWindow::ShowAtStartup(), c.shown) << c.rows;
+        EXPECT_EQ(SplashWindow::ShowAtStartup(files), c.shown) << c.rows;
         EXPECT_EQ(windows.Shown().size(), c.shown ? 1u : 0u) << c.rows;
     }
 }
@@ -111,17 +112,18 @@ TEST(SplashWindow, ItsPicturesAreLetGoOnceTheGreetingIsOverOrNotShown)
 {
     for (const char* rows : {"INSERT INTO GeneralPreferences VALUES (0, 1);", "INSERT INTO GeneralPreferences VALUES (0, 0);"}) {
         SettingsDatabase settings(rows);
-        ShippedPictures pictures; // after the database, which has a folder of its own
+        ShippedPictures pictures;
+        GameFiles& files = pictures.Files();
         ScriptedWindows windows;
         // Read ahead as the start-up does; a copy of each kept here.
-        PreloadPictures(SplashWindow::PictureFiles());
+        files.PreloadPictures(SplashWindow::PictureFiles());
         std::vector<QImage> copies;
         for (const QString& file : SplashWindow::PictureFiles()) {
-            copies.push_back(LoadPicture(file));
+            copies.push_back(files.LoadPicture(file));
             ASSERT_FALSE(copies.back().isNull()) << file.toStdString();
         }
-        SplashWindow::ShowAtStartup();
-        FinishReadingAhead(); // the reading thread has let go of what it read
+        SplashWindow::ShowAtStartup(files);
+        files.FinishReadingAhead(); // the reading thread has let go of what it read
         // Only the copies taken here hold the pictures now.
         for (const QImage& copy : copies) {
             EXPECT_TRUE(copy.isDetached()) << rows;
@@ -131,14 +133,16 @@ TEST(SplashWindow, ItsPicturesAreLetGoOnceTheGreetingIsOverOrNotShown)
 
 TEST(SplashWindow, ARunWithoutAPlayerGoesOnAtOnce)
 {
+    GameFiles files; // without pictures
     SettingsDatabase settings;
     testing::internal::CaptureStderr();
-    EXPECT_TRUE(SplashWindow::ShowAtStartup());
+    EXPECT_TRUE(SplashWindow::ShowAtStartup(files));
     EXPECT_NE(testing::internal::GetCapturedStderr().find("Welcome to Dunsmarrow"), std::string::npos);
 }
 
 TEST(SplashWindow, TheBoxWritesTheSettingAtOnce)
 {
+    GameFiles files; // without pictures
     const struct {
         const char* name;
         std::string rows;
@@ -152,7 +156,7 @@ TEST(SplashWindow, TheBoxWritesTheSettingAtOnce)
     };
     for (const auto& c : cases) {
         SettingsDatabase settings(c.rows);
-        SplashWindow window(std::make_shared<RecordingOutput>());
+        SplashWindow window(files, std::make_shared<RecordingOutput>());
         for (size_t i = 0; i < c.clicks.size(); ++i) {
             window.DontShowCheckBox()->setChecked(c.clicks[i]);
             EXPECT_EQ(settings.PreferenceRows(), c.stored[i]) << c.name << " change " << i;
@@ -162,8 +166,9 @@ TEST(SplashWindow, TheBoxWritesTheSettingAtOnce)
 
 TEST(SplashWindow, ContinueWithoutTouchingTheBoxWritesNothing)
 {
+    GameFiles files; // without pictures
     SettingsDatabase settings;
-    SplashWindow window(std::make_shared<RecordingOutput>());
+    SplashWindow window(files, std::make_shared<RecordingOutput>());
     window.ContinuePushButton()->click();
     EXPECT_EQ(settings.PreferenceRows(), "");
     EXPECT_EQ(window.result(), QDialog::Accepted);
@@ -171,11 +176,12 @@ TEST(SplashWindow, ContinueWithoutTouchingTheBoxWritesNothing)
 
 TEST(SplashWindow, TheDrumsPlayFromOpeningUntilContinue)
 {
+    GameFiles files; // without pictures
     DebugLog log;
     for (const int64_t lengthMs : {int64_t(60000), int64_t(0), int64_t(-1)}) { // playing, over, unplayable
         auto output = std::make_shared<RecordingOutput>();
         output->lengthMs = lengthMs;
-        SplashWindow window(output);
+        SplashWindow window(files, output);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         ASSERT_NE(window.OpeningThread(), nullptr);

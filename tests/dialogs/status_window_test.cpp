@@ -35,7 +35,7 @@ std::string Rows(const QListWidget* list)
 TEST(StatusWindow, OpensWithItsControlsInPlace)
 {
     ShippedPictures pictures;
-    StatusWindow window;
+    StatusWindow window(pictures.Files());
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Dunsmarrow Status"));
     EXPECT_EQ(window.size(), QSize(600, 265));
     EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowCloseButtonHint));
@@ -61,7 +61,7 @@ TEST(StatusWindow, OpensWithItsControlsInPlace)
     EXPECT_EQ(window.ConfederateListbox()->count(), 0);
     EXPECT_FALSE(window.DunsmarrowIconCanvas()->isEnabled());
     EXPECT_EQ(window.DunsmarrowIconCanvas()->Backdrop().size(), QSize(128, 128));
-    const QImage yellow = Ball("ballyellow_nomask.png");
+    const QImage yellow = pictures.Ball("ballyellow_nomask.png");
     ASSERT_FALSE(yellow.isNull());
     EXPECT_EQ(window.UnionStatusCanvas()->Backdrop(), yellow);
     EXPECT_EQ(window.ConfederateStatusCanvas()->Backdrop(), yellow);
@@ -72,12 +72,12 @@ TEST(StatusWindow, OpensWithItsControlsInPlace)
 TEST(StatusWindow, EachReportSetsBallsLabelsAndText)
 {
     ShippedPictures pictures;
-    const QImage green = Ball("ballgreen_nomask.png");
-    const QImage red = Ball("ballred_nomask.png");
-    const QImage yellow = Ball("ballyellow_nomask.png");
+    const QImage green = pictures.Ball("ballgreen_nomask.png");
+    const QImage red = pictures.Ball("ballred_nomask.png");
+    const QImage yellow = pictures.Ball("ballyellow_nomask.png");
     ASSERT_FALSE(green.isNull());
     ASSERT_FALSE(red.isNull());
-    StatusWindow window;
+    StatusWindow window(pictures.Files());
     const struct {
         std::function<void(StatusWindow&)> show;
         QImage unionBall, confederateBall;
@@ -123,7 +123,7 @@ protected:
     }
 
     ShippedPictures pictures;
-    Battlefield map;
+    Battlefield map{pictures.Shared()};
     HeadlessScreen screen;
     Battle battle{map, screen};
 };
@@ -156,7 +156,7 @@ TEST_F(StatusOfABattle, ShowsTheJudgementOfTheRosterOnTheClocksDay)
         EXPECT_EQ(window.result(), QDialog::Accepted);
     });
 
-    StatusWindow::ShowModal(battle, nullptr);
+    StatusWindow::ShowModal(battle, pictures.Files(), nullptr);
     ASSERT_EQ(windows.Shown().size(), 1u);
     EXPECT_EQ(windows.Shown()[0], QStringLiteral("Dunsmarrow Status"));
     EXPECT_TRUE(seen.mutexFree);
@@ -168,7 +168,7 @@ TEST_F(StatusOfABattle, ShowsTheJudgementOfTheRosterOnTheClocksDay)
 
     // Play goes on: the next report is computed afresh, three rows a side again.
     confederateUnit->SetDead(1600);
-    StatusWindow::ShowModal(battle, nullptr);
+    StatusWindow::ShowModal(battle, pictures.Files(), nullptr);
     EXPECT_EQ(seen.unionLabel, QStringLiteral("Union Victory"));
     EXPECT_EQ(seen.confederateRows, "Active: 200 | Casualties: 1800 | Artillery: 0");
     EXPECT_EQ(seen.unionRows, "Active: 600 | Casualties: 400 | Artillery: 0");
@@ -176,7 +176,8 @@ TEST_F(StatusOfABattle, ShowsTheJudgementOfTheRosterOnTheClocksDay)
 
 TEST(StatusWindow, OnlyContinueClosesIt)
 {
-    StatusWindow window;
+    GameFiles files; // without pictures
+    StatusWindow window(files);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     window.close();

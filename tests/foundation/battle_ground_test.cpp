@@ -3,9 +3,8 @@
 // present pictures.
 #include "foundation/BattleGround.h"
 #include "foundation/ViewFrame.h"
-#include "platform/Files.h"
+#include "platform/GameFiles.h"
 #include "platform/NilObjectError.h"
-#include "platform/Pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +13,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -265,20 +265,15 @@ protected:
     {
         ASSERT_TRUE(m_folder.isValid());
         ASSERT_TRUE(QDir(m_folder.path()).mkpath("resources"));
-        SetAppFolder(m_folder.path());
-        ClearPictureCache();
-    }
-    void TearDown() override
-    {
-        SetAppFolder(QString());
-        ClearPictureCache();
     }
     QTemporaryDir m_folder;
+    // The ground's files, over the test's folder.
+    std::shared_ptr<GameFiles> m_files = std::make_shared<GameFiles>(m_folder.path());
 };
 
 TEST_F(BattleGroundStart, MissingPicturesLeaveAMapWithoutThem)
 {
-    BattleGround map;
+    BattleGround map(m_files);
     EXPECT_NO_THROW(map.CreateMapCanvasPicture());
     EXPECT_TRUE(map.MapPicture().isNull());
     ASSERT_NE(map.TerrainSurface(), nullptr);
@@ -291,13 +286,13 @@ TEST_F(BattleGroundStart, PicturesAreLoadedAtFullSizeAndTerrainAtTheDesignSize)
     topographic.fill(qRgb(10, 120, 10));
     QImage shown(BattleGround::PictureSize, BattleGround::PictureSize, QImage::Format_RGB32);
     shown.fill(qRgb(230, 220, 190));
-    const QString resources = ResourcesFolder() + "/";
+    const QString resources = m_files->ResourcesFolder() + "/";
     ASSERT_TRUE(topographic.save(resources + BattleGround::TerrainPictureFile));
     ASSERT_TRUE(shown.save(resources + BattleGround::MapPictureFile));
 
     // A copy of the topographic picture as read, taken before the ground reads it.
-    const QImage readTopographic = LoadPicture(BattleGround::TerrainPictureFile);
-    BattleGround map;
+    const QImage readTopographic = m_files->LoadPicture(BattleGround::TerrainPictureFile);
+    BattleGround map(m_files);
     map.CreateMapCanvasPicture();
     EXPECT_EQ(map.MapPicture().size(), QSize(1488, 1488));
     EXPECT_EQ(map.MapPicture().pixel(700, 700), qRgb(230, 220, 190));
@@ -306,7 +301,7 @@ TEST_F(BattleGroundStart, PicturesAreLoadedAtFullSizeAndTerrainAtTheDesignSize)
     EXPECT_EQ(surface->Terrain.size(), QSize(kDesign, kDesign));
     EXPECT_EQ(surface->Green(kDesign - 1, kDesign - 1), 120);
     // The loaded files are not kept twice.
-    EXPECT_EQ(map.MapPicture().constBits(), LoadPicture(BattleGround::MapPictureFile).constBits());
+    EXPECT_EQ(map.MapPicture().constBits(), m_files->LoadPicture(BattleGround::MapPictureFile).constBits());
     // Once the terrain is built, neither the ground nor the cache holds the full-size
     // topographic picture: only the copy taken above does.
     EXPECT_TRUE(readTopographic.isDetached());
@@ -316,9 +311,9 @@ TEST_F(BattleGroundStart, ASmallerPictureStandsInTheCornerOfAFullSizeOne)
 {
     QImage shown(1000, 800, QImage::Format_RGB32);
     shown.fill(qRgb(230, 220, 190));
-    ASSERT_TRUE(shown.save(ResourcesFolder() + "/" + BattleGround::MapPictureFile));
+    ASSERT_TRUE(shown.save(m_files->ResourcesFolder() + "/" + BattleGround::MapPictureFile));
 
-    BattleGround map;
+    BattleGround map(m_files);
     map.CreateMapCanvasPicture();
     ASSERT_EQ(map.MapPicture().size(), QSize(1488, 1488));
     EXPECT_EQ(map.MapPicture().pixel(999, 799), qRgb(230, 220, 190));

@@ -1,7 +1,6 @@
 // The game database module: opening with the key setting, the settings tables, the update of
 // the saved-game table's layout and the deletion of a saved game.
 #include "foundation/modDatabase.h"
-#include "platform/Files.h"
 #include "support/TempDatabase.h"
 
 #include <gtest/gtest.h>
@@ -125,35 +124,34 @@ TEST(ModDatabaseOpen, OnlyTheRightKeyOnAnExistingDatabaseOpens)
     ASSERT_TRUE(temp.Valid()) << temp.Failure();
     ASSERT_TRUE(temp.OpenAsGameDatabase());
     ASSERT_NE(modDatabase::GameDatabase(), nullptr);
-    EXPECT_EQ(modDatabase::GetDatabaseFolderItem(), temp.Path());
+    EXPECT_EQ(modDatabase::GetDatabaseFolderItem(temp.Folder()), temp.Path());
 
     qputenv("DUNSMARROW_DB_KEY", "wrong key");
-    EXPECT_FALSE(modDatabase::OpenGameDatabase());
+    EXPECT_FALSE(modDatabase::OpenGameDatabase(temp.Folder()));
     EXPECT_EQ(modDatabase::GameDatabase(), nullptr);
 
     // Without the environment the key comes from game.key beside the program, blanks trimmed.
     qunsetenv("DUNSMARROW_DB_KEY");
-    EXPECT_FALSE(modDatabase::OpenGameDatabase());
+    EXPECT_FALSE(modDatabase::OpenGameDatabase(temp.Folder()));
     QFile keyFile(temp.Folder() + "/game.key");
     ASSERT_TRUE(keyFile.open(QIODevice::WriteOnly));
     keyFile.write(QByteArray::fromStdString("  " + TempDatabase::Key() + " \n"));
     keyFile.close();
-    EXPECT_EQ(modDatabase::DatabaseKey(), TempDatabase::Key());
-    EXPECT_TRUE(modDatabase::OpenGameDatabase());
+    EXPECT_EQ(modDatabase::DatabaseKey(temp.Folder()), TempDatabase::Key());
+    EXPECT_TRUE(modDatabase::OpenGameDatabase(temp.Folder()));
 
     QTemporaryDir elsewhere;
-    SetAppFolder(elsewhere.path());
+    EXPECT_TRUE(modDatabase::DatabaseKey(elsewhere.path()).empty()) << "no game.key there";
     qputenv("DUNSMARROW_DB_KEY", QByteArray::fromStdString(TempDatabase::Key()));
-    EXPECT_FALSE(modDatabase::OpenGameDatabase()) << "no game.data there";
+    EXPECT_FALSE(modDatabase::OpenGameDatabase(elsewhere.path())) << "no game.data there";
     EXPECT_FALSE(QFileInfo::exists(elsewhere.filePath("game.data"))) << "opening created a file";
     QFile empty(elsewhere.filePath("game.data"));
     ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
     empty.close();
-    EXPECT_FALSE(modDatabase::OpenGameDatabase()) << "an empty file is no game database";
+    EXPECT_FALSE(modDatabase::OpenGameDatabase(elsewhere.path())) << "an empty file is no game database";
     EXPECT_EQ(QFileInfo(elsewhere.filePath("game.data")).size(), 0);
 
-    SetAppFolder(temp.Folder());
-    EXPECT_TRUE(modDatabase::OpenGameDatabase());
+    EXPECT_TRUE(modDatabase::OpenGameDatabase(temp.Folder()));
     modDatabase::CloseGameDatabase();
     EXPECT_EQ(modDatabase::GameDatabase(), nullptr);
 }

@@ -31,7 +31,7 @@ protected:
         ASSERT_TRUE(m_folder.Open());
         QApplication::setQuitOnLastWindowClosed(false);
         SetDialogService(m_dialogs);
-        m_window = std::make_unique<MainWindow>();
+        m_window = std::make_unique<MainWindow>(m_folder.Files());
         if (asAtStartUp) {
             m_window->EventOpen();
         }

@@ -4,7 +4,7 @@
 #include "CommandWindow.h"
 
 #include "mainwindow/Commands.h"
-#include "platform/Pictures.h"
+#include "platform/GameFiles.h"
 #include "units/UnitCodes.h"
 #include "units/clsRetreatPlan.h"
 #include "units/clsUnitObject.h"
@@ -45,7 +45,7 @@ protected:
     bool ShowsCursorPicture(const char* file)
     {
         const QCursor cursor = GameMap().cursor();
-        const QImage expected = LoadPicture(QString::fromLatin1(file)).convertToFormat(QImage::Format_ARGB32);
+        const QImage expected = GameMap().Files().LoadPicture(QString::fromLatin1(file)).convertToFormat(QImage::Format_ARGB32);
         return cursor.shape() == Qt::BitmapCursor && cursor.hotSpot() == QPoint(16, 16) &&
                cursor.pixmap().toImage().convertToFormat(QImage::Format_ARGB32) == expected;
     }

@@ -13,7 +13,7 @@
 #include "mainwindow/PictureCanvas.h"
 #include "mainwindow/UnitListModel.h"
 #include "mapview/MapCanvas.h"
-#include "platform/Pictures.h"
+#include "platform/GameFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,7 @@ protected:
     // A window opened as at start-up and shown.
     std::unique_ptr<MainWindow> OpenWindow()
     {
-        auto window = std::make_unique<MainWindow>();
+        auto window = std::make_unique<MainWindow>(m_folder.Files());
         window->EventOpen();
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -140,7 +140,7 @@ TEST_F(MainWindowTest, ControlsStandAtTheirPlacesAndFollowTheirAnchors)
 
 TEST_F(MainWindowTest, ANewGameOpensPausedWithItsCaptionsAndTheWelcomeLast)
 {
-    auto window = std::make_unique<MainWindow>();
+    auto window = std::make_unique<MainWindow>(m_folder.Files());
     // Just created: no battle yet.
     EXPECT_EQ(window->GameGroupBox()->title(), "Game");
     EXPECT_TRUE(window->GameTimeStaticText()->text().isEmpty());
@@ -185,8 +185,9 @@ TEST_F(MainWindowTest, ANewGameOpensPausedWithItsCaptionsAndTheWelcomeLast)
 TEST_F(MainWindowTest, GoStopTogglesTimerBallAndCaption)
 {
     auto window = OpenWindow();
-    const QImage red = LoadPictureWithMask(QStringLiteral("ballred_nomask.png"), QStringLiteral("ballmask.png"));
-    const QImage green = LoadPictureWithMask(QStringLiteral("ballgreen_nomask.png"), QStringLiteral("ballmask.png"));
+    GameFiles& files = *m_folder.Files();
+    const QImage red = files.LoadPictureWithMask(QStringLiteral("ballred_nomask.png"), QStringLiteral("ballmask.png"));
+    const QImage green = files.LoadPictureWithMask(QStringLiteral("ballgreen_nomask.png"), QStringLiteral("ballmask.png"));
     ASSERT_FALSE(red.isNull());
     ASSERT_NE(red, green);
     EXPECT_EQ(window->GameStatusCanvas()->Backdrop(), red);
@@ -279,7 +280,7 @@ TEST_F(MainWindowTest, ThePlayersSizeIsStoredAndRestoredButNeverTheSizesOfStartU
         EXPECT_EQ(stored[2], 1000);
         EXPECT_EQ(stored[3], 800);
     }
-    MainWindow reopened;
+    MainWindow reopened(m_folder.Files());
     reopened.SetScreenArea([] { return QRect(0, 0, 1920, 1080); });
     reopened.EventOpen();
     EXPECT_EQ(QSize(reopened.Width(), reopened.Height()), QSize(1000, 800)) << "restored before the window shows";
@@ -307,7 +308,7 @@ TEST_F(MainWindowTest, TheStoredSizeIsKeptOnTheScreenAndWithinTheLargestSize)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        MainWindow window;
+        MainWindow window(m_folder.Files());
         window.SetScreenArea([&c] { return c.screenArea; });
         window.EventOpen();
         const QSize client(window.Width(), window.Height());

@@ -37,7 +37,7 @@ TEST(RealGame, RunsAFewGameHoursWithGoPressed)
 {
     GameFolder folder;
     ASSERT_TRUE(folder.Open());
-    MainWindow window;
+    MainWindow window(folder.Files());
     // Each tick waits for the game thread, which sleeps not at all: the hours pass in seconds.
     window.GameBattle().SetLockstep(true);
     window.GameBattle().SetGameThreadSleeper(std::make_shared<ZeroSleeper>());
@@ -94,7 +94,7 @@ WindowBattle FightInAWindow(int ticks, int resizeAt = -1, QSize size = QSize())
     WindowBattle fought;
     GameFolder folder;
     EXPECT_TRUE(folder.Open());
-    MainWindow window;
+    MainWindow window(folder.Files());
     window.Map().State().SetRandomSource(std::make_shared<RandomSource>(1863));
     window.GameBattle().SetLockstep(true);
     window.GameBattle().SetGameThreadSleeper(std::make_shared<ZeroSleeper>());

@@ -4,8 +4,9 @@
 #include "GameFolder.h"
 
 #include "engine/Battlefield.h"
+#include "foundation/modDatabase.h"
 #include "mainwindow/UnitRowPainter.h"
-#include "platform/Pictures.h"
+#include "platform/GameFiles.h"
 #include "units/UnitCodes.h"
 #include "units/clsUnitObject.h"
 
@@ -273,6 +274,7 @@ TEST(UnitRows, PaintersIgnoreTheirVerticalOffsetAndTheID)
 {
     GameFolder folder;
     ASSERT_TRUE(folder.Open());
+    modUnitListbox::UnitRowPictures pictures(folder.Files());
     const auto row = [](int32_t id) {
         UnitRow battery = InfantryRow();
         battery.ID = id;
@@ -284,7 +286,7 @@ TEST(UnitRows, PaintersIgnoreTheirVerticalOffsetAndTheID)
         return PaintCell(200, [&](CellGraphics& g) { modUnitListbox::DrawDetail(g, 3, y, row(id)); });
     };
     const auto summary = [&](int y, int id) {
-        return PaintCell(40, [&](CellGraphics& g) { modUnitListbox::DrawSummary(g, 3, y, row(id)); });
+        return PaintCell(40, [&](CellGraphics& g) { modUnitListbox::DrawSummary(g, pictures, 3, y, row(id)); });
     };
     EXPECT_EQ(detail(0, 1), detail(57, 4711));
     EXPECT_EQ(summary(0, 1), summary(90, 4711));
@@ -301,19 +303,20 @@ protected:
         row.Type = type;
         row.Guns = guns;
         row.CommanderName = "Maj. Gen. Josiah Wetherall";
-        return PaintCell(40, [&](CellGraphics& g) { modUnitListbox::DrawSummary(g, 3, 0, row); });
+        return PaintCell(40, [&](CellGraphics& g) { modUnitListbox::DrawSummary(g, m_pictures, 3, 0, row); });
     }
-    static QImage Masked(const char* file, const char* mask)
+    QImage Masked(const char* file, const char* mask)
     {
-        return LoadPictureWithMask(QString::fromLatin1(file), QString::fromLatin1(mask));
+        return m_folder.Files()->LoadPictureWithMask(QString::fromLatin1(file), QString::fromLatin1(mask));
     }
 
     GameFolder m_folder;
+    modUnitListbox::UnitRowPictures m_pictures{m_folder.Files()};
 };
 
 TEST_F(SummaryCell, PortraitIsCroppedIntoFiftyBySixtyUnderTheSidesFlag)
 {
-    const QImage portrait = modUnitListbox::CommanderAsPicture("Maj. Gen. Josiah Wetherall");
+    const QImage portrait = m_pictures.CommanderAsPicture("Maj. Gen. Josiah Wetherall");
     ASSERT_EQ(portrait.size(), QSize(70, 80));
     // 70 x 80 less 20 columns on the left and 10 rows top and bottom: drawn one to one.
     for (int side : {0, 1, 2}) {
@@ -377,9 +380,8 @@ TEST_F(SummaryCell, TypeChoosesTheIconsAndWhetherTheGunsAreCounted)
 
 TEST_F(SummaryCell, PortraitLookupIgnoresLetterCaseOnlyAndFallsBackToThePlaceholder)
 {
-    modUnitListbox::ForgetPortraitTable();
-    const QImage placeholder = LoadPictureWithMask("UNDEFINED.BMP", "MASK.BMP");
-    const QImage own = LoadPictureWithMask("WETHERLL.BMP", "MASK.BMP");
+    const QImage placeholder = Masked("UNDEFINED.BMP", "MASK.BMP");
+    const QImage own = Masked("WETHERLL.BMP", "MASK.BMP");
     ASSERT_FALSE(placeholder.isNull());
     ASSERT_FALSE(own.isNull());
     struct Case {
@@ -397,8 +399,30 @@ TEST_F(SummaryCell, PortraitLookupIgnoresLetterCaseOnlyAndFallsBackToThePlacehol
     };
     for (const Case& c : cases) {
         // One shared picture per file: the very same picture object.
-        EXPECT_EQ(modUnitListbox::CommanderAsPicture(c.name).cacheKey(), c.picture.cacheKey()) << c.name;
+        EXPECT_EQ(m_pictures.CommanderAsPicture(c.name).cacheKey(), c.picture.cacheKey()) << c.name;
     }
+}
+
+TEST_F(SummaryCell, EachListReadsThePortraitTableOnceItCanBeRead)
+{
+    const QImage placeholder = Masked("UNDEFINED.BMP", "MASK.BMP");
+    const QImage own = Masked("WETHERLL.BMP", "MASK.BMP");
+    const QString name = QStringLiteral("Maj. Gen. Josiah Wetherall");
+    // Without a game database a list shows the placeholder, and reads the table once there is
+    // one.
+    modDatabase::CloseGameDatabase();
+    modUnitListbox::UnitRowPictures list(m_folder.Files());
+    EXPECT_EQ(list.CommanderAsPicture(name).cacheKey(), placeholder.cacheKey());
+    ASSERT_TRUE(modDatabase::OpenGameDatabase(m_folder.Files()->Folder()));
+    EXPECT_EQ(list.CommanderAsPicture(name).cacheKey(), own.cacheKey());
+    // Read once: the list keeps its table when the database goes, as the other list does.
+    EXPECT_EQ(m_pictures.CommanderAsPicture(name).cacheKey(), own.cacheKey());
+    modDatabase::CloseGameDatabase();
+    EXPECT_EQ(list.CommanderAsPicture(name).cacheKey(), own.cacheKey());
+    EXPECT_EQ(m_pictures.CommanderAsPicture(name).cacheKey(), own.cacheKey());
+    // A list made now has no table to read.
+    EXPECT_EQ(modUnitListbox::UnitRowPictures(m_folder.Files()).CommanderAsPicture(name).cacheKey(),
+              placeholder.cacheKey());
 }
 
 TEST(UnitRows, PortraitTableTakesTheFirstEqualNameInItsOrder)

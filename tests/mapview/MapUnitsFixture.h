@@ -4,6 +4,7 @@
 
 #include "engine/Battlefield.h"
 #include "mapview/MapCanvas.h"
+#include "platform/GameFiles.h"
 #include "units/UnitCodes.h"
 #include "units/clsUnitObject.h"
 
@@ -11,6 +12,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <memory>
 #include <mutex>
 
 // Colours the map's marks are probed for.
@@ -115,6 +117,7 @@ protected:
         return false;
     }
 
-    Battlefield m_map;
-    MapCanvas m_canvas{m_map};
+    std::shared_ptr<GameFiles> m_files = std::make_shared<GameFiles>(); // without pictures
+    Battlefield m_map{m_files};
+    MapCanvas m_canvas{m_map, m_files};
 };

@@ -8,9 +8,8 @@
 #include "mapview/Animations.h"
 #include "mapview/BattleEffects.h"
 #include "mapview/MapCanvas.h"
+#include "platform/GameFiles.h"
 #include "support/test_support.h"
-#include "platform/Files.h"
-#include "platform/Pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -34,20 +33,13 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("resources")));
-        SetAppFolder(m_dir.path());
-        ClearPictureCache();
-    }
-    void TearDown() override
-    {
-        SetAppFolder(QString());
-        ClearPictureCache();
     }
 
     // Frames of one colour each; the third frame's mask leaves its left half transparent.
     void WriteFrames(const QString& stem, std::initializer_list<int> frames = {1, 2, 3})
     {
         for (const int frame : frames) {
-            const QString name = ResourcesFolder() + QLatin1Char('/') + stem + QString::number(frame);
+            const QString name = m_files->ResourcePath(stem + QString::number(frame));
             QImage picture(kWidth, kHeight, QImage::Format_RGB32);
             picture.fill(kFrameColour[frame - 1]);
             ASSERT_TRUE(picture.save(name + QStringLiteral(".bmp")));
@@ -70,10 +62,12 @@ protected:
     }
 
     QTemporaryDir m_dir;
+    std::shared_ptr<GameFiles> m_files = std::make_shared<GameFiles>(m_dir.path());
     FakeClock clock;
     std::vector<QRect> repainted;
     std::shared_ptr<ScriptedRandom> random = std::make_shared<ScriptedRandom>();
-    Animations animations{[this](const QRect& area) { repainted.push_back(area); }, clock.Clock(), random};
+    Animations animations{m_files, [this](const QRect& area) { repainted.push_back(area); }, clock.Clock(),
+                          random};
 };
 
 TEST_F(AnimationTest, ThreeFramesAHundredMillisecondsApartAtOneShakenCorner)
@@ -154,7 +148,8 @@ TEST_F(AnimationTest, MissingPictures)
     // Without its later frames it shows the first for its whole time. (The picture cache keeps
     // a picture it could not load as missing: forget it, as a new run of the game would.)
     WriteFrames(QStringLiteral("explosion"), {1});
-    ClearPictureCache();
+    m_files->ForgetPicture(QStringLiteral("explosion1.bmp"));
+    m_files->ForgetPicture(QStringLiteral("explosion1_mask.bmp"));
     ASSERT_TRUE(animations.StartExplosionThread(50, 40));
     for (const int64_t step : {100, 100}) {
         clock.now += step;
@@ -192,7 +187,7 @@ TEST_F(AnimationTest, TheFramesKeptPaintAsTheLoadedPicturesWithTheirMasks)
     // ones below at its own opacity.
     for (const QString& stem : {QStringLiteral("explosion"), QStringLiteral("gunsmoke")}) {
         for (int frame = 1; frame <= 3; ++frame) {
-            const QString name = ResourcesFolder() + QLatin1Char('/') + stem + QString::number(frame);
+            const QString name = m_files->ResourcePath(stem + QString::number(frame));
             QImage picture(kWidth, kHeight, QImage::Format_RGB32);
             QImage mask(kWidth, kHeight, QImage::Format_RGB32);
             for (int y = 0; y < kHeight; ++y) {
@@ -226,7 +221,7 @@ TEST_F(AnimationTest, TheFramesKeptPaintAsTheLoadedPicturesWithTheirMasks)
             const QString stem = animation.kind == AnimationKind::Explosion ? QStringLiteral("explosion") : QStringLiteral("gunsmoke");
             for (int frame = 1; frame <= animation.framesShown; ++frame) {
                 const QString name = stem + QString::number(frame);
-                g.drawImage(animation.corner, LoadPictureWithMask(name + QStringLiteral(".bmp"), name + QStringLiteral("_mask.bmp")));
+                g.drawImage(animation.corner, m_files->LoadPictureWithMask(name + QStringLiteral(".bmp"), name + QStringLiteral("_mask.bmp")));
             }
         }
         return image;
@@ -252,8 +247,8 @@ void PaintGround(MapCanvas& map)
 TEST_F(AnimationTest, TheEffectsPlayTheBattlesRequestsOverTheMap)
 {
     WriteFrames(QStringLiteral("explosion"));
-    Battlefield battlefield;
-    MapCanvas map(battlefield);
+    Battlefield battlefield(m_files);
+    MapCanvas map(battlefield, m_files);
     PaintGround(map);
     map.resize(100, 80);
     map.show();
@@ -292,8 +287,8 @@ TEST_F(AnimationTest, TheEffectsPlayTheBattlesRequestsOverTheMap)
 TEST_F(AnimationTest, AnEndingAnimationHasTheMapCopyItsBufferOverTheFirstFrame)
 {
     WriteFrames(QStringLiteral("gunsmoke"));
-    Battlefield battlefield;
-    MapCanvas map(battlefield);
+    Battlefield battlefield(m_files);
+    MapCanvas map(battlefield, m_files);
     map.resize(100, 80);
     map.show();
     BattleEffects effects(map, std::make_shared<FakeOutput>(), clock.Clock(), random);
@@ -323,7 +318,7 @@ TEST_F(AnimationTest, TheTimerEndsAnAnimationByItself)
 {
     WriteFrames(QStringLiteral("gunsmoke"));
     random->Add({0, 0});
-    Animations timed([](const QRect&) {}, SteadyMilliseconds, random);
+    Animations timed(m_files, [](const QRect&) {}, SteadyMilliseconds, random);
     ASSERT_TRUE(timed.StartGunsmokeThread(10, 10));
     EXPECT_TRUE(QTest::qWaitFor([&] { return timed.Current().empty(); }, 10000));
 }

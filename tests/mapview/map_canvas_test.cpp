@@ -3,6 +3,7 @@
 // screen and through its buffer, asked for on this thread or another.
 #include "engine/Battlefield.h"
 #include "mapview/MapCanvas.h"
+#include "platform/GameFiles.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <QPainter>
 #include <QTest>
 #include <atomic>
+#include <memory>
 #include <set>
 #include <thread>
 
@@ -19,8 +21,9 @@ namespace {
 
 TEST(MapCanvas, DisplayOptionsStartOffAndAllButAimPointsMarkTheMapDirty)
 {
-    Battlefield map;
-    MapCanvas canvas(map);
+    const auto files = std::make_shared<GameFiles>(); // without pictures
+    Battlefield map(files);
+    MapCanvas canvas(map, files);
     struct Option {
         const char* name;
         std::function<bool()> get;
@@ -49,8 +52,9 @@ TEST(MapCanvas, DisplayOptionsStartOffAndAllButAimPointsMarkTheMapDirty)
 
 TEST(MapCanvas, APressSetsTheStakeAndTheOwnerDecidesWhetherTheGestureFollows)
 {
-    Battlefield map;
-    MapCanvas canvas(map);
+    const auto files = std::make_shared<GameFiles>(); // without pictures
+    Battlefield map(files);
+    MapCanvas canvas(map, files);
     canvas.resize(575, 575);
     canvas.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
@@ -105,8 +109,9 @@ TEST(MapCanvas, APressSetsTheStakeAndTheOwnerDecidesWhetherTheGestureFollows)
 
 TEST(MapCanvas, AnErrorInTheOwnersHandlerStaysInsideTheHandler)
 {
-    Battlefield map;
-    MapCanvas canvas(map);
+    const auto files = std::make_shared<GameFiles>(); // without pictures
+    Battlefield map(files);
+    MapCanvas canvas(map, files);
     canvas.resize(100, 100);
     canvas.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
@@ -175,8 +180,9 @@ protected:
     }
     QColor Shown(const QImage& image, int x, int y) const { return QColor(image.pixel(x, y)); }
 
-    Battlefield map;
-    MapCanvas canvas{map};
+    const std::shared_ptr<GameFiles> files = std::make_shared<GameFiles>(); // without pictures
+    Battlefield map{files};
+    MapCanvas canvas{map, files};
     const QRect whole{0, 0, 200, 150};
     std::set<QImage::Format> noMemory;
     std::vector<QImage::Format> asked;
@@ -390,8 +396,9 @@ TEST(MapCanvas, ARepaintAskedFromAnotherThreadPaintsOnTheUserInterfaceThread)
 {
     for (const bool buffered : {false, true}) {
         SCOPED_TRACE(buffered ? "buffered" : "direct");
-        Battlefield map;
-        MapCanvas canvas(map);
+        const auto files = std::make_shared<GameFiles>(); // without pictures
+        Battlefield map(files);
+        MapCanvas canvas(map, files);
         canvas.SetBuffered(buffered);
         canvas.resize(200, 200);
         canvas.show();

@@ -9,8 +9,7 @@
 #include "engine/Battlefield.h"
 #include "mapview/MapCanvas.h"
 #include "mapview/MapDrawing.h"
-#include "platform/Files.h"
-#include "platform/Pictures.h"
+#include "platform/GameFiles.h"
 #include "units/clsUnitObject.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +53,6 @@ class MapDrawingTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        SetAppFolder(testsupport::RunDir());
         {
             BattleLock battle(m_map.BattleMutex());
             m_map.Initialize();
@@ -63,7 +61,6 @@ protected:
         m_canvas.resize(kSize, kSize);
         m_background = Render();
     }
-    void TearDown() override { SetAppFolder(QString()); }
 
     QImage Render()
     {
@@ -99,8 +96,10 @@ protected:
     QColor Pixel(const QImage& image, int x, int y) const { return image.pixelColor(x, y); }
     QColor Ground(int x, int y) const { return m_background.pixelColor(x, y); }
 
-    Battlefield m_map;
-    MapCanvas m_canvas{m_map};
+    // The shipped pictures.
+    std::shared_ptr<GameFiles> m_files = std::make_shared<GameFiles>(testsupport::RunDir());
+    Battlefield m_map{m_files};
+    MapCanvas m_canvas{m_map, m_files};
     QImage m_background;
 };
 
@@ -254,7 +253,7 @@ TEST_F(MapDrawingTest, AFallenUnitBearsTheDeadMarkerOnePixelIn)
         unit->SetVisible(true); // ... so show it again to see the marker
     }
     const QImage fallen = Render();
-    const QImage marker = LoadPictureWithMask(QStringLiteral("death.bmp"), QStringLiteral("death_mask.bmp"));
+    const QImage marker = m_files->LoadPictureWithMask(QStringLiteral("death.bmp"), QStringLiteral("death_mask.bmp"));
     ASSERT_FALSE(marker.isNull());
     int opaque = 0;
     int wrong = 0;
@@ -401,7 +400,7 @@ protected:
         BattleLock battle(m_map.BattleMutex());
         const ViewFrame& view = m_canvas.View();
         m_canvas.DrawMapPicture(g);
-        const QImage death = LoadPictureWithMask(QStringLiteral("death.bmp"), QStringLiteral("death_mask.bmp"));
+        const QImage death = m_files->LoadPictureWithMask(QStringLiteral("death.bmp"), QStringLiteral("death_mask.bmp"));
         for (const Placed& placed : m_placed) {
             const clsUnitObject& unit = *placed.unit;
             if (!unit.IsVisible()) {

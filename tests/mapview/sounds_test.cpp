@@ -8,7 +8,7 @@
 #include "foundation/modLog.h"
 #include "mapview/BattleSounds.h"
 #include "mapview/clsSound.h"
-#include "platform/Files.h"
+#include "platform/GameFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -217,13 +217,11 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("resources")));
-        SetAppFolder(m_dir.path());
     }
-    void TearDown() override { SetAppFolder(QString()); }
 
     QString Write(const QString& name, const QByteArray& bytes)
     {
-        const QString path = ResourcesFolder() + QLatin1Char('/') + name;
+        const QString path = m_files.ResourcePath(name);
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
@@ -231,6 +229,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
+    GameFiles m_files{m_dir.path()};
 };
 
 TEST_F(SoundFileTest, TheLengthComesFromTheWavHeader)
@@ -250,13 +249,13 @@ TEST_F(SoundFileTest, TheLengthComesFromTheWavHeader)
     for (const auto& c : cases) {
         EXPECT_EQ(WavLengthMs(Write(QString::fromLatin1(c.name), c.bytes)), c.length) << c.name;
     }
-    EXPECT_EQ(WavLengthMs(ResourcesFolder() + QStringLiteral("/absent.wav")), -1);
+    EXPECT_EQ(WavLengthMs(m_files.ResourcePath(QStringLiteral("absent.wav"))), -1);
 }
 
 TEST_F(SoundFileTest, AMissingFileEndsTheRunAtOnceAndIsNotTriedAgain)
 {
     FakeClock clock;
-    clsSound cheers(MakeWavSoundOutput(false), clock.Clock());
+    clsSound cheers(MakeWavSoundOutput(m_files.ResourcesFolder(), false), clock.Clock());
     cheers.SetType(2);
     cheers.Run();
     EXPECT_FALSE(cheers.IsRunning());
@@ -267,7 +266,7 @@ TEST_F(SoundFileTest, AMissingFileEndsTheRunAtOnceAndIsNotTriedAgain)
     EXPECT_FALSE(cheers.IsRunning()) << "the file that failed stays failed for the run of the game";
 
     Write(QStringLiteral("cannon2.wav"), Wav(8000, 1600));
-    clsSound cannons(MakeWavSoundOutput(false), clock.Clock(), std::make_shared<ScriptedRandom>(std::vector<int32_t>{2}));
+    clsSound cannons(MakeWavSoundOutput(m_files.ResourcesFolder(), false), clock.Clock(), std::make_shared<ScriptedRandom>(std::vector<int32_t>{2}));
     cannons.SetType(3);
     cannons.Run();
     clock.now += 199;
@@ -279,17 +278,16 @@ TEST_F(SoundFileTest, AMissingFileEndsTheRunAtOnceAndIsNotTriedAgain)
 
 TEST(GameSounds, TheShippedCheersLastAsLongAsTheirFile)
 {
-    SetAppFolder(testsupport::RunDir());
-    const int64_t length = WavLengthMs(ResourcesFolder() + QStringLiteral("/cheers1.wav"));
+    const GameFiles shipped(testsupport::RunDir());
+    const int64_t length = WavLengthMs(shipped.ResourcePath(QStringLiteral("cheers1.wav")));
     ASSERT_GT(length, 0);
     FakeClock clock;
-    clsSound cheers(GameSoundOutput(), clock.Clock());
+    clsSound cheers(GameSoundOutput(shipped), clock.Clock());
     cheers.SetType(2);
     cheers.Run();
     EXPECT_TRUE(cheers.IsRunning());
     clock.now += length;
     EXPECT_FALSE(cheers.IsRunning());
-    SetAppFolder(QString());
 }
 
 } // namespace

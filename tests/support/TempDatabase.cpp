@@ -1,7 +1,6 @@
 #include "TempDatabase.h"
 
 #include "foundation/modDatabase.h"
-#include "platform/Files.h"
 #include "support/test_support.h"
 
 #include <QFile>
@@ -68,7 +67,6 @@ TempDatabase::~TempDatabase()
 {
     if (m_gameDatabase) {
         modDatabase::CloseGameDatabase();
-        SetAppFolder(QString());
         if (m_previousKey)
             qputenv("DUNSMARROW_DB_KEY", *m_previousKey);
         else
@@ -101,8 +99,7 @@ bool TempDatabase::OpenAsGameDatabase()
             m_previousKey = qgetenv("DUNSMARROW_DB_KEY");
     }
     qputenv("DUNSMARROW_DB_KEY", QByteArray::fromStdString(Key()));
-    SetAppFolder(Folder());
-    return modDatabase::OpenGameDatabase();
+    return modDatabase::OpenGameDatabase(Folder());
 }
 
 bool DropColumn(Database& database, const std::string& table, const std::string& column)

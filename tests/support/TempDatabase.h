@@ -23,8 +23,8 @@ public:
     // (more tables or rows of the test's own).
     explicit TempDatabase(SavedGamesLayout layout = SavedGamesLayout::Current,
                           const std::string& extraSql = {});
-    // Closes the game database if this made it the game's, and puts the application folder and
-    // the key setting back as they were.
+    // Closes the game database if this made it the game's, and puts the key setting back as it
+    // was.
     ~TempDatabase();
     TempDatabase(const TempDatabase&) = delete;
     TempDatabase& operator=(const TempDatabase&) = delete;
@@ -38,8 +38,8 @@ public:
 
     // A connection of the test's own.
     std::unique_ptr<Database> Open() const;
-    // Makes it the game's database: points the application folder at the temporary folder, sets
-    // the key setting and opens it with modDatabase::OpenGameDatabase.
+    // Makes it the game's database: sets the key setting and opens the temporary folder's file
+    // with modDatabase::OpenGameDatabase.
     bool OpenAsGameDatabase();
 
     // The CREATE TABLE statements of the settings and saved-game tables.

@@ -9,6 +9,7 @@
 #include "foundation/modDate.h"
 #include "foundation/modGIS.h"
 #include "foundation/modLog.h"
+#include "platform/GameFiles.h"
 #include "units/UnitCodes.h"
 #include "units/clsUnitObject.h"
 
@@ -48,8 +49,9 @@ inline modGIS::PolarCoordinate At(int32_t heading, double miles)
 class World {
 public:
     // Uniform terrain of that green (0: open ground, legs rated 0.9). The player commands the
-    // Union.
-    explicit World(int green = 0)
+    // Union. The units' pictures come from the files (none without them: the executable's folder
+    // has no resources).
+    explicit World(int green = 0, std::shared_ptr<GameFiles> files = nullptr) : map(std::move(files))
     {
         QImage topographic(64, 64, QImage::Format_RGB32);
         topographic.fill(qRgb(0, green, 0));

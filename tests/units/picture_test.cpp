@@ -1,8 +1,7 @@
 // A unit's construction: its pictures, its facing marker and the defaults of its type.
 #include "UnitTestWorld.h"
 
-#include "platform/Files.h"
-#include "platform/Pictures.h"
+#include "platform/GameFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -22,17 +21,7 @@ using Pixel = std::pair<int, int>;
 // Pictures come from a resources folder of the test's own: empty unless a test draws its marks.
 class PictureTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        QDir().mkpath(m_dir.filePath(QStringLiteral("resources")));
-        SetAppFolder(m_dir.path());
-        ClearPictureCache();
-    }
-    void TearDown() override
-    {
-        SetAppFolder(QString());
-        ClearPictureCache();
-    }
+    void SetUp() override { QDir().mkpath(m_dir.filePath(QStringLiteral("resources"))); }
     void Draw(const QString& name, int width, int height, QRgb colour)
     {
         QImage picture(width, height, QImage::Format_RGB32);
@@ -41,7 +30,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    World world;
+    World world{0, std::make_shared<GameFiles>(m_dir.path())};
 };
 
 bool IsMarker(QRgb pixel)

@@ -8,7 +8,7 @@
 #include "foundation/modDatabase.h"
 #include "mainwindow/MainWindow.h"
 #include "mapview/MapCanvas.h"
-#include "platform/Files.h"
+#include "platform/GameFiles.h"
 #include "platform/Sleeper.h"
 
 #include <QApplication>
@@ -50,15 +50,15 @@ int main(int argc, char** argv)
         return 1;
     }
     QFile::setPermissions(folder.filePath(QStringLiteral("game.data")), QFile::ReadOwner | QFile::WriteOwner);
-    SetAppFolder(work.path());
-    if (!modDatabase::OpenGameDatabase()) {
+    const auto files = std::make_shared<GameFiles>(work.path());
+    if (!modDatabase::OpenGameDatabase(files->Folder())) {
         std::fprintf(stderr, "Error opening game database.\n");
         return 1;
     }
 
     int status = 0;
     {
-        MainWindow window;
+        MainWindow window(files);
         window.GameBattle().SetLockstep(true);
         window.GameBattle().SetGameThreadSleeper(std::make_shared<ZeroSleeper>());
         window.EventOpen();

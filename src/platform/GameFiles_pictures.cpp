@@ -1,29 +1,14 @@
-#include "platform/Pictures.h"
+// The picture cache of the program's files.
+#include "platform/GameFiles.h"
 
-#include "platform/Files.h"
 #include "platform/TrueColourBmp.h"
 
-#include <QHash>
 #include <algorithm>
 #include <chrono>
 #include <exception>
-#include <future>
-#include <mutex>
 #include <system_error>
-#include <vector>
 
 namespace {
-
-// A picture being read or read: whoever asks while it is being read waits for that reading
-// instead of reading the file again.
-using PendingPicture = std::shared_future<QImage>;
-
-std::mutex g_cacheMutex;
-QHash<QString, PendingPicture> g_pictures; // by full path; missing pictures are kept as null images
-QHash<QString, QImage> g_masked;           // by full path of the picture, a tab, full path of the mask
-std::vector<std::future<void>> g_readers;  // the threads reading ahead, joined before the cache goes
-
-QString PathOf(const QString& fileName) { return ResourcesFolder() + QLatin1Char('/') + fileName; }
 
 QImage ReadPictureFile(const QString& path)
 {
@@ -37,8 +22,10 @@ QImage ReadPictureFile(const QString& path)
     return image;
 }
 
+} // namespace
+
 // A picture this caller has taken on to read, outside the lock.
-struct Reading {
+struct GameFiles::Reading {
     QString path;
     std::promise<QImage> promise;
 
@@ -56,27 +43,27 @@ struct Reading {
 
 // The cached or pending picture of the path; a picture not asked for before is entered as
 // pending and handed to the caller to read (the lock held).
-PendingPicture FindOrTakeOn(const QString& path, std::vector<Reading>& readings)
+GameFiles::PendingPicture GameFiles::FindOrTakeOn(const QString& path, std::vector<Reading>& readings)
 {
-    auto found = g_pictures.constFind(path);
-    if (found != g_pictures.constEnd()) {
+    auto found = m_pictures.constFind(path);
+    if (found != m_pictures.constEnd()) {
         return *found;
     }
     Reading& reading = readings.emplace_back();
     reading.path = path;
     PendingPicture pending = reading.promise.get_future().share();
-    g_pictures.insert(path, pending);
+    m_pictures.insert(path, pending);
     return pending;
 }
 
 // The picture of the path, read here (outside the lock, so that other threads may read other
 // pictures meanwhile) unless it is cached or being read already.
-QImage Load(const QString& path)
+QImage GameFiles::Load(const QString& path)
 {
     std::vector<Reading> readings;
     PendingPicture pending;
     {
-        std::lock_guard<std::mutex> guard(g_cacheMutex);
+        std::lock_guard<std::mutex> guard(m_cacheMutex);
         pending = FindOrTakeOn(path, readings);
     }
     for (Reading& reading : readings) {
@@ -84,8 +71,6 @@ QImage Load(const QString& path)
     }
     return pending.get();
 }
-
-} // namespace
 
 QImage ApplyMask(const QImage& picture, const QImage& mask)
 {
@@ -107,17 +92,17 @@ QImage ApplyMask(const QImage& picture, const QImage& mask)
     return result;
 }
 
-QImage LoadPicture(const QString& fileName)
+QImage GameFiles::LoadPicture(const QString& fileName)
 {
-    return Load(PathOf(fileName));
+    return Load(ResourcePath(fileName));
 }
 
-void PreloadPictures(const QStringList& fileNames)
+void GameFiles::PreloadPictures(const QStringList& fileNames)
 {
     std::vector<Reading> readings;
-    std::lock_guard<std::mutex> guard(g_cacheMutex);
+    std::lock_guard<std::mutex> guard(m_cacheMutex);
     for (const QString& fileName : fileNames) {
-        FindOrTakeOn(PathOf(fileName), readings);
+        FindOrTakeOn(ResourcePath(fileName), readings);
     }
     if (readings.empty()) {
         return;
@@ -127,12 +112,13 @@ void PreloadPictures(const QStringList& fileNames)
         paths.append(reading.path);
     }
     // Readers done with their pictures are let go.
-    std::erase_if(g_readers, [](const std::future<void>& reader) {
+    std::erase_if(m_readers, [](const std::future<void>& reader) {
         return reader.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     });
     try {
-        // One thread reads them in turn, leaving the other cores to the start-up it overlaps.
-        g_readers.push_back(std::async(std::launch::async, [readings = std::move(readings)]() mutable {
+        // One thread reads them in turn, leaving the other cores to the start-up it overlaps. It
+        // holds only its readings, never the cache: the cache waits for it before it goes.
+        m_readers.push_back(std::async(std::launch::async, [readings = std::move(readings)]() mutable {
             for (Reading& reading : readings) {
                 reading.Run();
             }
@@ -142,20 +128,20 @@ void PreloadPictures(const QStringList& fileNames)
     } catch (const std::system_error&) {
         // No thread to be had: the pictures are read when they are first loaded.
         for (const QString& path : std::as_const(paths)) {
-            g_pictures.remove(path);
+            m_pictures.remove(path);
         }
     }
 }
 
-QImage LoadPictureWithMask(const QString& fileName, const QString& maskName)
+QImage GameFiles::LoadPictureWithMask(const QString& fileName, const QString& maskName)
 {
-    const QString picturePath = PathOf(fileName);
-    const QString maskPath = PathOf(maskName);
+    const QString picturePath = ResourcePath(fileName);
+    const QString maskPath = ResourcePath(maskName);
     const QString key = picturePath + QLatin1Char('\t') + maskPath;
     {
-        std::lock_guard<std::mutex> guard(g_cacheMutex);
-        auto found = g_masked.constFind(key);
-        if (found != g_masked.constEnd()) {
+        std::lock_guard<std::mutex> guard(m_cacheMutex);
+        auto found = m_masked.constFind(key);
+        if (found != m_masked.constEnd()) {
             return *found;
         }
     }
@@ -164,27 +150,27 @@ QImage LoadPictureWithMask(const QString& fileName, const QString& maskName)
     if (!picture.isNull()) {
         result = ApplyMask(picture, Load(maskPath));
     }
-    std::lock_guard<std::mutex> guard(g_cacheMutex);
+    std::lock_guard<std::mutex> guard(m_cacheMutex);
     // Two threads may have masked the same picture at once: the first one kept is the one shared.
-    auto found = g_masked.constFind(key);
-    if (found != g_masked.constEnd()) {
+    auto found = m_masked.constFind(key);
+    if (found != m_masked.constEnd()) {
         return *found;
     }
-    g_masked.insert(key, result);
+    m_masked.insert(key, result);
     return result;
 }
 
-void ForgetPicture(const QString& fileName)
+void GameFiles::ForgetPicture(const QString& fileName)
 {
-    const QString path = PathOf(fileName);
+    const QString path = ResourcePath(fileName);
     PendingPicture pending;
     {
-        std::lock_guard<std::mutex> guard(g_cacheMutex);
-        pending = g_pictures.take(path);
+        std::lock_guard<std::mutex> guard(m_cacheMutex);
+        pending = m_pictures.take(path);
         // The masked pictures made from it, as the picture or as the mask.
         const QString asPicture = path + QLatin1Char('\t');
         const QString asMask = QLatin1Char('\t') + path;
-        g_masked.removeIf([&](const QHash<QString, QImage>::iterator& entry) {
+        m_masked.removeIf([&](const QHash<QString, QImage>::iterator& entry) {
             return entry.key().startsWith(asPicture) || entry.key().endsWith(asMask);
         });
     }
@@ -194,20 +180,12 @@ void ForgetPicture(const QString& fileName)
     }
 }
 
-void FinishReadingAhead()
+void GameFiles::FinishReadingAhead()
 {
     std::vector<std::future<void>> readers;
     {
-        std::lock_guard<std::mutex> guard(g_cacheMutex);
-        readers.swap(g_readers);
+        std::lock_guard<std::mutex> guard(m_cacheMutex);
+        readers.swap(m_readers);
     }
     readers.clear(); // joins the threads
-}
-
-void ClearPictureCache()
-{
-    FinishReadingAhead();
-    std::lock_guard<std::mutex> guard(g_cacheMutex);
-    g_pictures.clear();
-    g_masked.clear();
 }
