@@ -261,7 +261,8 @@ BENCHMARK(BM_PaintUnitRow)->Unit(benchmark::kMicrosecond);
 // the map, and notes each evening's status report, which ends a day.
 class TimedWindow : public MainWindow {
 public:
-    explicit TimedWindow(std::shared_ptr<GameFiles> files) : MainWindow(std::move(files))
+    TimedWindow(std::shared_ptr<GameFiles> files, std::shared_ptr<DialogService> dialogs)
+        : MainWindow(std::move(files), std::move(dialogs))
     {
         GameMap()->installEventFilter(this);
         // The effects' see-through layer is the map's child widget.
@@ -332,9 +333,9 @@ void BM_WindowTickThreeDays(benchmark::State& state)
         return;
     }
     // The evening's status report is built, never waited on.
-    const auto previousDialogs = SetDialogService(std::make_shared<RecordingDialogService>());
+    const auto dialogs = std::make_shared<RecordingDialogService>();
     for (auto _ : state) {
-        TimedWindow window(folder.Files());
+        TimedWindow window(folder.Files(), dialogs);
         window.Map().State().SetRandomSource(std::make_shared<RandomSource>(1863));
         window.GameBattle().SetLockstep(true);
         window.GameBattle().SetGameThreadSleeper(std::make_shared<ZeroSleeper>());
@@ -394,7 +395,6 @@ void BM_WindowTickThreeDays(benchmark::State& state)
         state.counters["days"] = static_cast<double>(days.size() - 1);
         window.Cleanup();
     }
-    SetDialogService(previousDialogs);
 }
 BENCHMARK(BM_WindowTickThreeDays)->Unit(benchmark::kSecond)->Iterations(1);
 

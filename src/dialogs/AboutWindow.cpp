@@ -56,10 +56,10 @@ void AboutWindow::CreateControls(GameFiles& files)
     });
 }
 
-void AboutWindow::ShowModal(GameFiles& files, QWidget* parent)
+void AboutWindow::ShowModal(GameFiles& files, DialogService& dialogs, QWidget* parent)
 {
     AboutWindow window(files, AppVersion::Current(), parent);
-    RunModal(window);
+    dialogs.RunModal(window);
 }
 
 void AboutWindow::Event_Open()

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+class DialogService;
 class GameFiles;
 class PictureCanvas;
 class QLabel;
@@ -30,7 +31,7 @@ public:
     explicit AboutWindow(GameFiles& files, AppVersion version = AppVersion::Current(), QWidget* parent = nullptr);
 
     // The About command's window, shown modally through the dialog service.
-    static void ShowModal(GameFiles& files, QWidget* parent);
+    static void ShowModal(GameFiles& files, DialogService& dialogs, QWidget* parent);
 
     // Fills the version into the version line: every "%1" becomes the version text.
     void Event_Open();

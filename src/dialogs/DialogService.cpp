@@ -4,21 +4,8 @@
 #include <QMessageBox>
 #include <QtGlobal>
 #include <cstdio>
-#include <mutex>
 
 namespace {
-
-std::mutex g_serviceMutex;
-std::shared_ptr<DialogService> g_service;
-
-std::shared_ptr<DialogService> CurrentService()
-{
-    std::lock_guard lock(g_serviceMutex);
-    if (!g_service) {
-        g_service = std::make_shared<StandardDialogService>();
-    }
-    return g_service;
-}
 
 void PrintToStandardError(const QString& text)
 {
@@ -76,27 +63,4 @@ void RecordingDialogService::RunModal(QDialog& window)
     if (onWindow) {
         onWindow(window);
     }
-}
-
-std::shared_ptr<DialogService> SetDialogService(std::shared_ptr<DialogService> service)
-{
-    std::lock_guard lock(g_serviceMutex);
-    std::shared_ptr<DialogService> previous = std::move(g_service);
-    g_service = std::move(service);
-    return previous;
-}
-
-void ShowMessage(const QString& text, QWidget* parent)
-{
-    CurrentService()->ShowMessage(text, parent);
-}
-
-bool AskYesNo(const QString& text, bool defaultAnswer, QWidget* parent)
-{
-    return CurrentService()->AskYesNo(text, defaultAnswer, parent);
-}
-
-void RunModal(QDialog& window)
-{
-    CurrentService()->RunModal(window);
 }

@@ -1,10 +1,12 @@
 #pragma once
-// Every message box and modal yes/no question of the game goes through this one service, so that
-// tests can answer them and a run without a player never blocks on a window.
+// Every message box and modal yes/no question of the game goes through one service, so that tests
+// can answer them and a run without a player never blocks on a window.
 //
-// The service in use by default shows real message boxes, except when the environment variable
+// The program makes the standard service at start-up and hands it to the main window, which lends
+// it to the windows it opens (the application object and the main window share it). The standard
+// service shows real message boxes, except when the environment variable
 // DUNSMARROW_NONINTERACTIVE is "1": then it prints the text to standard error and takes the
-// question's default answer. Tests install a service of their own with SetDialogService.
+// question's default answer. Tests hand in a service of their own (RecordingDialogService).
 
 #include <QString>
 #include <functional>
@@ -61,11 +63,3 @@ public:
     bool answer = false;
     std::function<void(QDialog&)> onWindow;
 };
-
-// Installs a service; nullptr goes back to the standard one. Returns the one it replaced.
-std::shared_ptr<DialogService> SetDialogService(std::shared_ptr<DialogService> service);
-
-// Shortcuts through the service in use.
-void ShowMessage(const QString& text, QWidget* parent = nullptr);
-bool AskYesNo(const QString& text, bool defaultAnswer, QWidget* parent = nullptr);
-void RunModal(QDialog& window);

@@ -134,13 +134,13 @@ void PreferencesWindow::CreateControls(GameFiles& files)
     setTabOrder(m_cancelPushButton, m_savePushButton);
 }
 
-void PreferencesWindow::ShowModal(Battle& battle, GameFiles& files, QWidget* parent)
+void PreferencesWindow::ShowModal(Battle& battle, GameFiles& files, DialogService& dialogs, QWidget* parent)
 {
     PreferencesWindow window(files, [&battle] { battle.LoadPreferences(); }, parent);
     window.PromptBeforeExit(battle.PromptBeforeExit());
     window.ShowSplashScreenAtStartup(battle.ShowSplashScreenAtStartup());
     window.Initialize();
-    RunModal(window);
+    dialogs.RunModal(window);
 }
 
 void PreferencesWindow::SelectGeneralTab()

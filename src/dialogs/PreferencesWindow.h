@@ -10,6 +10,7 @@
 #include <functional>
 
 class Battle;
+class DialogService;
 class GameFiles;
 class PictureCanvas;
 class QCheckBox;
@@ -27,7 +28,7 @@ public:
     // The Preferences command's window, shown modally through the dialog service with the
     // battle's copies of the two settings; a save makes the battle reload them. The caller
     // pauses and resumes the game.
-    static void ShowModal(Battle& battle, GameFiles& files, QWidget* parent);
+    static void ShowModal(Battle& battle, GameFiles& files, DialogService& dialogs, QWidget* parent);
 
     // The settings handed in (1 on, anything else off); they only decide the boxes' opening
     // state at Initialize.

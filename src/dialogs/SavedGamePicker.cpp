@@ -38,8 +38,9 @@ QPushButton* MakePushButton(QWidget* parent, const char* name, const QString& ca
 
 } // namespace
 
-RestoreWindow::RestoreWindow(GameFiles& files, Restorer restore, QWidget* parent)
-    : GameDialog(parent, QSize(446, 394), Qt::WindowCloseButtonHint), m_restore(std::move(restore))
+RestoreWindow::RestoreWindow(GameFiles& files, DialogService& dialogs, Restorer restore, QWidget* parent)
+    : GameDialog(parent, QSize(446, 394), Qt::WindowCloseButtonHint), m_dialogs(dialogs),
+      m_restore(std::move(restore))
 {
     setWindowTitle(QStringLiteral("Select Save"));
     CreateControls(files);
@@ -101,17 +102,17 @@ void RestoreWindow::CreateControls(GameFiles& files)
             [this] { CatchAndLog([this] { GameDeleteButton_Action(); }); });
 }
 
-int32_t RestoreWindow::ShowModal(Battle& battle, GameFiles& files, QWidget* parent)
+int32_t RestoreWindow::ShowModal(Battle& battle, GameFiles& files, DialogService& dialogs, QWidget* parent)
 {
-    return ShowModal(files, [&battle](int32_t saveID) { battle.RestoreGame(saveID); }, parent);
+    return ShowModal(files, dialogs, [&battle](int32_t saveID) { battle.RestoreGame(saveID); }, parent);
 }
 
-int32_t RestoreWindow::ShowModal(GameFiles& files, Restorer restore, QWidget* parent)
+int32_t RestoreWindow::ShowModal(GameFiles& files, DialogService& dialogs, Restorer restore, QWidget* parent)
 {
-    RestoreWindow window(files, std::move(restore), parent);
+    RestoreWindow window(files, dialogs, std::move(restore), parent);
     // A list that cannot be read ends the command here, before the picker shows.
     window.Initialize();
-    RunModal(window);
+    dialogs.RunModal(window);
     return window.SaveID();
 }
 
@@ -171,7 +172,7 @@ void RestoreWindow::OpenPushButton_Action()
             // The battle in play is left as it was. The player learns what of the save could
             // not be read, and the picker stays open to choose another game or delete this one.
             modLog::Log(std::string("RestoreGame: ") + error.what());
-            ::ShowMessage(QString::fromStdString(error.what()), this);
+            m_dialogs.ShowMessage(QString::fromStdString(error.what()), this);
             return;
         }
     }

@@ -15,6 +15,7 @@
 #include <functional>
 
 class Battle;
+class DialogService;
 class GameFiles;
 class QLabel;
 class QPushButton;
@@ -26,15 +27,16 @@ public:
     // Opening a saved game: given its save number.
     using Restorer = std::function<void(int32_t saveID)>;
 
-    // The delete button's icon comes from the files.
-    RestoreWindow(GameFiles& files, Restorer restore, QWidget* parent = nullptr);
+    // The delete button's icon comes from the files; a restore that fails is told through the
+    // dialogs. Both outlive the window (they are its opener's).
+    RestoreWindow(GameFiles& files, DialogService& dialogs, Restorer restore, QWidget* parent = nullptr);
 
     // The Open command's picker, filled and shown modally through the dialog service; Open
     // restores the chosen game into the battle. Returns SaveID once the picker has closed.
     // When the saved games cannot be listed it throws, and the picker is not shown. The caller
     // must not hold the battle mutex.
-    static int32_t ShowModal(Battle& battle, GameFiles& files, QWidget* parent);
-    static int32_t ShowModal(GameFiles& files, Restorer restore, QWidget* parent);
+    static int32_t ShowModal(Battle& battle, GameFiles& files, DialogService& dialogs, QWidget* parent);
+    static int32_t ShowModal(GameFiles& files, DialogService& dialogs, Restorer restore, QWidget* parent);
 
     // Lists the saved games afresh, oldest number first, with nothing selected and Open and
     // Delete disabled; SaveID becomes -1. Throws NilObjectError without a game database.
@@ -64,6 +66,7 @@ private:
     // The save number of the selected row, -1 when no row is selected.
     int32_t SelectedSaveID() const;
 
+    DialogService& m_dialogs;
     Restorer m_restore;
     int32_t m_nSaveID = -1;
     QTreeWidget* m_savesListbox = nullptr;

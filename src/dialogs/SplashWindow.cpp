@@ -132,7 +132,7 @@ void SplashWindow::CreateControls()
     setTabOrder(m_continuePushButton, m_dontShowCheckBox);
 }
 
-bool SplashWindow::ShowAtStartup(GameFiles& files, QWidget* parent)
+bool SplashWindow::ShowAtStartup(GameFiles& files, DialogService& dialogs, QWidget* parent)
 {
     if (ShowSplashScreenSetting() != 1) {
         // Pictures read ahead for a greeting that is not shown.
@@ -140,7 +140,7 @@ bool SplashWindow::ShowAtStartup(GameFiles& files, QWidget* parent)
         return false;
     }
     SplashWindow window(files, nullptr, parent);
-    RunModal(window);
+    dialogs.RunModal(window);
     return true;
 }
 

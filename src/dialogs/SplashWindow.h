@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 
+class DialogService;
 class GameFiles;
 class PictureCanvas;
 class QCheckBox;
@@ -29,7 +30,7 @@ public:
     // The start-up's call: shows the window modally, through the dialog service, when the stored
     // setting asks for it (1, or no settings row), and returns once it has closed. True when it
     // was shown. Throws NilObjectError without a game database.
-    static bool ShowAtStartup(GameFiles& files, QWidget* parent = nullptr);
+    static bool ShowAtStartup(GameFiles& files, DialogService& dialogs, QWidget* parent = nullptr);
     // The window's pictures, which the start-up may read ahead. The files' picture cache lets go
     // of them when the window closes, or at once when the start-up does not show it.
     static QStringList PictureFiles();

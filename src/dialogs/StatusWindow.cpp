@@ -97,11 +97,11 @@ void StatusWindow::CreateControls(GameFiles& files)
     m_continuePushButton->setFocus();
 }
 
-void StatusWindow::ShowModal(Battle& battle, GameFiles& files, QWidget* parent)
+void StatusWindow::ShowModal(Battle& battle, GameFiles& files, DialogService& dialogs, QWidget* parent)
 {
     StatusWindow window(files, parent);
     window.Initialize(battle.Map(), battle.GameDate());
-    RunModal(window);
+    dialogs.RunModal(window);
 }
 
 void StatusWindow::Initialize(const Battlefield& map, const DateTime& clock)

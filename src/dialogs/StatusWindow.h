@@ -13,6 +13,7 @@
 class Battle;
 class Battlefield;
 class DateTime;
+class DialogService;
 class GameFiles;
 class PictureCanvas;
 class QLabel;
@@ -33,7 +34,7 @@ public:
     // The report on the battle as it stands, shown modally through the dialog service: judges
     // the roster on the clock's day, then returns once the player has pressed Continue. The
     // caller pauses and resumes the game and must not hold the battle mutex.
-    static void ShowModal(Battle& battle, GameFiles& files, QWidget* parent);
+    static void ShowModal(Battle& battle, GameFiles& files, DialogService& dialogs, QWidget* parent);
 
     // Judges the roster on the clock's day and fills the window. Takes the battle mutex for
     // the count only.

@@ -31,8 +31,9 @@ QString Application::LockRefusal(const SingleInstanceLock& lock)
     return QStringLiteral("Error, another copy of Dunsmarrow is already running!");
 }
 
-Application::Application(std::shared_ptr<GameFiles> files)
-    : m_files(files ? std::move(files) : std::make_shared<GameFiles>())
+Application::Application(std::shared_ptr<GameFiles> files, std::shared_ptr<DialogService> dialogs)
+    : m_files(files ? std::move(files) : std::make_shared<GameFiles>()),
+      m_dialogs(dialogs ? std::move(dialogs) : std::make_shared<StandardDialogService>())
 {
 }
 
@@ -48,7 +49,7 @@ bool Application::EventOpen()
         // The copy that holds the lock is left alone; this one only says why it stops.
         const QString message = LockRefusal(*m_appMutex);
         m_appMutex.reset();
-        ShowMessage(message);
+        m_dialogs->ShowMessage(message, nullptr);
         return false;
     }
     return Initialize();
@@ -72,12 +73,12 @@ bool Application::Initialize()
     }
     modLog::SetLogFile(QDir(m_files->Folder()).filePath(QStringLiteral("log.txt")));
     if (!modDatabase::OpenGameDatabase(m_files->Folder())) {
-        ShowMessage(QStringLiteral("Error opening game database."));
+        m_dialogs->ShowMessage(QStringLiteral("Error opening game database."), nullptr);
         return false;
     }
     // The splash screen greets the player when the preferences ask for it; start-up goes on
     // once it has closed.
-    CatchAndLog([this] { SplashWindow::ShowAtStartup(*m_files); });
+    CatchAndLog([this] { SplashWindow::ShowAtStartup(*m_files, *m_dialogs); });
 #ifdef __GLIBC__
     // The greeting's pictures were read on another thread, so their memory, let go with the
     // greeting, lies in that thread's own heap, where the rest of the game would not reuse it:

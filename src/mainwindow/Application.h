@@ -1,8 +1,10 @@
 #pragma once
-// The game's application object: the single running copy, the program's files, the game
-// database, the debug switch and closing. main() creates it before the main window, hands its
-// files to the window, and closes it after the window is gone.
+// The game's application object: the single running copy, the program's files, the dialog
+// service, the game database, the debug switch and closing. main() creates it before the main
+// window, hands its files and dialog service to the window, and closes it after the window is
+// gone.
 
+#include "dialogs/DialogService.h"
 #include "mainwindow/SingleInstanceLock.h"
 #include "platform/GameFiles.h"
 
@@ -13,8 +15,10 @@
 
 class Application {
 public:
-    // files: the program's files (those of the executable's folder unless given others).
-    explicit Application(std::shared_ptr<GameFiles> files = std::make_shared<GameFiles>());
+    // files: the program's files (those of the executable's folder unless given others);
+    // dialogs: the service its message boxes go through (the standard one unless given another).
+    explicit Application(std::shared_ptr<GameFiles> files = std::make_shared<GameFiles>(),
+                         std::shared_ptr<DialogService> dialogs = std::make_shared<StandardDialogService>());
     ~Application();
 
     Application(const Application&) = delete;
@@ -41,9 +45,12 @@ public:
 
     // The program's files, shared with the windows that read them.
     const std::shared_ptr<GameFiles>& Files() const { return m_files; }
+    // The dialog service, shared with the windows.
+    const std::shared_ptr<DialogService>& Dialogs() const { return m_dialogs; }
 
 private:
     std::shared_ptr<GameFiles> m_files;
+    std::shared_ptr<DialogService> m_dialogs;
     std::unique_ptr<SingleInstanceLock> m_appMutex;
     // The font database being filled on another thread at start-up; waited for at closing.
     std::future<void> m_fontsLoading;

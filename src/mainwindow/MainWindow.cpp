@@ -125,9 +125,10 @@ private:
 
 } // namespace
 
-MainWindow::MainWindow(std::shared_ptr<GameFiles> files, QWidget* parent)
+MainWindow::MainWindow(std::shared_ptr<GameFiles> files, std::shared_ptr<DialogService> dialogs, QWidget* parent)
     : QMainWindow(parent),
       m_files(files ? std::move(files) : std::make_shared<GameFiles>()),
+      m_dialogs(dialogs ? std::move(dialogs) : std::make_shared<StandardDialogService>()),
       m_battlefield(std::make_unique<Battlefield>(m_files)),
       m_battle(std::make_unique<Battle>(*m_battlefield, *this)),
       m_unitRowPictures(std::make_unique<modUnitListbox::UnitRowPictures>(m_files))
@@ -147,7 +148,8 @@ MainWindow::MainWindow(std::shared_ptr<GameFiles> files, QWidget* parent)
                                  if (m_battle) {
                                      m_battle->SetMoveBeingDrawn(drawing);
                                  }
-                             }});
+                             },
+                             [this](const QString& text) { m_dialogs->ShowMessage(text, this); }});
     BindUnitList();
     RouteCommandKeys();
     m_effects = std::make_unique<BattleEffects>(*m_gameMap);
@@ -367,7 +369,7 @@ bool MainWindow::OkToQuit()
     if (m_battle->PromptBeforeExit() != 1) {
         return true;
     }
-    return AskYesNo(QStringLiteral("Are you sure that you want to quit Dunsmarrow?"), true, this);
+    return m_dialogs->AskYesNo(QStringLiteral("Are you sure that you want to quit Dunsmarrow?"), true, this);
 }
 
 bool MainWindow::ConfirmQuit()
@@ -460,7 +462,7 @@ void MainWindow::DispatchesShown()
 
 void MainWindow::ShowStatus()
 {
-    StatusWindow::ShowModal(*m_battle, *m_files, this);
+    StatusWindow::ShowModal(*m_battle, *m_files, *m_dialogs, this);
 }
 
 void MainWindow::Repaint()

@@ -5,7 +5,7 @@
 // list). The window owns the battlefield, the battle that runs on it and the map control that
 // shows it; it drives the battle from its tick timer and shows what the battle asks to show. It
 // shares the program's files (pictures, the help file) with the battlefield and the map, and
-// lends them to the dialogs it opens.
+// lends them and the dialog service to the windows it opens.
 //
 // Every handler of a window or control event runs its game code through CatchAndLog: an error
 // is logged and the program goes on; nothing reaches Qt's event loop.
@@ -21,6 +21,7 @@
 class AnchorLayout;
 class BattleEffects;
 class Battlefield;
+class DialogService;
 class GameFiles;
 class MapCanvas;
 class PictureCanvas;
@@ -52,8 +53,11 @@ public:
     // The period of the tick timer, in milliseconds.
     static constexpr int GameTimerPeriod = 2000;
 
-    // files: the program's files, shared with the battlefield and the map.
-    explicit MainWindow(std::shared_ptr<GameFiles> files, QWidget* parent = nullptr);
+    // files: the program's files, shared with the battlefield and the map; dialogs: the service
+    // every message box and modal window of the game goes through (the standard one when not
+    // given).
+    explicit MainWindow(std::shared_ptr<GameFiles> files, std::shared_ptr<DialogService> dialogs = nullptr,
+                        QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // The opening of the window, before it is shown: sets up the battle (paused), posts the
@@ -235,6 +239,7 @@ private:
     QSize LargestClientSize() const;
 
     std::shared_ptr<GameFiles> m_files;
+    std::shared_ptr<DialogService> m_dialogs;
     std::unique_ptr<Battlefield> m_battlefield;
     std::unique_ptr<Battle> m_battle;
     // The unit list's pictures and portrait table.

@@ -107,7 +107,7 @@ void MainWindow::QuitApplication()
 
 bool MainWindow::_AboutItem_Action()
 {
-    PauseAround(*this, [this] { AboutWindow::ShowModal(*m_files, this); });
+    PauseAround(*this, [this] { AboutWindow::ShowModal(*m_files, *m_dialogs, this); });
     return true;
 }
 
@@ -150,13 +150,13 @@ void MainWindow::ShowSideToPlay(int32_t side)
 
 void MainWindow::ShowMessage(const std::string& text)
 {
-    ::ShowMessage(QString::fromStdString(text), this);
+    m_dialogs->ShowMessage(QString::fromStdString(text), this);
 }
 
 bool MainWindow::_FilePreferences_Action()
 {
     // The window gets the game's copies of both settings; its Save reloads them.
-    PauseAround(*this, [this] { PreferencesWindow::ShowModal(*m_battle, *m_files, this); });
+    PauseAround(*this, [this] { PreferencesWindow::ShowModal(*m_battle, *m_files, *m_dialogs, this); });
     return true;
 }
 
@@ -187,7 +187,7 @@ bool MainWindow::_OpenMenuItem_Action()
     // The picker's Open button restores the chosen game; the game then resumes if it had been
     // running, whichever battle it now is. When the saved games cannot be listed, the command
     // ends there and the game stays paused.
-    PauseAround(*this, [this] { RestoreWindow::ShowModal(*m_battle, *m_files, this); });
+    PauseAround(*this, [this] { RestoreWindow::ShowModal(*m_battle, *m_files, *m_dialogs, this); });
     return true;
 }
 
@@ -200,12 +200,12 @@ bool MainWindow::_HelpMenuItem_Action()
             m_documentViewer ? m_documentViewer(document) : QDesktopServices::openUrl(document);
         if (!opened) {
             // No viewer for PDF documents on this machine: tell the player where the guide is.
-            ::ShowMessage(QStringLiteral("No program could open the help file \"%1\".")
+            m_dialogs->ShowMessage(QStringLiteral("No program could open the help file \"%1\".")
                               .arg(QDir::toNativeSeparators(path)),
                           this);
         }
     } else {
-        ::ShowMessage(QStringLiteral("Help file not found."), this);
+        m_dialogs->ShowMessage(QStringLiteral("Help file not found."), this);
     }
     return true;
 }

@@ -257,6 +257,9 @@ public:
         // A move or a chain of waypoints began (true) or ended being drawn: the clock waits
         // meanwhile.
         std::function<void(bool drawing)> MoveBeingDrawn;
+        // Tells the player why an order was refused, in a message box (called without the battle
+        // mutex).
+        std::function<void(const QString& text)> ShowMessage;
     };
     // Makes the gestures below the handlers of the map's mouse events.
     void BindGestures(GestureOwner owner);

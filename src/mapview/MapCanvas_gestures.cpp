@@ -5,7 +5,6 @@
 // and range read-outs) lies on a see-through layer over the map.
 #include "mapview/MapCanvas.h"
 
-#include "dialogs/DialogService.h"
 #include "engine/Battlefield.h"
 #include "mapview/MapDrawing.h"
 #include "foundation/clsMapRectangle.h"
@@ -447,8 +446,8 @@ void MapCanvas::GameMap_MouseUp(int32_t x, int32_t y)
         }
     }
     // The message box is modal: shown with the battle mutex let go.
-    if (refusal) {
-        ShowMessage(*refusal, window());
+    if (refusal && m_gestureOwner.ShowMessage) {
+        m_gestureOwner.ShowMessage(*refusal);
     }
     RepaintMap();
     if (m_gestureOwner.UpdateUnits) {

@@ -710,13 +710,13 @@ TEST(SavesFromSeveralCopies, NoSaveIsLostAndNoNumberIsTakenTwice)
     constexpr int kSaves = 60;
     testsupport::TempDatabase temp;
     ASSERT_TRUE(temp.Valid()) << temp.Failure();
+    ASSERT_TRUE(temp.WriteKeyFile());
     std::vector<std::unique_ptr<QProcess>> copies;
     for (int i = 0; i < kCopies; ++i) {
         auto copy = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(kWriterFolder, temp.Folder());
         env.insert("DUNSMARROW_TEST_SAVE_WRITER_SAVES", QString::number(kSaves));
-        env.insert("DUNSMARROW_DB_KEY", QString::fromStdString(testsupport::TempDatabase::Key()));
         copy->setProcessEnvironment(env);
         copy->start(QCoreApplication::applicationFilePath(),
                     {"--gtest_filter=SaveWriter.DISABLED_SavesIntoTheGivenFile",

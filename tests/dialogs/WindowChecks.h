@@ -61,23 +61,17 @@ private:
     std::shared_ptr<GameFiles> m_files = std::make_shared<GameFiles>(testsupport::RunDir());
 };
 
-// The dialog service answered by the test while it lives: each modal window is handed to
-// onWindow instead of being shown.
+// A dialog service answered by the test, for the windows it is handed to: each modal window is
+// handed to onWindow instead of being shown.
 class ScriptedWindows {
 public:
-    explicit ScriptedWindows(std::function<void(QDialog&)> onWindow = {})
-        : m_service(std::make_shared<RecordingDialogService>())
-    {
-        m_service->onWindow = std::move(onWindow);
-        m_previous = SetDialogService(m_service);
-    }
-    ~ScriptedWindows() { SetDialogService(m_previous); }
+    explicit ScriptedWindows(std::function<void(QDialog&)> onWindow = {}) { m_service.onWindow = std::move(onWindow); }
 
-    const std::vector<QString>& Shown() const { return m_service->windows; }
+    DialogService& Service() { return m_service; }
+    const std::vector<QString>& Shown() const { return m_service.windows; }
 
 private:
-    std::shared_ptr<RecordingDialogService> m_service;
-    std::shared_ptr<DialogService> m_previous;
+    RecordingDialogService m_service;
 };
 
 // A game database of the test's own holding the settings tables (and any rows given).

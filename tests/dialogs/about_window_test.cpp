@@ -57,7 +57,7 @@ TEST(AboutWindow, TheCommandShowsItThroughTheDialogService)
                   QStringLiteral("Version ") + AppVersion::Current().Text());
     });
     GameFiles files;
-    AboutWindow::ShowModal(files, nullptr);
+    AboutWindow::ShowModal(files, windows.Service(), nullptr);
     ASSERT_EQ(windows.Shown().size(), 1u);
     EXPECT_EQ(windows.Shown()[0], QStringLiteral("About Dunsmarrow"));
 }

@@ -1,5 +1,5 @@
-// The dialog service: a run without a player takes the defaults and prints the text; a test can
-// put its own service in place and get the standard one back.
+// The dialog services: a run without a player takes the defaults and prints the text; a test's
+// recording service answers as it is told and remembers what it was shown and asked.
 #include "dialogs/DialogService.h"
 
 #include <gtest/gtest.h>
@@ -13,33 +13,29 @@ TEST(DialogService, NonInteractiveRunPrintsAndTakesTheDefault)
 {
     ASSERT_TRUE(StandardDialogService::NonInteractive()); // the test main sets it
     for (const bool defaultAnswer : {true, false}) {
+        StandardDialogService dialogs;
         testing::internal::CaptureStderr();
-        EXPECT_EQ(AskYesNo(QStringLiteral("Really?"), defaultAnswer), defaultAnswer);
-        ShowMessage(QStringLiteral("Error opening game database."));
+        EXPECT_EQ(dialogs.AskYesNo(QStringLiteral("Really?"), defaultAnswer, nullptr), defaultAnswer);
+        dialogs.ShowMessage(QStringLiteral("Error opening game database."), nullptr);
         const std::string printed = testing::internal::GetCapturedStderr();
         EXPECT_NE(printed.find("Really?"), std::string::npos);
         EXPECT_NE(printed.find("Error opening game database.\n"), std::string::npos);
     }
 }
 
-TEST(DialogService, AnInstalledServiceAnswersUntilReplaced)
+TEST(DialogService, ARecordingServiceAnswersAsToldAndRemembers)
 {
-    auto recording = std::make_shared<RecordingDialogService>();
-    SetDialogService(recording);
-    recording->answer = true;
-    EXPECT_TRUE(AskYesNo(QStringLiteral("Quit?"), false));
-    recording->answer = false;
-    EXPECT_FALSE(AskYesNo(QStringLiteral("Quit?"), true));
-    ShowMessage(QStringLiteral("Sir!"));
-    EXPECT_EQ(recording->questions.size(), 2u);
-    ASSERT_EQ(recording->messages.size(), 1u);
-    EXPECT_EQ(recording->messages[0], QStringLiteral("Sir!"));
-
-    EXPECT_EQ(SetDialogService(nullptr), recording);
+    RecordingDialogService recording;
+    DialogService& dialogs = recording;
+    recording.answer = true;
+    EXPECT_TRUE(dialogs.AskYesNo(QStringLiteral("Quit?"), false, nullptr));
+    recording.answer = false;
+    EXPECT_FALSE(dialogs.AskYesNo(QStringLiteral("Quit?"), true, nullptr));
     testing::internal::CaptureStderr();
-    EXPECT_TRUE(AskYesNo(QStringLiteral("Back to the standard service?"), true));
-    testing::internal::GetCapturedStderr();
-    EXPECT_EQ(recording->questions.size(), 2u);
+    dialogs.ShowMessage(QStringLiteral("Sir!"), nullptr);
+    EXPECT_TRUE(testing::internal::GetCapturedStderr().empty()) << "nothing printed";
+    EXPECT_EQ(recording.questions, (std::vector<QString>{QStringLiteral("Quit?"), QStringLiteral("Quit?")}));
+    EXPECT_EQ(recording.messages, std::vector<QString>{QStringLiteral("Sir!")});
 }
 
 } // namespace

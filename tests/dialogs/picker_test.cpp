@@ -77,23 +77,20 @@ protected:
         m_database = std::make_unique<TempDatabase>(TempDatabase::SavedGamesLayout::Current, ThreeSaves());
         ASSERT_TRUE(m_database->Valid()) << m_database->Failure();
         ASSERT_TRUE(m_database->OpenAsGameDatabase());
-        m_dialogs = std::make_shared<RecordingDialogService>();
-        SetDialogService(m_dialogs);
     }
-    void TearDown() override { SetDialogService(nullptr); }
 
     // A picker that records the games it is asked to restore.
     std::unique_ptr<RestoreWindow> Picker()
     {
         auto window =
-            std::make_unique<RestoreWindow>(m_files, [this](int32_t saveID) { m_restored.push_back(saveID); });
+            std::make_unique<RestoreWindow>(m_files, *m_dialogs, [this](int32_t saveID) { m_restored.push_back(saveID); });
         window->Initialize();
         return window;
     }
 
     GameFiles m_files; // without pictures
     std::unique_ptr<TempDatabase> m_database;
-    std::shared_ptr<RecordingDialogService> m_dialogs;
+    std::shared_ptr<RecordingDialogService> m_dialogs = std::make_shared<RecordingDialogService>();
     std::vector<int32_t> m_restored;
 };
 
@@ -189,7 +186,7 @@ TEST_F(PickerTest, TheChosenNumberIsKnownBeforeTheRestore)
 {
     std::unique_ptr<RestoreWindow> window;
     int32_t knownDuringRestore = 0;
-    window = std::make_unique<RestoreWindow>(m_files, [&](int32_t) { knownDuringRestore = window->SaveID(); });
+    window = std::make_unique<RestoreWindow>(m_files, *m_dialogs, [&](int32_t) { knownDuringRestore = window->SaveID(); });
     window->Initialize();
     Select(*window, "2");
     window->OpenPushButton_Action();
@@ -198,7 +195,7 @@ TEST_F(PickerTest, TheChosenNumberIsKnownBeforeTheRestore)
 
 TEST_F(PickerTest, AFailedRestoreTellsThePlayerAndLeavesThePickerOpen)
 {
-    RestoreWindow window(m_files, [](int32_t) {
+    RestoreWindow window(m_files, *m_dialogs, [](int32_t) {
         throw std::runtime_error("Saved game 1 could not be read: the route of First Brigade");
     });
     window.Initialize();
@@ -219,14 +216,14 @@ TEST_F(PickerTest, TheOpenCommandsPickerRestoresTheChosenGame)
         window.OpenPushButton()->click();
     };
     const auto restore = [this](int32_t saveID) { m_restored.push_back(saveID); };
-    EXPECT_EQ(RestoreWindow::ShowModal(m_files, restore, nullptr), 2);
+    EXPECT_EQ(RestoreWindow::ShowModal(m_files, *m_dialogs, restore, nullptr), 2);
     EXPECT_EQ(m_restored, std::vector<int32_t>{2});
     EXPECT_EQ(m_dialogs->windows, std::vector<QString>{QStringLiteral("Select Save")});
 
     // Without a game database there is nothing to list: the error ends the command before the
     // picker shows, and nothing is restored.
     modDatabase::CloseGameDatabase();
-    EXPECT_ANY_THROW(RestoreWindow::ShowModal(m_files, restore, nullptr));
+    EXPECT_ANY_THROW(RestoreWindow::ShowModal(m_files, *m_dialogs, restore, nullptr));
     EXPECT_EQ(m_dialogs->windows.size(), 1u);
     EXPECT_EQ(m_restored.size(), 1u);
 }

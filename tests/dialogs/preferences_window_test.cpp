@@ -175,7 +175,7 @@ TEST(PreferencesWindow, TheCommandHandsInTheBattlesCopiesAndTheBattleTakesTheSav
         window.PromptBeforeExitCheckBox()->setChecked(true);
         window.SavePushButton()->click();
     });
-    PreferencesWindow::ShowModal(battle, files, nullptr);
+    PreferencesWindow::ShowModal(battle, files, windows.Service(), nullptr);
     ASSERT_EQ(windows.Shown().size(), 1u);
     EXPECT_FALSE(openedTicked[0]);
     EXPECT_TRUE(openedTicked[1]);

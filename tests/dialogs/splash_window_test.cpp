@@ -103,7 +103,7 @@ TEST(SplashWindow, StartUpShowsItForASettingOfOneOrNoRow)
         SettingsDatabase settings(c.rows);
         EXPECT_EQ(SplashWindow::ShowSplashScreenSetting(), c.setting) << c.rows;
         ScriptedWindows windows;
-        EXPECT_EQ(SplashWindow::ShowAtStartup(files), c.shown) << c.rows;
+        EXPECT_EQ(SplashWindow::ShowAtStartup(files, windows.Service()), c.shown) << c.rows;
         EXPECT_EQ(windows.Shown().size(), c.shown ? 1u : 0u) << c.rows;
     }
 }
@@ -122,7 +122,7 @@ TEST(SplashWindow, ItsPicturesAreLetGoOnceTheGreetingIsOverOrNotShown)
             copies.push_back(files.LoadPicture(file));
             ASSERT_FALSE(copies.back().isNull()) << file.toStdString();
         }
-        SplashWindow::ShowAtStartup(files);
+        SplashWindow::ShowAtStartup(files, windows.Service());
         files.FinishReadingAhead(); // the reading thread has let go of what it read
         // Only the copies taken here hold the pictures now.
         for (const QImage& copy : copies) {
@@ -136,7 +136,8 @@ TEST(SplashWindow, ARunWithoutAPlayerGoesOnAtOnce)
     GameFiles files; // without pictures
     SettingsDatabase settings;
     testing::internal::CaptureStderr();
-    EXPECT_TRUE(SplashWindow::ShowAtStartup(files));
+    StandardDialogService dialogs; // without a player: DUNSMARROW_NONINTERACTIVE=1
+    EXPECT_TRUE(SplashWindow::ShowAtStartup(files, dialogs));
     EXPECT_NE(testing::internal::GetCapturedStderr().find("Welcome to Dunsmarrow"), std::string::npos);
 }
 

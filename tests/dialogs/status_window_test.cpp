@@ -156,7 +156,7 @@ TEST_F(StatusOfABattle, ShowsTheJudgementOfTheRosterOnTheClocksDay)
         EXPECT_EQ(window.result(), QDialog::Accepted);
     });
 
-    StatusWindow::ShowModal(battle, pictures.Files(), nullptr);
+    StatusWindow::ShowModal(battle, pictures.Files(), windows.Service(), nullptr);
     ASSERT_EQ(windows.Shown().size(), 1u);
     EXPECT_EQ(windows.Shown()[0], QStringLiteral("Dunsmarrow Status"));
     EXPECT_TRUE(seen.mutexFree);
@@ -168,7 +168,7 @@ TEST_F(StatusOfABattle, ShowsTheJudgementOfTheRosterOnTheClocksDay)
 
     // Play goes on: the next report is computed afresh, three rows a side again.
     confederateUnit->SetDead(1600);
-    StatusWindow::ShowModal(battle, pictures.Files(), nullptr);
+    StatusWindow::ShowModal(battle, pictures.Files(), windows.Service(), nullptr);
     EXPECT_EQ(seen.unionLabel, QStringLiteral("Union Victory"));
     EXPECT_EQ(seen.confederateRows, "Active: 200 | Casualties: 1800 | Artillery: 0");
     EXPECT_EQ(seen.unionRows, "Active: 600 | Casualties: 400 | Artillery: 0");

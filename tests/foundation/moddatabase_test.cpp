@@ -132,8 +132,9 @@ TEST(ModDatabaseOpen, OnlyTheRightKeyOnAnExistingDatabaseOpens)
 
     // Without the environment the key comes from game.key beside the program, blanks trimmed.
     qunsetenv("DUNSMARROW_DB_KEY");
-    EXPECT_FALSE(modDatabase::OpenGameDatabase(temp.Folder()));
     QFile keyFile(temp.Folder() + "/game.key");
+    ASSERT_TRUE(keyFile.remove());
+    EXPECT_FALSE(modDatabase::OpenGameDatabase(temp.Folder()));
     ASSERT_TRUE(keyFile.open(QIODevice::WriteOnly));
     keyFile.write(QByteArray::fromStdString("  " + TempDatabase::Key() + " \n"));
     keyFile.close();
@@ -150,6 +151,7 @@ TEST(ModDatabaseOpen, OnlyTheRightKeyOnAnExistingDatabaseOpens)
     empty.close();
     EXPECT_FALSE(modDatabase::OpenGameDatabase(elsewhere.path())) << "an empty file is no game database";
     EXPECT_EQ(QFileInfo(elsewhere.filePath("game.data")).size(), 0);
+    qunsetenv("DUNSMARROW_DB_KEY");
 
     EXPECT_TRUE(modDatabase::OpenGameDatabase(temp.Folder()));
     modDatabase::CloseGameDatabase();

@@ -30,19 +30,14 @@ protected:
     {
         ASSERT_TRUE(m_folder.Open());
         QApplication::setQuitOnLastWindowClosed(false);
-        SetDialogService(m_dialogs);
-        m_window = std::make_unique<MainWindow>(m_folder.Files());
+        m_window = std::make_unique<MainWindow>(m_folder.Files(), m_dialogs);
         if (asAtStartUp) {
             m_window->EventOpen();
         }
         m_window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
     }
-    void TearDown() override
-    {
-        m_window.reset();
-        SetDialogService(nullptr);
-    }
+    void TearDown() override { m_window.reset(); }
 
     GameFolder m_folder;
     std::shared_ptr<RecordingDialogService> m_dialogs = std::make_shared<RecordingDialogService>();

@@ -37,14 +37,12 @@ protected:
     {
         ASSERT_TRUE(m_folder.Open());
         QApplication::setQuitOnLastWindowClosed(false);
-        SetDialogService(m_dialogs);
     }
-    void TearDown() override { SetDialogService(nullptr); }
 
     // A window opened as at start-up and shown.
     std::unique_ptr<MainWindow> OpenWindow()
     {
-        auto window = std::make_unique<MainWindow>(m_folder.Files());
+        auto window = std::make_unique<MainWindow>(m_folder.Files(), m_dialogs);
         window->EventOpen();
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -140,7 +138,7 @@ TEST_F(MainWindowTest, ControlsStandAtTheirPlacesAndFollowTheirAnchors)
 
 TEST_F(MainWindowTest, ANewGameOpensPausedWithItsCaptionsAndTheWelcomeLast)
 {
-    auto window = std::make_unique<MainWindow>(m_folder.Files());
+    auto window = std::make_unique<MainWindow>(m_folder.Files(), m_dialogs);
     // Just created: no battle yet.
     EXPECT_EQ(window->GameGroupBox()->title(), "Game");
     EXPECT_TRUE(window->GameTimeStaticText()->text().isEmpty());
@@ -280,7 +278,7 @@ TEST_F(MainWindowTest, ThePlayersSizeIsStoredAndRestoredButNeverTheSizesOfStartU
         EXPECT_EQ(stored[2], 1000);
         EXPECT_EQ(stored[3], 800);
     }
-    MainWindow reopened(m_folder.Files());
+    MainWindow reopened(m_folder.Files(), m_dialogs);
     reopened.SetScreenArea([] { return QRect(0, 0, 1920, 1080); });
     reopened.EventOpen();
     EXPECT_EQ(QSize(reopened.Width(), reopened.Height()), QSize(1000, 800)) << "restored before the window shows";
@@ -308,7 +306,7 @@ TEST_F(MainWindowTest, TheStoredSizeIsKeptOnTheScreenAndWithinTheLargestSize)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        MainWindow window(m_folder.Files());
+        MainWindow window(m_folder.Files(), m_dialogs);
         window.SetScreenArea([&c] { return c.screenArea; });
         window.EventOpen();
         const QSize client(window.Width(), window.Height());

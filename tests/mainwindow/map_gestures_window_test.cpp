@@ -1,6 +1,6 @@
 // The map's mouse gestures inside the game window: a press on the map picks through the window's
-// selection filter, the clock stands still while a move is dragged, and a contextual click hands
-// over to the window's context menu.
+// selection filter, the clock stands still while a move is dragged, a refused order is told
+// through the window's dialogs, and a contextual click hands over to the window's context menu.
 #include "CommandWindow.h"
 
 #include "battleflow/Battle.h"
@@ -55,6 +55,20 @@ TEST_F(MapGesturesInWindow, TheClockStandsStillWhileAMoveIsDragged)
     EXPECT_TRUE(SelectedIDs().empty());
     BattleLock battle(Map().BattleMutex());
     EXPECT_EQ(unit->WaypointCount(), 0);
+}
+
+TEST_F(MapGesturesInWindow, ARefusedAimIsToldThroughTheWindowsDialogs)
+{
+    auto battery = AddUnit(SideCode::Union, UnitType::Artillery, 50, 300, true);
+    SetGestureState(static_cast<int32_t>(MapCanvas::Gesture::AimArmed));
+    Press({450, 300}); // miles beyond the guns' reach
+    QTest::mouseMove(&GameMap(), QPoint(450, 301));
+    Release({450, 301});
+    ASSERT_EQ(m_dialogs->messages.size(), 1u);
+    EXPECT_TRUE(m_dialogs->messages[0].startsWith(QStringLiteral("Sir, the target is out of range at ")))
+        << m_dialogs->messages[0].toStdString();
+    BattleLock battle(Map().BattleMutex());
+    EXPECT_FALSE(battery->AimPointSet());
 }
 
 TEST_F(MapGesturesInWindow, AContextualClickOpensTheWindowsMenuAndNoGestureWhenItIsDismissed)

@@ -40,7 +40,6 @@ protected:
     void SetUp() override
     {
         m_dialogs = std::make_shared<CheckingDialogs>(m_map.BattleMutex());
-        m_previousDialogs = SetDialogService(m_dialogs);
         m_canvas.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_canvas));
         MapCanvas::GestureOwner owner;
@@ -54,9 +53,9 @@ protected:
             ++m_rebuilds;
         };
         owner.DisplayOption = [this] { return m_filter; };
+        owner.ShowMessage = [this](const QString& text) { m_dialogs->ShowMessage(text, m_canvas.window()); };
         m_canvas.BindGestures(owner);
     }
-    void TearDown() override { SetDialogService(m_previousDialogs); }
 
     void Press(QPoint at, Qt::KeyboardModifiers keys = Qt::NoModifier, Qt::MouseButton button = Qt::LeftButton)
     {
@@ -112,7 +111,6 @@ protected:
     }
 
     std::shared_ptr<CheckingDialogs> m_dialogs;
-    std::shared_ptr<DialogService> m_previousDialogs;
     int m_menus = 0;
     bool m_menuAnswer = false;
     int m_rebuilds = 0;

@@ -24,7 +24,6 @@ public:
         QFile::setPermissions(Path(QStringLiteral("game.data")), QFile::ReadOwner | QFile::WriteOwner);
         EXPECT_TRUE(QFile::copy(run + QStringLiteral("/game.key"), Path(QStringLiteral("game.key"))));
         EXPECT_TRUE(QFile::link(run + QStringLiteral("/resources"), Path(QStringLiteral("resources"))));
-        qunsetenv("DUNSMARROW_DB_KEY");
         m_files = std::make_shared<GameFiles>(m_dir.path());
         m_open = modDatabase::OpenGameDatabase(m_files->Folder());
         EXPECT_TRUE(m_open) << "the shipped game.data opens with game.key";

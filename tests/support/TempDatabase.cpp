@@ -65,13 +65,8 @@ TempDatabase::TempDatabase(SavedGamesLayout layout, const std::string& extraSql)
 
 TempDatabase::~TempDatabase()
 {
-    if (m_gameDatabase) {
+    if (m_gameDatabase)
         modDatabase::CloseGameDatabase();
-        if (m_previousKey)
-            qputenv("DUNSMARROW_DB_KEY", *m_previousKey);
-        else
-            qunsetenv("DUNSMARROW_DB_KEY");
-    }
 }
 
 QString TempDatabase::Folder() const
@@ -91,14 +86,19 @@ std::unique_ptr<Database> TempDatabase::Open() const
     return database;
 }
 
+bool TempDatabase::WriteKeyFile() const
+{
+    // The key goes where the program looks for it, beside the database; the tests' main leaves
+    // no key in the environment to outrank it.
+    QFile keyFile(m_dir.filePath(QStringLiteral("game.key")));
+    return keyFile.open(QIODevice::WriteOnly) && keyFile.write(QByteArray::fromStdString(Key())) >= 0;
+}
+
 bool TempDatabase::OpenAsGameDatabase()
 {
-    if (!m_gameDatabase) {
-        m_gameDatabase = true;
-        if (qEnvironmentVariableIsSet("DUNSMARROW_DB_KEY"))
-            m_previousKey = qgetenv("DUNSMARROW_DB_KEY");
-    }
-    qputenv("DUNSMARROW_DB_KEY", QByteArray::fromStdString(Key()));
+    if (!WriteKeyFile())
+        return false;
+    m_gameDatabase = true;
     return modDatabase::OpenGameDatabase(Folder());
 }
 

@@ -8,7 +8,6 @@
 #include <QTemporaryDir>
 
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace testsupport {
@@ -23,8 +22,7 @@ public:
     // (more tables or rows of the test's own).
     explicit TempDatabase(SavedGamesLayout layout = SavedGamesLayout::Current,
                           const std::string& extraSql = {});
-    // Closes the game database if this made it the game's, and puts the key setting back as it
-    // was.
+    // Closes the game database if this made it the game's.
     ~TempDatabase();
     TempDatabase(const TempDatabase&) = delete;
     TempDatabase& operator=(const TempDatabase&) = delete;
@@ -38,8 +36,10 @@ public:
 
     // A connection of the test's own.
     std::unique_ptr<Database> Open() const;
-    // Makes it the game's database: sets the key setting and opens the temporary folder's file
-    // with modDatabase::OpenGameDatabase.
+    // Writes the key to "game.key" beside the database, where the program reads it.
+    bool WriteKeyFile() const;
+    // Makes it the game's database: writes its key to "game.key" beside it and opens the
+    // temporary folder's file with modDatabase::OpenGameDatabase.
     bool OpenAsGameDatabase();
 
     // The CREATE TABLE statements of the settings and saved-game tables.
@@ -50,7 +50,6 @@ private:
     bool m_valid = false;
     bool m_gameDatabase = false;
     std::string m_failure;
-    std::optional<QByteArray> m_previousKey;
 };
 
 // Rebuilds the table without the column, its rows in their order (this SQLite cannot drop a

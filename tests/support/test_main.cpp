@@ -37,6 +37,9 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                    : qgetenv("QT_QPA_PLATFORM"));
     qputenv("DUNSMARROW_NONINTERACTIVE", "1");
+    // Every test database carries its key in its own "game.key"; a key in the environment would
+    // outrank them all.
+    qunsetenv("DUNSMARROW_DB_KEY");
     if (qgetenv("FONTCONFIG_FILE").isEmpty()) {
         qputenv("FONTCONFIG_FILE", DUNSMARROW_TEST_FONTCONFIG);
     }
