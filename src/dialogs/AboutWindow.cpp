@@ -1,7 +1,7 @@
 #include "dialogs/AboutWindow.h"
 
 #include "dialogs/DialogService.h"
-#include "mainwindow/PictureCanvas.h"
+#include "dialogs/PictureCanvas.h"
 #include "platform/GameFiles.h"
 
 #include <QFrame>

@@ -1,6 +1,6 @@
 #include "dialogs/GameDialog.h"
 
-#include "mainwindow/PictureCanvas.h"
+#include "dialogs/PictureCanvas.h"
 
 #include <QApplication>
 #include <QFontDatabase>

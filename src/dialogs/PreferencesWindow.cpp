@@ -4,7 +4,7 @@
 #include "dialogs/DialogService.h"
 #include "dialogs/UnhandledException.h"
 #include "foundation/modDatabase.h"
-#include "mainwindow/PictureCanvas.h"
+#include "dialogs/PictureCanvas.h"
 #include "platform/GameFiles.h"
 
 #include <QCheckBox>

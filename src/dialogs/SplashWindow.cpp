@@ -4,7 +4,7 @@
 #include "dialogs/UnhandledException.h"
 #include "foundation/modDatabase.h"
 #include "foundation/modLog.h"
-#include "mainwindow/PictureCanvas.h"
+#include "dialogs/PictureCanvas.h"
 #include "mapview/clsSound.h"
 #include "platform/GameFiles.h"
 

@@ -5,7 +5,7 @@
 #include "dialogs/DialogService.h"
 #include "dialogs/UnhandledException.h"
 #include "engine/Battlefield.h"
-#include "mainwindow/PictureCanvas.h"
+#include "dialogs/PictureCanvas.h"
 #include "platform/GameFiles.h"
 
 #include <QCloseEvent>

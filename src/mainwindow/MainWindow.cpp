@@ -8,7 +8,7 @@
 #include "foundation/modDate.h"
 #include "foundation/modLog.h"
 #include "mainwindow/AnchorLayout.h"
-#include "mainwindow/PictureCanvas.h"
+#include "dialogs/PictureCanvas.h"
 #include "mainwindow/DispatchListModel.h"
 #include "mainwindow/UnitListModel.h"
 #include "mainwindow/UnitRowPainter.h"

@@ -2,7 +2,7 @@
 #include "WindowChecks.h"
 
 #include "dialogs/AboutWindow.h"
-#include "mainwindow/PictureCanvas.h"
+#include "dialogs/PictureCanvas.h"
 
 #include <QLabel>
 

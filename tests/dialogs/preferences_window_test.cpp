@@ -7,7 +7,7 @@
 #include "dialogs/PreferencesWindow.h"
 #include "engine/Battlefield.h"
 #include "foundation/modDatabase.h"
-#include "mainwindow/PictureCanvas.h"
+#include "dialogs/PictureCanvas.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -6,7 +6,7 @@
 #include "foundation/App.h"
 #include "foundation/modDatabase.h"
 #include "foundation/modLog.h"
-#include "mainwindow/PictureCanvas.h"
+#include "dialogs/PictureCanvas.h"
 #include "mapview/clsSound.h"
 #include "platform/GameFiles.h"
 

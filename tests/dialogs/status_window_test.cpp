@@ -7,7 +7,7 @@
 #include "battleflow/HeadlessScreen.h"
 #include "dialogs/StatusWindow.h"
 #include "engine/Battlefield.h"
-#include "mainwindow/PictureCanvas.h"
+#include "dialogs/PictureCanvas.h"
 #include "units/UnitCodes.h"
 #include "units/clsUnitObject.h"
 

@@ -10,7 +10,7 @@
 #include "foundation/modDatabase.h"
 #include "mainwindow/DispatchListModel.h"
 #include "mainwindow/MainWindow.h"
-#include "mainwindow/PictureCanvas.h"
+#include "dialogs/PictureCanvas.h"
 #include "mainwindow/UnitListModel.h"
 #include "mapview/MapCanvas.h"
 #include "platform/GameFiles.h"

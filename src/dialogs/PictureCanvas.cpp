@@ -1,4 +1,4 @@
-#include "mainwindow/PictureCanvas.h"
+#include "dialogs/PictureCanvas.h"
 
 #include "dialogs/UnhandledException.h"
 
