@@ -29,7 +29,6 @@ protected:
     void OpenWindow(bool asAtStartUp)
     {
         ASSERT_TRUE(m_folder.Open());
-        QApplication::setQuitOnLastWindowClosed(false);
         m_window = std::make_unique<MainWindow>(m_folder.Files(), m_dialogs);
         if (asAtStartUp) {
             m_window->EventOpen();

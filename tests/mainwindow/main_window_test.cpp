@@ -36,7 +36,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_folder.Open());
-        QApplication::setQuitOnLastWindowClosed(false);
     }
 
     // A window opened as at start-up and shown.

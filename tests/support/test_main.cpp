@@ -45,6 +45,8 @@ int main(int argc, char** argv)
     }
     qInstallMessageHandler(FailOnThreadWarnings);
     TestApplication app(argc, argv);
+    // The tests open and close windows one after another: closing one ends nothing.
+    TestApplication::setQuitOnLastWindowClosed(false);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
