@@ -110,7 +110,7 @@ int main(int argc, char** argv)
     const double openedMs = MillisecondsSince(started);
     int status = 0;
     {
-        MainWindow window(game.Files(), game.Dialogs());
+        MainWindow window(game.Files(), game.Dialogs(), game.Sounds());
         const double windowMs = MillisecondsSince(started);
         Battle& battle = window.GameBattle();
         battle.State().SetRandomSource(std::make_shared<RandomSource>(seed));

@@ -37,7 +37,7 @@ int main(int argc, char** argv)
     // A battle that cannot be set up ends the program as a database that cannot be opened does.
     int status = Application::FailureStatus;
     {
-        MainWindow window(game.Files(), game.Dialogs());
+        MainWindow window(game.Files(), game.Dialogs(), game.Sounds());
         if (window.EventOpen()) {
             window.show();
             status = QApplication::exec();

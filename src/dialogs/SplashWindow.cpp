@@ -132,14 +132,15 @@ void SplashWindow::CreateControls()
     setTabOrder(m_continuePushButton, m_dontShowCheckBox);
 }
 
-bool SplashWindow::ShowAtStartup(GameFiles& files, DialogService& dialogs, QWidget* parent)
+bool SplashWindow::ShowAtStartup(GameFiles& files, DialogService& dialogs,
+                                 std::shared_ptr<SoundOutput> output, QWidget* parent)
 {
     if (ShowSplashScreenSetting() != 1) {
         // Pictures read ahead for a greeting that is not shown.
         ForgetSplashPictures(files);
         return false;
     }
-    SplashWindow window(files, nullptr, parent);
+    SplashWindow window(files, std::move(output), parent);
     dialogs.RunModal(window);
     return true;
 }

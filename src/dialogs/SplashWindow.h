@@ -29,8 +29,11 @@ public:
 
     // The start-up's call: shows the window modally, through the dialog service, when the stored
     // setting asks for it (1, or no settings row), and returns once it has closed. True when it
-    // was shown. Throws NilObjectError without a game database.
-    static bool ShowAtStartup(GameFiles& files, DialogService& dialogs, QWidget* parent = nullptr);
+    // was shown. The drums play through output, the program's, which outlives the window: they
+    // play to their end after the player has gone on. Throws NilObjectError without a game
+    // database.
+    static bool ShowAtStartup(GameFiles& files, DialogService& dialogs,
+                              std::shared_ptr<SoundOutput> output = {}, QWidget* parent = nullptr);
     // The window's pictures, which the start-up may read ahead. The files' picture cache lets go
     // of them when the window closes, or at once when the start-up does not show it.
     static QStringList PictureFiles();

@@ -3,10 +3,11 @@
 #include "dialogs/DialogService.h"
 #include "dialogs/SplashWindow.h"
 #include "dialogs/UnhandledException.h"
-#include "engine/Battlefield.h"
+#include "foundation/BattleGround.h"
 #include "foundation/App.h"
 #include "foundation/modDatabase.h"
 #include "foundation/modLog.h"
+#include "mapview/clsSound.h"
 
 #include <QApplication>
 #include <QDir>
@@ -78,7 +79,10 @@ bool Application::Initialize()
     }
     // The splash screen greets the player when the preferences ask for it; start-up goes on
     // once it has closed.
-    CatchAndLog([this] { SplashWindow::ShowAtStartup(*m_files, *m_dialogs); });
+    if (!m_sounds) {
+        m_sounds = GameSoundOutput(*m_files);
+    }
+    CatchAndLog([this] { SplashWindow::ShowAtStartup(*m_files, *m_dialogs, m_sounds); });
 #ifdef __GLIBC__
     // The greeting's pictures were read on another thread, so their memory, let go with the
     // greeting, lies in that thread's own heap, where the rest of the game would not reuse it:
@@ -102,4 +106,7 @@ void Application::EventClose()
         m_appMutex.reset();
     }
     modDatabase::CloseGameDatabase();
+    // The log goes back to the executable's folder: the files' folder may not outlive the
+    // program's run (a test's, a benchmark's).
+    modLog::SetLogFile(QString());
 }

@@ -13,6 +13,8 @@
 #include <future>
 #include <memory>
 
+class SoundOutput;
+
 class Application {
 public:
     // files: the program's files (those of the executable's folder unless given others);
@@ -47,10 +49,15 @@ public:
     const std::shared_ptr<GameFiles>& Files() const { return m_files; }
     // The dialog service, shared with the windows.
     const std::shared_ptr<DialogService>& Dialogs() const { return m_dialogs; }
+    // The program's one sound output, made by Initialize for the greeting and shared with the
+    // window's battle effects: one sound object per file, and the greeting's drums play on after
+    // the greeting has closed. Null before Initialize.
+    const std::shared_ptr<SoundOutput>& Sounds() const { return m_sounds; }
 
 private:
     std::shared_ptr<GameFiles> m_files;
     std::shared_ptr<DialogService> m_dialogs;
+    std::shared_ptr<SoundOutput> m_sounds;
     std::unique_ptr<SingleInstanceLock> m_appMutex;
     // The font database being filled on another thread at start-up; waited for at closing.
     std::future<void> m_fontsLoading;

@@ -42,7 +42,8 @@ QAction::MenuRole RoleOf(MainMenuBar::ItemKind kind)
 
 } // namespace
 
-MainMenuBar::MainMenuBar(GameFiles& files, QWidget* parent) : QMenuBar(parent), m_files(files)
+MainMenuBar::MainMenuBar(std::shared_ptr<GameFiles> files, QWidget* parent)
+    : QMenuBar(parent), m_files(std::move(files))
 {
     setObjectName(QStringLiteral("MainMenuBar"));
     Untitled1();
@@ -82,7 +83,7 @@ void MainMenuBar::Untitled4()
               {{"UnionMenuItem", ItemKind::Plain, "Union", "Cmd+F", true},
                {"ConfederateMenuItem", ItemKind::Plain, "Confederate", "Cmd+R", true}});
     // The player starts in command of the Union.
-    UnionMenuItem()->setIcon(BallIcon(m_files, true));
+    UnionMenuItem()->setIcon(BallIcon(*m_files, true));
 }
 
 void MainMenuBar::Untitled5()

@@ -11,6 +11,8 @@
 #include <QMenuBar>
 #include <QString>
 
+#include <memory>
+
 class GameFiles;
 class QAction;
 class QIcon;
@@ -23,7 +25,7 @@ public:
     // Builds the six menus, left to right: Untitled1 (File), Untitled2 (Edit), Untitled4
     // (Play), Untitled5 (View), Untitled6 (Game), Untitled7 (Help). The icons come from files
     // that outlive the menu bar (those of the window it belongs to).
-    explicit MainMenuBar(GameFiles& files, QWidget* parent = nullptr);
+    explicit MainMenuBar(std::shared_ptr<GameFiles> files, QWidget* parent = nullptr);
 
     void Untitled1();
     void Untitled2();
@@ -82,5 +84,5 @@ private:
     void BuildMenu(const char* name, const char* caption, bool autoEnable, std::initializer_list<ItemSpec> items);
     void AddItem(const QString& menuName, const ItemSpec& entry);
 
-    GameFiles& m_files;
+    std::shared_ptr<GameFiles> m_files; // a child of the window may outlive the window's members
 };

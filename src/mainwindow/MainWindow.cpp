@@ -125,7 +125,8 @@ private:
 
 } // namespace
 
-MainWindow::MainWindow(std::shared_ptr<GameFiles> files, std::shared_ptr<DialogService> dialogs, QWidget* parent)
+MainWindow::MainWindow(std::shared_ptr<GameFiles> files, std::shared_ptr<DialogService> dialogs,
+                       std::shared_ptr<SoundOutput> sounds, QWidget* parent)
     : QMainWindow(parent),
       m_files(files ? std::move(files) : std::make_shared<GameFiles>()),
       m_dialogs(dialogs ? std::move(dialogs) : std::make_shared<StandardDialogService>()),
@@ -152,7 +153,7 @@ MainWindow::MainWindow(std::shared_ptr<GameFiles> files, std::shared_ptr<DialogS
                              [this](const QString& text) { m_dialogs->ShowMessage(text, this); }});
     BindUnitList();
     RouteCommandKeys();
-    m_effects = std::make_unique<BattleEffects>(*m_gameMap);
+    m_effects = std::make_unique<BattleEffects>(*m_gameMap, std::move(sounds));
     m_clientArea->resize(DesignSize);
     m_layout->Apply(); // the controls stand at their places before the window first shows
     // The design size is the client area's: the menu bar comes on top of it.

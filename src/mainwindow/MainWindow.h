@@ -32,6 +32,7 @@ class QListView;
 class QPushButton;
 class QSlider;
 class QTableView;
+class SoundOutput;
 class QTimer;
 namespace modUnitListbox {
 struct CellGraphics;
@@ -56,8 +57,10 @@ public:
     // files: the program's files, shared with the battlefield and the map; dialogs: the service
     // every message box and modal window of the game goes through (the standard one when not
     // given).
+    // sounds: the program's sound output, shared with the greeting (the game's sound output of
+    // the files when not given).
     explicit MainWindow(std::shared_ptr<GameFiles> files, std::shared_ptr<DialogService> dialogs = nullptr,
-                        QWidget* parent = nullptr);
+                        std::shared_ptr<SoundOutput> sounds = nullptr, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // The opening of the window, before it is shown: sets up the battle (paused), posts the

@@ -43,7 +43,7 @@ void PauseAround(MainWindow& window, Work&& work)
 
 void MainWindow::InstallMenuBar()
 {
-    m_mainMenuBar = new MainMenuBar(*m_files, this);
+    m_mainMenuBar = new MainMenuBar(m_files, this);
     setMenuBar(m_mainMenuBar);
     AddMenuHandlers();
 }

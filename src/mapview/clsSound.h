@@ -32,8 +32,9 @@ int64_t WavLengthMs(const QString& path);
 // first play and kept. Silent (lengths only, nothing heard) when `audible` is false.
 std::shared_ptr<SoundOutput> MakeWavSoundOutput(const QString& resourcesFolder, bool audible);
 
-// The game's output for the files' sounds, shared by the sounds of one owner (the window's
-// effects, the splash screen): audible when the machine has an audio output, silent otherwise.
+// The game's output for the files' sounds: audible when the machine has an audio output, silent
+// otherwise. The program makes one (Application) and shares it between the greeting and the
+// window's battle effects, so that each file has one sound object.
 // Its sound objects go with the output, at the latest with the application object.
 // User-interface thread only.
 std::shared_ptr<SoundOutput> GameSoundOutput(const GameFiles& files);

@@ -131,6 +131,24 @@ TEST(SplashWindow, ItsPicturesAreLetGoOnceTheGreetingIsOverOrNotShown)
     }
 }
 
+// The greeting at start-up plays its drums through the program's output, which stays after the
+// greeting has closed: the drums play on to their end.
+TEST(SplashWindow, TheGreetingsDrumsPlayOnThroughTheProgramsOutput)
+{
+    GameFiles files; // without pictures
+    SettingsDatabase settings;
+    auto output = std::make_shared<RecordingOutput>();
+    ScriptedWindows windows([](QDialog& window) {
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QTest::mouseClick(static_cast<SplashWindow&>(window).ContinuePushButton(), Qt::LeftButton);
+    });
+    ASSERT_TRUE(SplashWindow::ShowAtStartup(files, windows.Service(), output));
+    ASSERT_EQ(output->played.size(), 1u);
+    EXPECT_EQ(output->played[0], QStringLiteral("drums_opening.wav"));
+    EXPECT_EQ(output.use_count(), 1) << "the greeting kept no share of the output";
+}
+
 TEST(SplashWindow, ARunWithoutAPlayerGoesOnAtOnce)
 {
     GameFiles files; // without pictures
