@@ -22,6 +22,19 @@ QImage LoadFrame(GameFiles& files, AnimationKind kind, int frame)
         .convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
+// The cache keys of the first n frames, zero for those missing.
+std::array<qint64, Animations::FrameCount> FrameKeys(const Animations::Animation& animation)
+{
+    std::array<qint64, Animations::FrameCount> keys{};
+    for (int i = 0; i < animation.framesShown; ++i) {
+        const QImage& frame = animation.frames[static_cast<size_t>(i)];
+        keys[static_cast<size_t>(i)] = frame.isNull() ? 0 : frame.cacheKey();
+    }
+    return keys;
+}
+
+size_t KindIndex(AnimationKind kind) { return kind == AnimationKind::Explosion ? 0 : 1; }
+
 } // namespace
 
 Animations::Animations(std::shared_ptr<GameFiles> files, RepaintHandler repaint, MillisecondClock clock,
@@ -42,7 +55,7 @@ Animations::Animations(std::shared_ptr<GameFiles> files, RepaintHandler repaint,
 
 const QImage& Animations::Frame(AnimationKind kind, int frame)
 {
-    QImage& kept = m_frames[kind == AnimationKind::Explosion ? 0 : 1][static_cast<size_t>(frame - 1)];
+    QImage& kept = m_frames[KindIndex(kind)][static_cast<size_t>(frame - 1)];
     if (kept.isNull()) {
         kept = LoadFrame(*m_files, kind, frame);
     }
@@ -69,6 +82,7 @@ bool Animations::Start(AnimationKind kind, int32_t x, int32_t y)
     animation.framesShown = 1;
     animation.started = m_clock();
     animation.frames[0] = first;
+    KeepStack(animation);
     const QRect area(animation.corner, first.size());
     const int64_t due = animation.started + FramePeriodMs;
     m_running.push_back(std::move(animation));
@@ -94,6 +108,7 @@ void Animations::Advance()
             if (!frame.isNull()) {
                 areas.emplace_back(it->corner, frame.size());
             }
+            KeepStack(*it);
         }
         if (elapsed >= FramePeriodMs * FrameCount) {
             // Over: the ground under the first frame's rectangle is shown again.
@@ -117,7 +132,17 @@ void Animations::Advance()
 
 void Animations::Paint(QPainter& g) const
 {
+    // The pieces give the frames' pixels only where they are laid pixel for pixel, at full
+    // opacity, over what is there.
+    const bool stacked = g.worldTransform().type() == QTransform::TxNone && g.opacity() == 1.0 &&
+                         g.compositionMode() == QPainter::CompositionMode_SourceOver;
     for (const Animation& animation : m_running) {
+        if (const Stack* stack = stacked ? StackFor(animation) : nullptr) {
+            for (const Piece& piece : stack->pieces) {
+                g.drawImage(animation.corner + piece.offset, piece.picture);
+            }
+            continue;
+        }
         for (int i = 0; i < animation.framesShown; ++i) {
             const QImage& frame = animation.frames[static_cast<size_t>(i)];
             if (!frame.isNull()) {
@@ -125,6 +150,73 @@ void Animations::Paint(QPainter& g) const
             }
         }
     }
+}
+
+void Animations::KeepStack(const Animation& animation)
+{
+    Stack& stack = m_stacks[KindIndex(animation.kind)][static_cast<size_t>(animation.framesShown - 1)];
+    const std::array<qint64, FrameCount> keys = FrameKeys(animation);
+    if (stack.keys == keys) {
+        return;
+    }
+    stack.keys = keys;
+    stack.pieces.clear();
+    // Only frames of the first's size and the premultiplied format are stacked.
+    std::vector<const QImage*> frames;
+    const QSize size = animation.frames[0].size();
+    for (int i = 0; i < animation.framesShown; ++i) {
+        const QImage& frame = animation.frames[static_cast<size_t>(i)];
+        if (frame.isNull()) {
+            continue;
+        }
+        if (frame.size() != size || frame.format() != QImage::Format_ARGB32_Premultiplied) {
+            stack.keys = {}; // never matches a shown animation, whose first frame is there
+            return;
+        }
+        frames.push_back(&frame);
+    }
+    std::vector<QImage> layers;
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            // An opaque frame hides the ones below it; a clear pixel changes nothing.
+            size_t lowest = 0;
+            for (size_t i = 0; i < frames.size(); ++i) {
+                if (qAlpha(reinterpret_cast<const QRgb*>(frames[i]->constScanLine(y))[x]) == 255) {
+                    lowest = i;
+                }
+            }
+            size_t depth = 0;
+            for (size_t i = lowest; i < frames.size(); ++i) {
+                const QRgb pixel = reinterpret_cast<const QRgb*>(frames[i]->constScanLine(y))[x];
+                if (qAlpha(pixel) == 0) {
+                    continue;
+                }
+                if (layers.size() <= depth) {
+                    layers.emplace_back(size, QImage::Format_ARGB32_Premultiplied);
+                    layers.back().fill(Qt::transparent);
+                }
+                reinterpret_cast<QRgb*>(layers[depth].scanLine(y))[x] = pixel;
+                ++depth;
+            }
+        }
+    }
+    for (const QImage& layer : layers) {
+        QRect used;
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+                if (qAlpha(reinterpret_cast<const QRgb*>(layer.constScanLine(y))[x]) != 0) {
+                    used |= QRect(x, y, 1, 1);
+                }
+            }
+        }
+        stack.pieces.push_back({layer.copy(used), used.topLeft()});
+    }
+}
+
+const Animations::Stack* Animations::StackFor(const Animation& animation) const
+{
+    const Stack& stack = m_stacks[KindIndex(animation.kind)][static_cast<size_t>(animation.framesShown - 1)];
+    return stack.keys == FrameKeys(animation) ? &stack : nullptr;
 }
 
 void Animations::ArmTimer()

@@ -79,6 +79,25 @@ private:
     // at its next use (null while it is missing).
     const QImage& Frame(AnimationKind kind, int frame);
 
+    // What an animation that has shown its first n frames lays over the map, ready to be drawn in
+    // fewer and smaller pieces: at each pixel, the frames that show there (none below an opaque
+    // one), the lowest first; piece 1 holds every pixel's lowest such frame, piece 2 the next one,
+    // and so on, each cut to the rectangle of the pixels it holds. Laid over the map in order,
+    // the pieces give the same pixels as the frames would. Made from the frames whose cache keys
+    // it keeps; empty when they cannot be stacked (frames of different sizes or formats).
+    struct Piece {
+        QImage picture;
+        QPoint offset; // from the animation's corner
+    };
+    struct Stack {
+        std::array<qint64, FrameCount> keys{};
+        std::vector<Piece> pieces;
+    };
+    // The stack for an animation as it now is, made again when its frames changed.
+    void KeepStack(const Animation& animation);
+    // The stack to draw the animation with; null when its frames are not the stack's.
+    const Stack* StackFor(const Animation& animation) const;
+
     std::shared_ptr<GameFiles> m_files;
     RepaintHandler m_repaint;
     RepaintHandler m_ended;
@@ -86,6 +105,7 @@ private:
     std::shared_ptr<RandomSource> m_random;
     std::vector<Animation> m_running;
     std::array<std::array<QImage, FrameCount>, 2> m_frames; // explosion, gun smoke
+    std::array<std::array<Stack, FrameCount>, 2> m_stacks;   // per kind, per frames shown
     QTimer m_timer;
     int64_t m_timerDue = 0; // the clock's time the timer is set for, while it runs
 };

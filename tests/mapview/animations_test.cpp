@@ -236,6 +236,76 @@ TEST_F(AnimationTest, TheFramesKeptPaintAsTheLoadedPicturesWithTheirMasks)
     }
 }
 
+TEST_F(AnimationTest, AnimationsOfOlderFramesAndSeeThroughPaintsShowEveryFrame)
+{
+    // The second frame is missing when the first explosion shows it and found before the second
+    // does: the first goes on with its own frames (none for the second) beside the second's.
+    WriteFrames(QStringLiteral("explosion"), {1, 3});
+    random->Add({0, 0, 3, -2});
+    ASSERT_TRUE(animations.StartExplosionThread(40, 30));
+    clock.now += 50;
+    ASSERT_TRUE(animations.StartExplosionThread(44, 32));
+    clock.now += 50;
+    animations.Advance();
+    WriteFrames(QStringLiteral("explosion"), {2});
+    m_files->ForgetPicture(QStringLiteral("explosion2.bmp"));
+    m_files->ForgetPicture(QStringLiteral("explosion2_mask.bmp"));
+    const auto shown = [](const Animations::Animation& animation) {
+        std::vector<bool> frames;
+        for (int i = 0; i < animation.framesShown; ++i) {
+            frames.push_back(!animation.frames[static_cast<size_t>(i)].isNull());
+        }
+        return frames;
+    };
+    // Each animation's own frames laid one over another: plainly, half see-through, enlarged.
+    const auto reference = [](const std::vector<Animations::Animation>& running, QPainter& g) {
+        for (const Animations::Animation& animation : running) {
+            for (int i = 0; i < animation.framesShown; ++i) {
+                const QImage& frame = animation.frames[static_cast<size_t>(i)];
+                if (!frame.isNull()) {
+                    g.drawImage(animation.corner, frame);
+                }
+            }
+        }
+    };
+    const struct {
+        qreal opacity;
+        QTransform transform;
+    } painters[] = {{1.0, QTransform()}, {0.5, QTransform()}, {1.0, QTransform::fromScale(1.5, 1.5).translate(-7, -3)}};
+    const struct {
+        std::vector<bool> older, newer;
+    } stages[] = {
+        {{true, false}, {true, true}},
+        {{true, false, true}, {true, true}},
+        {{true, false, true}, {true, true, true}},
+    };
+    for (const auto& stage : stages) {
+        clock.now += 50;
+        animations.Advance();
+        const std::vector<Animations::Animation>& running = animations.Current();
+        ASSERT_EQ(running.size(), 2u);
+        EXPECT_EQ(shown(running.front()), stage.older);
+        EXPECT_EQ(shown(running.back()), stage.newer);
+        for (const auto& settings : painters) {
+            SCOPED_TRACE(testing::Message() << clock.now << " ms, opacity " << settings.opacity);
+            QImage painted(100, 80, QImage::Format_RGB32);
+            painted.fill(testsupport::kMapGround);
+            QImage expected = painted.copy();
+            for (QImage* image : {&painted, &expected}) {
+                QPainter g(image);
+                g.setOpacity(settings.opacity);
+                g.setTransform(settings.transform);
+                if (image == &painted) {
+                    animations.Paint(g);
+                } else {
+                    reference(running, g);
+                }
+            }
+            EXPECT_EQ(painted, expected);
+        }
+    }
+}
+
 // A map without its picture: an even ground, in the colour of the window's background.
 void PaintGround(MapCanvas& map)
 {
