@@ -1,7 +1,7 @@
 // The screen's hot paths: a whole paint of the map with every unit of the scenario on it, the
 // start of the game up to the first painted window, the rebuild of the order-of-battle list and
-// the painting of one of its rows, and the window's own share of each tick over a three-day
-// battle at the top speed. Run offscreen.
+// the painting of one of its rows, a drain of dispatches into the window's list, and the
+// window's own share of each tick over a three-day battle at the top speed. Run offscreen.
 #include "BenchFolder.h"
 
 #include "battleflow/Battle.h"
@@ -255,6 +255,34 @@ void BM_PaintUnitRow(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PaintUnitRow)->Unit(benchmark::kMicrosecond);
+
+// One drain of ten dispatches into the window's "Important Dispatches" list, shown and painted,
+// the newest selected and scrolled to, with the list already holding the argument's rows (18,000
+// is about the third day's evening; each of the 300 drains adds ten more). The cost should not
+// grow with the rows before.
+void BM_DispatchDrain(benchmark::State& state)
+{
+    BenchFolder folder;
+    if (!Ready(state, folder)) {
+        return;
+    }
+    MainWindow window(folder.Files());
+    window.show();
+    const std::string text = "Sir, the 2nd Battery, Light Artillery reports the enemy in sight.";
+    for (int64_t i = 0; i < state.range(0); ++i) {
+        window.ShowDispatch(text);
+    }
+    window.DispatchesShown();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        for (int i = 0; i < 10; ++i) {
+            window.ShowDispatch(text);
+        }
+        window.DispatchesShown();
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_DispatchDrain)->Arg(0)->Arg(18000)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
 // The main window that times its two lists' share of each tick (the refresh of the unit list and
 // the dispatches shown), its map's paints and the paints of the explosions and smoke laid over

@@ -1,7 +1,5 @@
 #include "mainwindow/DispatchListModel.h"
 
-#include <QSize>
-
 int DispatchListModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
@@ -12,14 +10,7 @@ QVariant DispatchListModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= rowCount()) {
         return {};
     }
-    switch (role) {
-    case Qt::DisplayRole:
-        return m_rows[static_cast<size_t>(index.row())];
-    case Qt::SizeHintRole:
-        return QSize(0, RowHeight);
-    default:
-        return {};
-    }
+    return role == Qt::DisplayRole ? QVariant(m_rows[static_cast<size_t>(index.row())]) : QVariant();
 }
 
 void DispatchListModel::Append(const QString& text)

@@ -1,7 +1,8 @@
 #pragma once
 // The rows of the "Important Dispatches" list: every dispatch of the battle, oldest first, each
-// one line 20 pixels high. A row is its text and nothing else, so thousands of them by the third
-// day cost little, and an append tells the list of the new rows only.
+// one line RowHeight pixels high (the list sets its rows to it). A row is its text and nothing
+// else, so thousands of them by the third day cost little, and an append tells the list of the
+// new rows only.
 //
 // User-interface thread only.
 

@@ -22,7 +22,6 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
-#include <QListView>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
@@ -193,13 +192,23 @@ void MainWindow::CreateControls()
     m_gamePlayGroupBox = GroupBox(window, QStringLiteral("Important Dispatches"));
     place(m_gamePlayGroupBox, window, 14, 579, 561, 105, AnchorLeft | AnchorRight | AnchorBottom);
 
-    m_gamePlayListbox = new QListView(m_gamePlayGroupBox);
+    // One column of rows, each one line 20 pixels high, across the whole list. A table keeps rows
+    // of one fixed height as a single span, so a new row costs the same with thousands before it
+    // (a list view lays all its rows out again on every insertion).
+    m_gamePlayListbox = new QTableView(m_gamePlayGroupBox);
     m_gamePlayListboxModel = new DispatchListModel(m_gamePlayListbox);
     m_gamePlayListbox->setModel(m_gamePlayListboxModel);
     ListBoxLook(m_gamePlayListbox);
-    // Every row is one line 20 pixels high: the list then lays out a new row without asking
-    // every row before it for its size (thousands by the third day).
-    m_gamePlayListbox->setUniformItemSizes(true);
+    m_gamePlayListbox->horizontalHeader()->hide();
+    m_gamePlayListbox->horizontalHeader()->setStretchLastSection(true);
+    m_gamePlayListbox->verticalHeader()->hide();
+    m_gamePlayListbox->verticalHeader()->setMinimumSectionSize(DispatchListModel::RowHeight);
+    m_gamePlayListbox->verticalHeader()->setDefaultSectionSize(DispatchListModel::RowHeight);
+    m_gamePlayListbox->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_gamePlayListbox->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_gamePlayListbox->setShowGrid(false);
+    m_gamePlayListbox->setWordWrap(false);
+    m_gamePlayListbox->setTabKeyNavigation(false); // Tab moves on to the next control, as from a list
     place(m_gamePlayListbox, m_gamePlayGroupBox, 17, 596, 556, 85, AnchorLeft | AnchorRight | AnchorBottom);
 
     m_orderOfBattleGroupBox = GroupBox(window, QStringLiteral("Order Of Battle"));

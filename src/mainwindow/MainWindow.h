@@ -28,7 +28,6 @@ class PictureCanvas;
 class QComboBox;
 class QGroupBox;
 class QLabel;
-class QListView;
 class QPushButton;
 class QSlider;
 class QTableView;
@@ -77,7 +76,7 @@ public:
     MapCanvas* GameMap() const { return m_gameMap; }
     QTimer* GameTimer() const { return m_gameTimer; }
     QGroupBox* GamePlayGroupBox() const { return m_gamePlayGroupBox; }
-    QListView* GamePlayListbox() const { return m_gamePlayListbox; }
+    QTableView* GamePlayListbox() const { return m_gamePlayListbox; }
     // The dispatches the list shows.
     const DispatchListModel& GamePlayListboxModel() const { return *m_gamePlayListboxModel; }
     QGroupBox* OrderOfBattleGroupBox() const { return m_orderOfBattleGroupBox; }
@@ -253,7 +252,7 @@ private:
     MapCanvas* m_gameMap = nullptr;
     QTimer* m_gameTimer = nullptr;
     QGroupBox* m_gamePlayGroupBox = nullptr;
-    QListView* m_gamePlayListbox = nullptr;
+    QTableView* m_gamePlayListbox = nullptr;
     DispatchListModel* m_gamePlayListboxModel = nullptr;
     QGroupBox* m_orderOfBattleGroupBox = nullptr;
     QTableView* m_unitListbox = nullptr;

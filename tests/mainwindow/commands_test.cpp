@@ -13,7 +13,7 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListView>
+#include <QTableView>
 #include <QSlider>
 
 namespace {
@@ -370,7 +370,7 @@ TEST_F(CommandsTest, CommandKeysReachTheWindowWhicheverControlHasTheFocus)
 {
     m_window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
-    QListView* dispatches = m_window->GamePlayListbox();
+    QTableView* dispatches = m_window->GamePlayListbox();
     m_window->ShowDispatch("first");
     m_window->ShowDispatch("second");
     m_window->RespondToGoStop(true);

@@ -21,12 +21,13 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QListView>
 #include <QPushButton>
 #include <QSlider>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+
+#include <string>
 
 namespace {
 
@@ -177,6 +178,38 @@ TEST_F(MainWindowTest, ANewGameOpensPausedWithItsCaptionsAndTheWelcomeLast)
         EXPECT_GE(window->Map().Roster().UnitObjectCount(), 0) << "the opening deployment stands on the map";
     }
     EXPECT_TRUE(window->GameMap()->hasFocus() || !window->isActiveWindow());
+}
+
+// A long battle's dispatches: every one kept in its order, one line 20 pixels high across the
+// list, and after each drain the newest alone selected and wholly in view.
+TEST_F(MainWindowTest, EveryDispatchIsKeptAndTheNewestShowsAfterEachDrain)
+{
+    auto window = OpenWindow();
+    const DispatchListModel& rows = window->GamePlayListboxModel();
+    QTableView& list = *window->GamePlayListbox();
+    const int opening = rows.rowCount();
+    int sent = 0;
+    for (const int drain : {1, 3000, 15000, 2}) {
+        for (int i = 0; i < drain; ++i, ++sent) {
+            window->GameBattle().PushGameMessage("Sir, dispatch " + std::to_string(sent) + ".");
+        }
+        window->GameBattle().UpdateGameMessages();
+        QApplication::processEvents();
+
+        const int newest = rows.rowCount() - 1;
+        ASSERT_EQ(newest, opening + sent - 1);
+        EXPECT_EQ(rows.Text(opening).toStdString(), "Sir, dispatch 0.");
+        EXPECT_EQ(rows.Text(newest).toStdString(), "Sir, dispatch " + std::to_string(sent - 1) + ".");
+        EXPECT_EQ(list.currentIndex().row(), newest);
+        const QModelIndexList selected = list.selectionModel()->selectedIndexes();
+        ASSERT_EQ(selected.size(), 1) << "after " << drain;
+        EXPECT_EQ(selected.first().row(), newest);
+        const QRect shown = list.visualRect(rows.index(newest));
+        EXPECT_TRUE(list.viewport()->rect().contains(shown)) << "after " << drain;
+        EXPECT_EQ(shown.height(), 20);
+        EXPECT_EQ(shown.left(), 0);
+        EXPECT_EQ(shown.width(), list.viewport()->width());
+    }
 }
 
 TEST_F(MainWindowTest, GoStopTogglesTimerBallAndCaption)

@@ -19,7 +19,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
-#include <QListView>
+#include <QTableView>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
