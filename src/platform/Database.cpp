@@ -35,6 +35,7 @@ struct Connection {
     int errorCode = 0;
     std::string errorMessage;
     std::string errorTable; // the table an insert was refused by
+    std::string deniedFunction; // the function the last prepare was refused for
     // Statements that have run, reset and ready to run again, the most recently used last. A
     // text that is run again and again (the same insert for every row of a save, the same
     // select for every unit of a restore) is prepared once. A statement whose tables have
@@ -193,10 +194,16 @@ sqlite3_stmt* Prepare(Connection& connection, const std::string& sql)
     }
     sqlite3_stmt* statement = nullptr;
     const char* tail = nullptr;
+    connection.deniedFunction.clear();
     const int rc = sqlite3_prepare_v2(connection.handle, sql.c_str(),
                                       static_cast<int>(sql.size()) + 1, &statement, &tail);
     if (rc != SQLITE_OK) {
-        connection.FailFromHandle(rc);
+        // SQLite reports a refused function as a plain error; it is the file that asks for it.
+        if (!connection.deniedFunction.empty())
+            connection.Fail(SQLITE_AUTH, "the function " + connection.deniedFunction +
+                                             " is not allowed");
+        else
+            connection.FailFromHandle(rc);
         sqlite3_finalize(statement);
         return nullptr;
     }
@@ -289,6 +296,42 @@ std::string SourceTable(sqlite3_stmt* statement, int firstColumn)
         table = name;
     }
     return table;
+}
+
+// The table a select reads, for messages: the first name after FROM, without its quotes.
+std::string TableOfSelect(std::string_view sql)
+{
+    for (size_t at = 0; at + 4 <= sql.size(); ++at) {
+        const bool wordStart = at == 0 || std::isspace(static_cast<unsigned char>(sql[at - 1]));
+        if (!wordStart || !EqualsNoCase(sql.substr(at, 4), "FROM") ||
+            (at + 4 < sql.size() && !std::isspace(static_cast<unsigned char>(sql[at + 4]))))
+            continue;
+        std::string_view rest = TrimLeft(sql.substr(at + 4));
+        std::string name;
+        if (!rest.empty() && (rest.front() == '"' || rest.front() == '[' || rest.front() == '`')) {
+            const char close = rest.front() == '[' ? ']' : rest.front();
+            for (size_t i = 1; i < rest.size(); ++i) {
+                if (rest[i] == close) {
+                    if (close != ']' && i + 1 < rest.size() && rest[i + 1] == close) {
+                        name += close; // a doubled quote stands for itself
+                        ++i;
+                        continue;
+                    }
+                    break;
+                }
+                name += rest[i];
+            }
+        } else {
+            for (const char c : rest) {
+                if (std::isspace(static_cast<unsigned char>(c)) || c == ',' || c == ')' || c == ';')
+                    break;
+                name += c;
+            }
+        }
+        if (!name.empty())
+            return name;
+    }
+    return "of the query";
 }
 
 // "SELECT rowid, ..." for a plain "SELECT ...", so that an edited row can be found again.
@@ -399,6 +442,82 @@ std::string QuoteIdentifier(const std::string& name)
 
 // ---- RecordSet ----
 
+namespace {
+// Why the connection's last operation failed, in a sentence for the player naming the file.
+std::string PlayerMessage(const Connection& connection)
+{
+    const QFileInfo file(QString::fromStdString(connection.path));
+    const std::string name = connection.path.empty() ? "The game database"
+                                                     : file.fileName().toStdString();
+    const std::string folder = QDir::toNativeSeparators(file.absolutePath()).toStdString();
+    switch (connection.errorCode & 0xff) {
+    case SQLITE_OK:
+        return {};
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return name + " is in use by another program, perhaps another copy of Dunsmarrow. "
+                      "Try again in a moment.";
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+        return name + " cannot be written: check that you may write to it and to its folder \"" +
+               folder + "\".";
+    case SQLITE_FULL:
+        return "The disk that holds " + name + " is full.";
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return name + " is damaged.";
+    case SQLITE_AUTH:
+        return name + " asks the game to run SQL that Dunsmarrow does not run: it may have been "
+                      "made to harm your computer.";
+    case SQLITE_ERROR:
+    case SQLITE_SCHEMA:
+    case SQLITE_CONSTRAINT:
+    case SQLITE_MISMATCH:
+        return name + " is not laid out as this version of Dunsmarrow expects" +
+               (connection.errorTable.empty() ? std::string()
+                                              : " (table " + connection.errorTable + ")") +
+               ".";
+    default:
+        return name + " could not be read or written.";
+    }
+}
+
+// A prepare that failed because the text does not fit the file or the caller's values (a table
+// or column the file lacks, too few values), not because the file could not be read.
+bool TextDoesNotFit(int code)
+{
+    const int primary = code & 0xff;
+    return primary == SQLITE_ERROR || primary == SQLITE_MISUSE || primary == SQLITE_RANGE;
+}
+
+// The SQL functions that the game's own statements call (and SQLite's own when it adds a column
+// to a table). A view, trigger, index or default in the file that calls any other is refused
+// when its statement is prepared: a shared game.data runs none of SQLite's less common
+// functions, some of which give away memory addresses or worse.
+int AllowGameFunctionsOnly(void* connection, int action, const char*, const char* function,
+                           const char*, const char*)
+{
+    if (action != SQLITE_FUNCTION)
+        return SQLITE_OK;
+    static constexpr std::string_view kAllowed[] = {"count", "max", "typeof", "substr"};
+    const std::string_view name = function ? function : "";
+    for (const std::string_view allowed : kAllowed) {
+        if (EqualsNoCase(name, allowed))
+            return SQLITE_OK;
+    }
+    static_cast<Connection*>(connection)->deniedFunction = std::string(name);
+    return SQLITE_DENY;
+}
+
+// The read error the connection has just recorded, for the table the select reads.
+ReadError ReadFailure(const Connection& connection, const std::string& sql)
+{
+    return ReadError(TableOfSelect(sql), connection.errorCode, connection.errorMessage,
+                     PlayerMessage(connection));
+}
+} // namespace
+
 RecordSet::RecordSet(std::shared_ptr<Connection> connection, sqlite3_stmt* statement,
                      int hiddenColumns, std::string sql)
     : m_connection(std::move(connection)), m_statement(statement), m_hidden(hiddenColumns),
@@ -471,6 +590,8 @@ void RecordSet::MoveNext()
         m_connection->FailFromHandle(rc);
     if (m_connection->Open())
         sqlite3_reset(m_statement); // the rows are done: let go of the table
+    if (rc != SQLITE_DONE)
+        throw ReadFailure(*m_connection, m_sql);
 }
 
 int RecordSet::IndexOf(const std::string& name) const
@@ -584,13 +705,21 @@ bool Database::Connect(const QString& path, const std::string& key)
         connection.Close();
         return false;
     }
+    // The file is outside input (players share it): what it holds runs only the functions that
+    // the game's own statements call.
+    sqlite3_set_authorizer(handle, AllowGameFunctionsOnly, &connection);
     // The first read derives the key: a wrong key fails here, and an empty file reads as a
     // database without tables.
-    auto probe = SQLSelect("SELECT count(*) FROM sqlite_master WHERE type = 'table'");
-    if (!probe || probe->AtEnd() || probe->IdxField(0).Int64Value() < 1) {
-        if (probe)
+    bool hasTables = false;
+    try {
+        auto probe = SQLSelect("SELECT count(*) FROM sqlite_master WHERE type = 'table'");
+        hasTables = probe && !probe->AtEnd() && probe->IdxField(0).Int64Value() >= 1;
+        if (probe && !hasTables)
             connection.Fail(SQLITE_NOTADB, "The database holds no tables.");
-        probe.reset();
+    } catch (const ReadError&) {
+        // The connection keeps the cause.
+    }
+    if (!hasTables) {
         connection.Close();
         return false;
     }
@@ -665,16 +794,25 @@ std::unique_ptr<RecordSet> Database::SQLSelect(const std::string& sql,
     }
     if (!statement) {
         statement = Prepare(connection, sql);
-        if (!statement)
-            return nullptr;
+        if (!statement) {
+            if (TextDoesNotFit(connection.errorCode))
+                return nullptr;
+            throw ReadFailure(connection, sql);
+        }
     }
     // From here on the record set owns the statement, and gives it back when it goes.
     std::unique_ptr<RecordSet> records(new RecordSet(m_connection, statement, hidden, sql));
     if (!Bind(connection, statement, params))
         return nullptr;
-    records->MoveNext();
-    if (connection.errorCode != 0)
-        return nullptr;
+    try {
+        records->MoveNext(); // a first row that cannot be read throws
+    } catch (const ReadError& error) {
+        // A kept statement is prepared again at its first step when its tables have changed
+        // since: a table or column that has gone since is a text that no longer fits.
+        if (TextDoesNotFit(error.Code()))
+            return nullptr;
+        throw;
+    }
     records->ReadColumns();
     return records;
 }
@@ -759,39 +897,7 @@ void Database::SetBusyWait(int milliseconds)
 
 std::string Database::ErrorForPlayer() const
 {
-    const Connection& connection = *m_connection;
-    const QFileInfo file(QString::fromStdString(connection.path));
-    const std::string name = connection.path.empty() ? "The game database"
-                                                     : file.fileName().toStdString();
-    const std::string folder = QDir::toNativeSeparators(file.absolutePath()).toStdString();
-    switch (connection.errorCode & 0xff) {
-    case SQLITE_OK:
-        return {};
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return name + " is in use by another program, perhaps another copy of Dunsmarrow. "
-                      "Try again in a moment.";
-    case SQLITE_READONLY:
-    case SQLITE_PERM:
-    case SQLITE_CANTOPEN:
-        return name + " cannot be written: check that you may write to it and to its folder \"" +
-               folder + "\".";
-    case SQLITE_FULL:
-        return "The disk that holds " + name + " is full.";
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-        return name + " is damaged.";
-    case SQLITE_ERROR:
-    case SQLITE_SCHEMA:
-    case SQLITE_CONSTRAINT:
-    case SQLITE_MISMATCH:
-        return name + " is not laid out as this version of Dunsmarrow expects" +
-               (connection.errorTable.empty() ? std::string()
-                                              : " (table " + connection.errorTable + ")") +
-               ".";
-    default:
-        return name + " could not be read or written.";
-    }
+    return PlayerMessage(*m_connection);
 }
 
 // ---- Transaction ----

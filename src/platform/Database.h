@@ -12,6 +12,10 @@
 //   last and runs them again for the same text with new values.
 // - A NULL column reads as "", 0 or false; asking for a column the row does not have throws
 //   MissingColumnError.
+// - A read that fails is never taken for the end of the rows: a step that fails (a damaged
+//   page, a file another program holds) throws ReadError, naming the table and the cause. A
+//   select whose text does not fit the file (a table or column it lacks) gives nullptr instead,
+//   so that a caller can tell a missing table from a damaged one.
 // - Statements outside a transaction are committed as they run. A Database::Transaction groups
 //   statements so that either all of them or none are written; transactions nest, and only the
 //   outermost one commits to the file. The outermost one takes the file's write lock when it
@@ -56,6 +60,27 @@ public:
 
 private:
     std::string m_column;
+};
+
+// Rows that could not be read: a damaged page, a file that another program holds, an I/O error.
+// what() names the table and the database's own cause, for the log and for messages that say
+// what is damaged; ForPlayer() says why in words a player can act on ("game.data is damaged.").
+class ReadError : public DatabaseError {
+public:
+    ReadError(std::string table, int code, const std::string& cause, std::string forPlayer)
+        : DatabaseError("the table " + table + " cannot be read (" + cause + ")"),
+          m_table(std::move(table)), m_code(code), m_forPlayer(std::move(forPlayer))
+    {
+    }
+    const std::string& Table() const { return m_table; }
+    // SQLite's result code (SQLITE_CORRUPT, SQLITE_BUSY, ...).
+    int Code() const { return m_code; }
+    const std::string& ForPlayer() const { return m_forPlayer; }
+
+private:
+    std::string m_table;
+    int m_code = 0;
+    std::string m_forPlayer;
 };
 
 // One column of the current row, read in the form the caller asks for. NULL reads as 0, 0.0, ""
@@ -108,7 +133,8 @@ public:
     // True once the rows are used up (or there were none).
     bool AtEnd() const { return m_atEnd; }
     bool EOF_() const { return m_atEnd; }
-    // Steps to the next row; a failure ends the rows and sets the database's error.
+    // Steps to the next row. A step that fails ends the rows, sets the database's error and
+    // throws ReadError: a caller never takes a failed read for the last row.
     void MoveNext();
 
     int FieldCount() const { return static_cast<int>(m_names.size()); }
@@ -170,7 +196,10 @@ public:
     static bool CreateEncrypted(const QString& path, const std::string& key,
                                 const std::string& sqlText, std::string* errorMessage = nullptr);
 
-    // One select with its parameters (?1, ?2, ... or ?); nullptr on failure, with Error() set.
+    // One select with its parameters (?1, ?2, ... or ?), standing on its first row. nullptr,
+    // with Error() set, when the text does not fit the file (a table or column that it lacks)
+    // or the values do not fit the text; ReadError when the file cannot be read (its layout or
+    // the first row is damaged, another program holds it, a function the game does not allow).
     std::unique_ptr<RecordSet> SQLSelect(const std::string& sql,
                                          const std::vector<SqlValue>& params = {});
     // One statement with its parameters; false on failure, with Error() set.

@@ -184,7 +184,7 @@ TEST(BrokenSave, ASaveHoldingWhatTheGameCannotHoldIsNotRestored)
     ASSERT_GT(whole, 0);
 
     const std::string firstUnit =
-        " WHERE SaveID = {id} AND rowid = (SELECT MIN(rowid) FROM SavedUnits WHERE SaveID = {id});";
+        " WHERE SaveID = {id} AND rowid = (SELECT rowid FROM SavedUnits WHERE SaveID = {id} ORDER BY rowid LIMIT 1);";
     const struct {
         const char* name;
         std::string sql; // {id} stands for the save's number

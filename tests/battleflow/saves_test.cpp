@@ -457,8 +457,9 @@ TEST_F(SavesTest, ARefusedRowLeavesNothingOfTheSave)
     }
     for (const char* refused : kSavedTables) {
         SCOPED_TRACE(refused);
-        ASSERT_TRUE(modDatabase::GameDatabase()->SQLExecute("ALTER TABLE " + std::string(refused) +
-                                                           " RENAME TO Away"));
+        ASSERT_TRUE(modDatabase::GameDatabase()->ExecuteScript(
+            "CREATE TABLE Away AS SELECT * FROM " + std::string(refused) + " ORDER BY rowid; DROP TABLE " +
+            std::string(refused) + ";"));
         m_saves.messages.clear();
         EXPECT_EQ(m_battle->SaveGame(), 0);
         ASSERT_EQ(m_saves.messages.size(), 1u);
@@ -467,8 +468,8 @@ TEST_F(SavesTest, ARefusedRowLeavesNothingOfTheSave)
             << m_saves.messages[0];
         EXPECT_NE(m_saves.messages[0].find(refused), std::string::npos) << m_saves.messages[0];
         EXPECT_EQ(m_saves.messages[0].find("no such table"), std::string::npos) << m_saves.messages[0];
-        ASSERT_TRUE(modDatabase::GameDatabase()->SQLExecute("ALTER TABLE Away RENAME TO " +
-                                                           std::string(refused)));
+        ASSERT_TRUE(modDatabase::GameDatabase()->ExecuteScript(
+            "CREATE TABLE " + std::string(refused) + " AS SELECT * FROM Away ORDER BY rowid; DROP TABLE Away;"));
         for (size_t t = 0; t < std::size(kSavedTables); ++t) {
             EXPECT_EQ(Rows(kSavedTables[t], 2), 0) << kSavedTables[t];
             EXPECT_EQ(Rows(kSavedTables[t], 1), firstSave[t]) << kSavedTables[t];
@@ -569,14 +570,14 @@ void DropColumn(const std::string& table, const std::string& column)
             columns->MoveNext();
         }
     }
-    ASSERT_TRUE(database.ExecuteScript("ALTER TABLE " + table + " RENAME TO Old; CREATE TABLE " +
+    ASSERT_TRUE(database.ExecuteScript("CREATE TABLE Old AS SELECT * FROM " + table + " ORDER BY rowid; DROP TABLE " + table + "; CREATE TABLE " +
                                        table + " AS SELECT " + kept + " FROM Old ORDER BY rowid;"));
 }
 
 void PutColumnBack(const std::string& table)
 {
     ASSERT_TRUE(modDatabase::GameDatabase()->ExecuteScript("DROP TABLE " + table +
-                                                           "; ALTER TABLE Old RENAME TO " + table + ";"));
+                                                           "; CREATE TABLE " + table + " AS SELECT * FROM Old ORDER BY rowid; DROP TABLE Old;"));
 }
 
 TEST_F(SavesTest, ASaveThatCannotBeReadWholeLeavesTheBattleAloneAndSaysWhatFailed)
@@ -747,7 +748,7 @@ TEST(SavesFromSeveralCopies, NoSaveIsLostAndNoNumberIsTakenTwice)
     for (const auto& [table, rows] : kSmallBattleRows) {
         SCOPED_TRACE(table);
         auto counts = database->SQLSelect("SELECT count(*), count(DISTINCT SaveID), "
-                                          "min(SaveID), max(SaveID) FROM " + std::string(table));
+                                          "-max(-SaveID), max(SaveID) FROM " + std::string(table));
         ASSERT_TRUE(modDatabase::IsValidRSwRecord(counts)) << database->ErrorMessage();
         EXPECT_EQ(counts->IdxField(0).Int64Value(), rows * kCopies * kSaves);
         EXPECT_EQ(counts->IdxField(1).Int64Value(), kCopies * kSaves);

@@ -146,7 +146,7 @@ TEST_F(ScenarioRules, EachBrokenRowIsRejectedAndNamed)
         {"range beyond a mile", "UPDATE Orders SET Range = 1.5 WHERE rowid = 1", "Orders row 1 ", "range must be"},
         {"move order without a first point",
          "UPDATE Orders SET Move1Latitude = -1, Move2Latitude = -1, Move3Latitude = -1, Move4Latitude = -1 "
-         "WHERE rowid = (SELECT MIN(o.rowid) FROM Orders o JOIN InitialUnits u ON u.ID = o.ID WHERE u.Type = 1)",
+         "WHERE rowid = (SELECT o.rowid FROM Orders o JOIN InitialUnits u ON u.ID = o.ID WHERE u.Type = 1 ORDER BY o.rowid LIMIT 1)",
          "Orders row", "needs a first move point"},
         {"move point off the map", "UPDATE Orders SET Move1Longitude = -78 WHERE rowid = 1", "Orders row 1 ", "outside the map"},
         {"order before its unit arrives", "UPDATE Orders SET Date = '1863-07-01 08:05:00' WHERE ID = 1310", "(ID 1310, 1863-07-01 08:05:00)", "has not arrived"},

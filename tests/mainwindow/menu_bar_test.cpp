@@ -301,7 +301,7 @@ TEST_F(MenuBarTest, OpenTellsThePlayerOfASaveThatCannotBeReadAndKeepsTheBattle)
     EXPECT_TRUE(Choose("SaveMenuItem"));
     // The saved units lose their names: the save cannot be read whole.
     ASSERT_TRUE(modDatabase::GameDatabase()->ExecuteScript(
-        "ALTER TABLE SavedUnits RENAME TO Old;"
+        "CREATE TABLE Old AS SELECT * FROM SavedUnits ORDER BY rowid; DROP TABLE SavedUnits;"
         "CREATE TABLE SavedUnits AS SELECT SaveID, Latitude, Longitude, GeoEntityID, Type, ID,"
         " EchelonName FROM Old ORDER BY rowid;"));
     int32_t units = 0;

@@ -1,5 +1,6 @@
 // The encrypted database layer: connecting, bound values, readings of fields, editing rows,
 // transactions, and that the file on disk is enciphered.
+#include "support/DamagedFile.h"
 #include "support/TempDatabase.h"
 #include "platform/Database.h"
 
@@ -210,7 +211,7 @@ TEST(DatabaseRecords, EditUpdatesOnlyTheCurrentRow)
         seen.push_back(counts->IdxField(0).IntegerValue());
     EXPECT_EQ(seen, (std::vector<int32_t>{1, 20, 3, 2}));
 
-    auto total = db->SQLSelect("SELECT sum(Count) FROM Numbers");
+    auto total = db->SQLSelect("SELECT max(Count) FROM Numbers");
     ASSERT_TRUE(total);
     EXPECT_THROW(total->Edit(), DatabaseError);
     auto joined = db->SQLSelect("SELECT a.Name, b.Count FROM Numbers a, Numbers b LIMIT 1");
@@ -330,6 +331,108 @@ TEST(DatabaseTransactions, AllOrNothing)
     db->Commit();
     EXPECT_FALSE(db->Error());
     EXPECT_EQ(reopenCount(), 0);
+}
+
+
+// A table of more rows than a page holds: its rows span several pages, with the root page over
+// them, so that damage to a later page is met after the first rows have been read.
+std::string ManyRows(const std::string& table, int rows)
+{
+    std::string sql = "CREATE TABLE " + table + " (Name text);\n";
+    for (int i = 0; i < rows; ++i)
+        sql += "INSERT INTO " + table + " VALUES ('row " + std::to_string(i) + " of a table long enough to fill pages');\n";
+    return sql;
+}
+
+TEST(DatabaseReadErrors, ADamagedPageIsAnErrorNamingTheTableNeverTheEndOfTheRows)
+{
+    TempDatabase temp(TempDatabase::SavedGamesLayout::Current, ManyRows("Long", 200) + kNumbers);
+    ASSERT_TRUE(temp.Valid()) << temp.Failure();
+    int numbersPage = 0;
+    {
+        auto db = temp.Open();
+        numbersPage = testsupport::RootPage(*db, "Numbers");
+        ASSERT_GT(numbersPage, 0);
+    }
+    // The last page of the long table's rows: the rows before it are read first.
+    const int lastLongPage = numbersPage - 1;
+    ASSERT_TRUE(testsupport::DamagePage(temp.Path(), lastLongPage));
+    ASSERT_TRUE(testsupport::DamagePage(temp.Path(), numbersPage));
+
+    auto db = temp.Open();
+    ASSERT_TRUE(db->IsConnected());
+    // Stepping onto the damaged page throws: it is not the end of the rows.
+    auto rows = db->SQLSelect("SELECT * FROM Long ORDER BY rowid");
+    ASSERT_TRUE(rows);
+    int read = 0;
+    try {
+        for (; !rows->AtEnd(); rows->MoveNext())
+            ++read;
+        FAIL() << "all " << read << " rows read past the damaged page";
+    } catch (const ReadError& error) {
+        EXPECT_EQ(error.Table(), "Long");
+        EXPECT_NE(std::string(error.what()).find("the table Long cannot be read"), std::string::npos) << error.what();
+        EXPECT_EQ(error.ForPlayer(), "game.data is damaged.");
+        EXPECT_TRUE(db->Error());
+    }
+    EXPECT_GT(read, 0);
+    EXPECT_LT(read, 200);
+    rows.reset();
+    // A first row that cannot be read throws from the select itself.
+    try {
+        db->SQLSelect("SELECT * FROM \"Numbers\" WHERE Count > ?1", {int64_t{0}});
+        FAIL() << "the damaged table read as rows";
+    } catch (const ReadError& error) {
+        EXPECT_EQ(error.Table(), "Numbers");
+    }
+    // A table that is not there is still told apart: no rows, no throw.
+    EXPECT_EQ(db->SQLSelect("SELECT * FROM NoSuchTable"), nullptr);
+    EXPECT_TRUE(db->Error());
+}
+
+TEST(DatabaseReadErrors, AFileHeldByAnotherProgramIsAnErrorForThePlayer)
+{
+    TempDatabase temp(TempDatabase::SavedGamesLayout::Current, kNumbers);
+    ASSERT_TRUE(temp.Valid()) << temp.Failure();
+    auto reader = temp.Open();
+    ASSERT_TRUE(reader->IsConnected());
+    // Another program writing: it holds the file's exclusive lock until it commits.
+    auto holder = temp.Open();
+    ASSERT_TRUE(holder->SQLExecute("BEGIN EXCLUSIVE"));
+    reader->SetBusyWait(10);
+    try {
+        reader->SQLSelect("SELECT * FROM Numbers");
+        FAIL() << "a held file read as rows";
+    } catch (const ReadError& error) {
+        EXPECT_EQ(error.Code() & 0xff, 5 /* SQLITE_BUSY */);
+        EXPECT_EQ(error.ForPlayer().rfind("game.data is in use by another program", 0), 0u) << error.ForPlayer();
+    }
+    holder->SQLExecute("ROLLBACK");
+}
+
+TEST(DatabaseAuthorizer, TheFileRunsOnlyTheFunctionsTheGameCalls)
+{
+    // A view of a crafted file that calls a function the game never does.
+    TempDatabase temp(TempDatabase::SavedGamesLayout::Current,
+                      std::string(kNumbers) +
+                          "CREATE VIEW Leaky AS SELECT hex(randomblob(8)) AS Name;"
+                          "CREATE VIEW Counted AS SELECT count(*) AS Total, max(Count) AS Most, "
+                          "typeof(Name) AS Kind FROM Numbers;");
+    ASSERT_TRUE(temp.Valid()) << temp.Failure();
+    auto db = temp.Open();
+    ASSERT_TRUE(db->IsConnected());
+    try {
+        db->SQLSelect("SELECT * FROM Leaky");
+        FAIL() << "the view ran a function the game does not allow";
+    } catch (const ReadError& error) {
+        EXPECT_EQ(error.Table(), "Leaky");
+        EXPECT_EQ(error.Code() & 0xff, 23 /* SQLITE_AUTH */) << error.what();
+    }
+    auto counted = db->SQLSelect("SELECT * FROM Counted");
+    ASSERT_TRUE(counted);
+    EXPECT_EQ(counted->Field("Total").IntegerValue(), 3);
+    // Adding a column, as the saved-game layout update does, is allowed.
+    EXPECT_TRUE(db->SQLExecute("ALTER TABLE Numbers ADD Year integer")) << db->ErrorMessage();
 }
 
 } // namespace

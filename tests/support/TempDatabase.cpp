@@ -116,9 +116,11 @@ bool DropColumn(Database& database, const std::string& table, const std::string&
         }
     }
     const std::string quoted = QuoteIdentifier(table);
-    return database.ExecuteScript("CREATE TABLE Rebuilt AS SELECT " + kept + " FROM " + quoted +
-                                  " ORDER BY rowid; DROP TABLE " + quoted +
-                                  "; ALTER TABLE Rebuilt RENAME TO " + quoted + ";");
+    // Copied out and back rather than renamed: the game's connection runs none of the
+    // functions that SQLite renames tables with.
+    return database.ExecuteScript("CREATE TEMP TABLE Rebuilt AS SELECT " + kept + " FROM " + quoted +
+                                  " ORDER BY rowid; DROP TABLE " + quoted + "; CREATE TABLE " +
+                                  quoted + " AS SELECT * FROM temp.Rebuilt ORDER BY rowid; DROP TABLE temp.Rebuilt;");
 }
 
 } // namespace testsupport
