@@ -50,19 +50,23 @@ std::shared_ptr<Database> RequireGameDatabase(const char* who)
     return database;
 }
 
-// The next free save number: one more than the largest, 1 for the first. Read inside the save's
-// transaction, which holds the file's write lock: another copy of the game saving into the same
-// file at the same moment cannot take the same number. 0 when the largest number is the largest
-// the game can hold.
+// The next free save number: one more than the largest that any saved-game table holds, 1 for
+// the first. Rows left under a number by a delete that an older version ran part-way never join
+// the save that takes the number next. Read inside the save's transaction, which holds the
+// file's write lock: another copy of the game saving into the same file at the same moment
+// cannot take the same number. 0 when the largest number is the largest the game can hold.
 int32_t NewSaveID(Database& database)
 {
-    const std::unique_ptr<RecordSet> largest =
-        database.SQLSelect("SELECT MAX(SaveID) FROM SavedGames");
-    if (!modDatabase::IsValidRSwRecord(largest)) {
-        return 1;
+    int64_t last = 0;
+    for (const char* table : modDatabase::SavedGameTables) {
+        // Each table's SaveID leads an index (SavedGames' is its rowid): one look each.
+        const std::unique_ptr<RecordSet> largest =
+            database.SQLSelect("SELECT MAX(SaveID) FROM " + std::string(table));
+        if (modDatabase::IsValidRSwRecord(largest) && largest->IdxField(0).Int64Value() > last) {
+            last = largest->IdxField(0).Int64Value();
+        }
     }
-    const int32_t last = largest->IdxField(0).IntegerValue();
-    return last == std::numeric_limits<int32_t>::max() ? 0 : last + 1;
+    return last >= std::numeric_limits<int32_t>::max() ? 0 : static_cast<int32_t>(last + 1);
 }
 
 // The start of the game day of the date: the hour at which the battle's first day began.

@@ -190,6 +190,10 @@ void RestoreWindow::GameDeleteButton_Action()
     if (saveID == -1) {
         return;
     }
-    modDatabase::DeleteGame(saveID);
+    std::string cause;
+    if (!modDatabase::DeleteGame(saveID, &cause)) {
+        // Nothing of the game was deleted: it stays in the list, whole.
+        m_dialogs.ShowMessage(QString::fromStdString("The saved game was not deleted: " + cause), this);
+    }
     Initialize();
 }

@@ -48,8 +48,8 @@ public:
     // message box and leaves the picker open.
     void OpenPushButton_Action();
     void CancelPushButton_Action();
-    // With a row selected, deletes that game from every saved-game table and lists the games
-    // again.
+    // With a row selected, deletes that game from every saved-game table (or, when the file
+    // refuses any of it, from none, and tells the player why) and lists the games again.
     void GameDeleteButton_Action();
     // The save number of the game chosen last with Open (also when its restore failed); -1
     // until one was.

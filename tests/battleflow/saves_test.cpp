@@ -445,6 +445,11 @@ TEST_F(SavesTest, SaveNumbersFollowTheLargest)
     EXPECT_EQ(m_battle->SaveGame(), 3);
     modDatabase::DeleteGame(1);
     EXPECT_EQ(m_battle->SaveGame(), 4);
+    // Rows that an older version's delete left behind under a number: the next save passes it,
+    // so that they never join a game of their own.
+    ASSERT_TRUE(modDatabase::GameDatabase()->SQLExecute("INSERT INTO SavedOrders (SaveID, ID) VALUES (9, 1)"));
+    EXPECT_EQ(m_battle->SaveGame(), 10);
+    EXPECT_EQ(Rows("SavedOrders", 9), 1);
 }
 
 TEST_F(SavesTest, ARefusedRowLeavesNothingOfTheSave)

@@ -152,6 +152,25 @@ TEST_F(PickerTest, DeleteRemovesTheSelectedGameAtOnce)
     EXPECT_TRUE(m_restored.empty());
 }
 
+TEST_F(PickerTest, ADeleteThatCannotBeWrittenIsToldAndDeletesNothing)
+{
+    // Another copy of the game is writing to the file and does not let go in time.
+    const auto otherCopy = m_database->Open();
+    ASSERT_TRUE(otherCopy->SQLExecute("BEGIN IMMEDIATE")) << otherCopy->ErrorMessage();
+    modDatabase::GameDatabase()->SetBusyWait(0);
+    auto window = Picker();
+    Select(*window, "2");
+    window->GameDeleteButton()->click();
+    ASSERT_EQ(m_dialogs->messages.size(), 1u);
+    EXPECT_EQ(m_dialogs->messages[0].toStdString(),
+              "The saved game was not deleted: game.data is in use by another program, perhaps "
+              "another copy of Dunsmarrow. Try again in a moment.");
+    for (const char* table : kSavedTables) {
+        EXPECT_EQ(RowsOfSave(table, 2), 1) << table;
+    }
+    EXPECT_EQ(Listed(*window).size(), 3u) << "the game is still listed";
+}
+
 TEST_F(PickerTest, EachWayOfClosingAnswers)
 {
     struct Case {
