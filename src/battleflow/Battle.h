@@ -50,6 +50,10 @@ private:
     std::string m_forPlayer;
 };
 
+// The player's words for a saved-game table that game.data lacks, or lacks a column of: the words
+// a save that finds the same fault uses.
+std::string SavedTableNotLaidOut(const std::string& table);
+
 // What the battle asks of the screen. The main window implements it; HeadlessScreen stands in
 // for runs without a window. Battle calls it on the user-interface thread only, never while
 // holding the battle mutex.

@@ -37,6 +37,11 @@
 
 void BattleScreen::ShowMessage(const std::string& text) { modLog::Log(text); }
 
+std::string SavedTableNotLaidOut(const std::string& table)
+{
+    return "game.data is not laid out as this version of Dunsmarrow expects (table " + table + ").";
+}
+
 void BattleScreen::ShowSideToPlay(int32_t) {}
 
 namespace {
@@ -104,7 +109,7 @@ struct SavedGame {
 SavedGameError TableError(Database& database, const std::string& table)
 {
     return SavedGameError("the table " + table + " cannot be read (" + database.ErrorMessage() + ")",
-                          "the table " + table + " cannot be read. " + database.ErrorForPlayer());
+                          SavedTableNotLaidOut(table));
 }
 
 // The rows of one save in a saved-game table, in the order they were written.
