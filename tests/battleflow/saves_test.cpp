@@ -11,6 +11,7 @@
 #include "engine/clsSituation.h"
 #include "engine/clsTheater.h"
 #include "foundation/modDatabase.h"
+#include "support/DamagedFile.h"
 #include "support/test_support.h"
 #include "units/UnitCodes.h"
 #include "units/clsOrders.h"
@@ -31,6 +32,7 @@
 #include <future>
 #include <iterator>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -685,9 +687,49 @@ TEST_F(SavesTest, ASaveThatCannotBeReadWholeLeavesTheBattleAloneAndSaysWhatFaile
         EXPECT_EQ(m_map->Roster().UnitObject(0)->ID(), 99);
         EXPECT_EQ(m_map->Theater().NumberOfSituations(), 0);
     }
+    // A table of the save that the file lacks is no table without rows.
+    for (const char* table : kSavedTables) {
+        SCOPED_TRACE(table);
+        const std::string name = table;
+        ASSERT_TRUE(modDatabase::GameDatabase()->ExecuteScript(
+            "CREATE TABLE Away AS SELECT * FROM " + name + " ORDER BY rowid; DROP TABLE " + name + ";"));
+        try {
+            m_battle->RestoreGame(1);
+            ADD_FAILURE() << "the restore went through";
+        } catch (const SavedGameError& error) {
+            EXPECT_EQ(error.ForPlayer(), "Saved game 1 could not be read: game.data is not laid out as "
+                                         "this version of Dunsmarrow expects (table " +
+                                             std::string(table) + ").");
+        }
+        ASSERT_TRUE(modDatabase::GameDatabase()->ExecuteScript(
+            "CREATE TABLE " + name + " AS SELECT * FROM Away ORDER BY rowid; DROP TABLE Away;"));
+        EXPECT_EQ(m_map->Roster().UnitObject(0)->ID(), 99);
+    }
     // Whole again, the save opens.
     EXPECT_TRUE(m_battle->RestoreGame(1));
     EXPECT_EQ(m_map->Roster().UnitObjectCount(), 3);
+}
+
+// A unit whose last man fell stays on the roster, and so it comes back from a save: every man
+// of it dead, its place and its route as they were.
+TEST_F(SavesTest, AUnitThatLostItsLastManComesBackSo)
+{
+    SetUpWorld();
+    {
+        clsUnitObject& fallen = *m_map->Roster().FindUnit(22);
+        clsUnitObject::StoredFields f = fallen.Stored();
+        f.Dead = f.Men;
+        fallen.Restore(f);
+    }
+    const clsUnitObject::StoredFields saved = m_map->Roster().FindUnit(22)->Stored();
+    ASSERT_EQ(m_battle->SaveGame(), 1);
+    PlaySomethingElse();
+    ASSERT_TRUE(m_battle->RestoreGame(1));
+    ASSERT_EQ(m_map->Roster().UnitObjectCount(), 3);
+    const std::shared_ptr<clsUnitObject> fallen = m_map->Roster().FindUnit(22);
+    ASSERT_TRUE(fallen);
+    EXPECT_EQ(fallen->Stored().Dead, fallen->Stored().Men);
+    ExpectSameFields(fallen->Stored(), saved);
 }
 
 TEST_F(SavesTest, SavingAndRestoringWaitForARunningTick)
@@ -823,6 +865,105 @@ TEST(SavesFromSeveralCopies, NoSaveIsLostAndNoNumberIsTakenTwice)
         EXPECT_EQ(counts->IdxField(2).Int64Value(), 1);
         EXPECT_EQ(counts->IdxField(3).Int64Value(), kCopies * kSaves);
     }
+}
+
+// Everything a restored battle holds that a save keeps, as text (doubles to the bit).
+std::string Snapshot(const Battlefield& map)
+{
+    std::ostringstream text;
+    text << std::hexfloat;
+    for (int32_t i = 0; i <= map.Roster().UnitObjectCount(); ++i) {
+        const clsUnitObject& unit = *map.Roster().UnitObject(i);
+        const clsUnitObject::StoredFields f = unit.Stored();
+        text << f.ID << ' ' << f.Name << ' ' << f.Men << ' ' << f.Dead << ' ' << f.Fatigue << ' '
+             << f.Supply << ' ' << unit.Latitude() << ' ' << unit.Longitude() << " legs";
+        for (const modGIS::Waypoint& leg : unit.Waypoints()) {
+            text << ' ' << leg.Destination.Latitude << ' ' << leg.Destination.Longitude << ' '
+                 << leg.TerrainFactor;
+        }
+        if (unit.HasRetreatPlan()) {
+            text << " plan " << unit.RetreatPlan()->RetreatPoint().Latitude;
+            for (const modGIS::Waypoint& leg : PlanLegs(*unit.RetreatPlan())) {
+                text << ' ' << leg.Destination.Longitude;
+            }
+        }
+        text << (unit.HasOrders() ? " order " + unit.HeldOrders()->Date() : std::string()) << '\n';
+    }
+    return text.str();
+}
+
+// One byte of one page damaged, anywhere in a file with a few saves: each save either opens as
+// it was saved or is refused by its number with a message; none opens short. Some damage leaves
+// other saves to open.
+TEST(DamagedSaves, NoDamagedPageLosesPartOfASaveInSilence)
+{
+    testsupport::TempDatabase temp(testsupport::TempDatabase::SavedGamesLayout::Shipped);
+    ASSERT_TRUE(temp.Valid()) << temp.Failure();
+    ASSERT_TRUE(temp.OpenAsGameDatabase());
+    Battlefield map;
+    SavesScreen screen;
+    Battle battle(map, screen);
+    constexpr int kSaves = 3;
+    std::vector<std::string> saved;
+    {
+        BattleLock lock(map.BattleMutex());
+        for (int32_t id = 1; id <= 24; ++id) {
+            auto unit = OddUnit(map, 1 + id % 2, UnitType::Infantry, 2, id, "Brigade " + std::to_string(id),
+                                Point(0.001 * id, -0.001 * id));
+            for (int leg = 0; leg < 3; ++leg) {
+                unit->PushWaypoint(Leg(Point(0.001 * leg, 0), Point(0.001 * leg + 0.001, 0.0005 * id), 0.5));
+            }
+            if (id % 3 == 0) {
+                unit->SetRetreatPlan(std::make_shared<clsRetreatPlan>(
+                    kLatitude, kLongitude, 5, 2,
+                    std::vector<modGIS::Waypoint>{Leg(Point(0, 0), Point(0.002, 0.001 * id), 0.4)}));
+            }
+            map.Roster().PushUnit(unit);
+        }
+    }
+    for (int save = 1; save <= kSaves; ++save) {
+        {
+            BattleLock lock(map.BattleMutex());
+            map.Roster().UnitObject(save)->SetMen(2000 + save); // each save its own
+        }
+        ASSERT_EQ(battle.SaveGame(), save);
+        ASSERT_TRUE(battle.RestoreGame(save));
+        saved.push_back(Snapshot(map));
+    }
+    modDatabase::CloseGameDatabase();
+
+    int refused = 0;
+    int pagesWithSomeSavesOpen = 0;
+    const int pages = testsupport::PageCount(temp.Path());
+    for (int page = 1; page <= pages; ++page) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        QTemporaryDir folder;
+        ASSERT_TRUE(QFile::copy(temp.Path(), folder.filePath(QStringLiteral("game.data"))));
+        ASSERT_TRUE(QFile::copy(temp.Folder() + QStringLiteral("/game.key"), folder.filePath(QStringLiteral("game.key"))));
+        ASSERT_TRUE(testsupport::DamagePage(folder.filePath(QStringLiteral("game.data")), page));
+        if (!modDatabase::OpenGameDatabase(folder.path())) {
+            continue; // refused at the door, with its own message
+        }
+        int opened = 0;
+        for (int save = 1; save <= kSaves; ++save) {
+            try {
+                if (battle.RestoreGame(save)) {
+                    EXPECT_EQ(Snapshot(map), saved[save - 1]) << "save " << save << " opened otherwise";
+                    ++opened;
+                } else {
+                    ADD_FAILURE() << "save " << save << " was taken for no save";
+                }
+            } catch (const SavedGameError& error) {
+                ++refused;
+                EXPECT_EQ(error.ForPlayer().rfind("Saved game " + std::to_string(save) + " could not be read", 0), 0u)
+                    << error.ForPlayer();
+            }
+        }
+        pagesWithSomeSavesOpen += opened > 0 && opened < kSaves ? 1 : 0;
+        modDatabase::CloseGameDatabase();
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(pagesWithSomeSavesOpen, 0) << "a damaged save leaves the others to open";
 }
 
 // The layout of the saved-game tables as game.data ships them holds every value a unit writes.
