@@ -5,7 +5,7 @@
 #include "foundation/modDatabase.h"
 #include "foundation/modLog.h"
 #include "dialogs/PictureCanvas.h"
-#include "mapview/clsSound.h"
+#include "foundation/clsSound.h"
 #include "platform/GameFiles.h"
 
 #include <QCheckBox>

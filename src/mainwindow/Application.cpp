@@ -7,7 +7,7 @@
 #include "foundation/App.h"
 #include "foundation/modDatabase.h"
 #include "foundation/modLog.h"
-#include "mapview/clsSound.h"
+#include "foundation/clsSound.h"
 
 #include <QApplication>
 #include <QDir>
