@@ -370,10 +370,23 @@ int32_t Battle::SaveGame()
     {
         // One transaction: a save that stops part-way leaves no half-written game behind.
         Database::Transaction save(*database);
-        if (!save.Active()) {
+        bool numbered = save.Active();
+        if (numbered) {
+            try {
+                saveID = NewSaveID(*database);
+            } catch (const ReadError& error) {
+                // The numbers already taken cannot be read: no number is safe to take.
+                numbered = false;
+                failure = error.what();
+                playerFailure = error.ForPlayer();
+            }
+        } else {
             failure = database->ErrorMessage();
             playerFailure = database->ErrorForPlayer();
-        } else if ((saveID = NewSaveID(*database)) == 0) {
+        }
+        if (!numbered) {
+            // Told below.
+        } else if (saveID == 0) {
             failure = "no save number is left after the largest";
             playerFailure = "No save number is left: delete the saved game with the largest "
                             "number first.";

@@ -520,6 +520,17 @@ TEST_F(SavesTest, SaveNumbersFollowTheLargest)
     ASSERT_TRUE(modDatabase::GameDatabase()->SQLExecute("INSERT INTO SavedOrders (SaveID, ID) VALUES (9, 1)"));
     EXPECT_EQ(m_battle->SaveGame(), 10);
     EXPECT_EQ(Rows("SavedOrders", 9), 1);
+
+    // The numbers taken cannot be read: no number is safe, and the player is told.
+    const int page = testsupport::RootPage(*modDatabase::GameDatabase(), "SavedOrders");
+    ASSERT_GT(page, 0);
+    modDatabase::CloseGameDatabase();
+    ASSERT_TRUE(testsupport::DamagePage(m_database->Path(), page));
+    ASSERT_TRUE(m_database->OpenAsGameDatabase());
+    m_saves.messages.clear();
+    EXPECT_EQ(m_battle->SaveGame(), 0);
+    ASSERT_EQ(m_saves.messages.size(), 1u);
+    EXPECT_EQ(m_saves.messages[0], "The game was not saved. game.data is damaged.");
 }
 
 TEST_F(SavesTest, ARefusedRowLeavesNothingOfTheSave)
