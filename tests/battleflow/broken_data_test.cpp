@@ -106,30 +106,57 @@ TEST(BrokenScenario, ARowThatCannotBeUsedIsReportedOnceAndLeftOut)
         std::string sql;
         const char* says;
         int32_t leftOutUnit; // 0: every unit comes
+        bool orderLeftOut;   // 2111 gets no order at 08:30
+        size_t rows = 1;     // rows left out
     } cases[] = {
         {"a date that is no date", "UPDATE Appearance SET Date = 'garbage' WHERE ID = 1790;",
-         "Appearance, the arrival of unit 1790 dated garbage: Date 'garbage' is not a date", 1790},
+         "Appearance, the arrival of unit 1790 dated garbage: Date 'garbage' is not a date", 1790, false},
         {"an impossible date", "UPDATE Appearance SET Date = '1863-06-31 08:00:00' WHERE ID = 1790;",
-         "Date '1863-06-31 08:00:00' is not a date", 1790},
+         "Date '1863-06-31 08:00:00' is not a date", 1790, false},
+        {"an arrival before the battle",
+         "UPDATE Appearance SET Date = '1863-07-01 07:50:00' WHERE ID = 1790;",
+         "Appearance, the arrival of unit 1790 dated 1863-07-01 07:50:00: it is dated before the "
+         "battle; the first arrivals are those after 1863-07-01 07:50:00",
+         1790, false},
+        {"a unit that arrives twice",
+         "INSERT INTO Appearance SELECT ID, '1863-07-01 09:00:00', Longitude, Latitude, Heading "
+         "FROM Appearance WHERE ID = 1790;",
+         "Appearance, the arrival of unit 1790 dated 1863-07-01 09:00:00: the unit already "
+         "arrives 1863-07-01 08:00:00",
+         0, false},
         {"negative men", "UPDATE InitialUnits SET Men = -5000 WHERE ID = 1790;",
          "InitialUnits, unit 1790 (Horse Artillery Brigade): Men is -5000; it must be 0 or more",
-         1790},
+         1790, false},
+        {"a unit that cannot march", "UPDATE InitialUnits SET Speed = 0 WHERE ID = 1790;",
+         "InitialUnits, unit 1790 (Horse Artillery Brigade): Speed is 0; it must be above 0", 1790,
+         false},
         {"a place far off the map", "UPDATE Appearance SET Longitude = 1e308 WHERE ID = 1790;",
-         "Longitude 1e+308 is far outside the map", 1790},
-        {"no place", "UPDATE Appearance SET Latitude = NULL WHERE ID = 1790;", "Latitude is empty", 1790},
+         "Longitude 1e+308 is far outside the map", 1790, false},
+        {"no place", "UPDATE Appearance SET Latitude = NULL WHERE ID = 1790;", "Latitude is empty",
+         1790, false},
         {"an endless speed", "UPDATE InitialUnits SET Speed = 9e999 WHERE ID = 1790;",
-         "Speed is not a finite number", 1790},
-        {"a unit that does not exist", "UPDATE Appearance SET ID = 424242 WHERE ID = 1790;",
-         "no unit 424242 in InitialUnits", 1790},
+         "Speed is not a finite number", 1790, false},
+        // 1790's three orders are then for a unit that never comes, and are told too.
+        {"an arrival of a unit that does not exist",
+         "UPDATE Appearance SET ID = 424242 WHERE ID = 1790;", "no unit 424242 in InitialUnits",
+         1790, false, 4},
         {"an order to march off the map", "UPDATE Orders SET Move1Latitude = 1e308" + std::string(kFirstOrder),
          "Orders, the order to unit 2111 dated 1863-07-01 08:30:00: Move1Latitude 1e+308 is far outside the map",
-         0},
+         0, true},
         {"an order to fire beyond the map", "UPDATE Orders SET Range = 1e308" + std::string(kFirstOrder),
-         "Range is 1e+308; it must be", 0},
+         "Range is 1e+308; it must be", 0, true},
         {"an order with a gap in its route",
          "UPDATE Orders SET Move2Latitude = Move1Latitude, Move2Longitude = Move1Longitude, "
          "Move1Latitude = -1" + std::string(kFirstOrder),
-         "Move1 is no point, but a later move point is set", 0},
+         "Move1 is no point, but a later move point is set", 0, true},
+        {"an order for a unit that does not exist", "UPDATE Orders SET ID = 424242" + std::string(kFirstOrder),
+         "Orders, the order to unit 424242 dated 1863-07-01 08:30:00: no unit 424242 in InitialUnits",
+         0, true},
+        {"an order for a unit that never comes",
+         "INSERT INTO InitialUnits SELECT 4243, GeoEntityID, Type, Echelon, CCC, Aggression, "
+         "CommanderName, Name, Men, ArtilleryPieces, ParentUnitID, SensorRange, Speed FROM "
+         "InitialUnits WHERE ID = 2111; UPDATE Orders SET ID = 4243" + std::string(kFirstOrder),
+         "Orders, the order to unit 4243 dated 1863-07-01 08:30:00: unit 4243 never arrives", 0, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,19 +167,21 @@ TEST(BrokenScenario, ARowThatCannotBeUsedIsReportedOnceAndLeftOut)
         ASSERT_TRUE(shipped.battle.Open());
         ASSERT_EQ(shipped.screen.Messages().size(), 1u);
         const std::string& message = shipped.screen.Messages()[0];
-        EXPECT_EQ(message.rfind("A row of the scenario cannot be used and is left out of the battle:\n", 0), 0u)
+        EXPECT_EQ(message.rfind(c.rows == 1 ? "A row of the scenario cannot be used and is left out of the battle:\n"
+                                            : "Rows of the scenario that cannot be used are left out of the battle:\n",
+                                0),
+                  0u)
             << message;
         EXPECT_NE(message.find(c.says), std::string::npos) << message;
-        EXPECT_EQ(shipped.battle.LeftOutRows().size(), 1u);
+        EXPECT_EQ(shipped.battle.LeftOutRows().size(), c.rows) << message;
 
         shipped.PlayToTen();
         EXPECT_EQ(shipped.screen.Messages().size(), 1u) << "reported once";
         EXPECT_EQ(shipped.Units(), shippedUnits - (c.leftOutUnit != 0 ? 1 : 0));
         if (c.leftOutUnit != 0) {
             EXPECT_EQ(shipped.Unit(c.leftOutUnit), nullptr);
-        } else {
-            EXPECT_FALSE(shipped.Unit(2111)->HasOrders()) << "the order is left out";
         }
+        EXPECT_EQ(shipped.Unit(2111)->HasOrders(), !c.orderLeftOut);
         EXPECT_EQ(shipped.Hash(), before) << "nothing is written";
     }
 }
