@@ -12,8 +12,13 @@ function(dunsmarrow_sources out)
 endfunction()
 
 # A static library of the given folders; a folder with no code yet still gives a library.
+# EXCLUDE names files of those folders that belong to another library.
 function(dunsmarrow_library name)
-  dunsmarrow_sources(srcs ${ARGN})
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "EXCLUDE")
+  dunsmarrow_sources(srcs ${arg_UNPARSED_ARGUMENTS})
+  if(arg_EXCLUDE)
+    list(REMOVE_ITEM srcs ${arg_EXCLUDE})
+  endif()
   if(NOT srcs)
     set(stub ${CMAKE_BINARY_DIR}/stub_${name}.cpp)
     file(WRITE ${stub} "// ${name} has no code yet.\n")

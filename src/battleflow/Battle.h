@@ -21,6 +21,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 class BattleState;
@@ -33,10 +34,26 @@ class Sleeper;
 
 // A saved game that cannot be read whole. Its message names the save and the part of it that
 // could not be read ("Saved game 3 could not be read: the route of First Brigade (unit 11): ...").
+//
+// what() is for the log; ForPlayer() says the same in the player's words: the same text, but for
+// a file that could not be read, where it says why as a failed save does ("game.data is in use
+// by another program, ...") instead of the database's own text.
 class SavedGameError : public std::runtime_error {
 public:
-    explicit SavedGameError(const std::string& what) : std::runtime_error(what) {}
+    explicit SavedGameError(const std::string& what) : std::runtime_error(what), m_forPlayer(what) {}
+    SavedGameError(const std::string& what, std::string forPlayer)
+        : std::runtime_error(what), m_forPlayer(std::move(forPlayer))
+    {
+    }
+    const std::string& ForPlayer() const { return m_forPlayer; }
+
+private:
+    std::string m_forPlayer;
 };
+
+// The player's words for a saved-game table that game.data lacks, or lacks a column of: the words
+// a save that finds the same fault uses.
+std::string SavedTableNotLaidOut(const std::string& table);
 
 // What the battle asks of the screen. The main window implements it; HeadlessScreen stands in
 // for runs without a window. Battle calls it on the user-interface thread only, never while
@@ -184,8 +201,11 @@ public:
     // side to play, and the saved units in place of the roster (the replaced game's combat
     // situations end with it), each saved order issued again. Everything is read before
     // anything changes: a save that cannot be read whole throws SavedGameError, naming what
-    // could not be read, and leaves the battle as it was. A number without a saved game
-    // changes nothing. Waits for a running tick first. True when the game was restored.
+    // could not be read, and leaves the battle as it was. So does a save whose rows the game
+    // never writes: no units, two units with one ID, a leg, plan or order of no unit of the
+    // save, a second plan or order of one unit, a retreat route without its plan. A number
+    // without a saved game changes nothing. Waits for a running tick first. True when the game
+    // was restored.
     bool RestoreGame(int32_t saveID) EXCLUDES(BattleData);
 
     // The timeline marks: arrivals and orders are loaded up to these times; the day mark is

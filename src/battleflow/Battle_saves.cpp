@@ -37,6 +37,11 @@
 
 void BattleScreen::ShowMessage(const std::string& text) { modLog::Log(text); }
 
+std::string SavedTableNotLaidOut(const std::string& table)
+{
+    return "game.data is not laid out as this version of Dunsmarrow expects (table " + table + ").";
+}
+
 void BattleScreen::ShowSideToPlay(int32_t) {}
 
 namespace {
@@ -50,19 +55,23 @@ std::shared_ptr<Database> RequireGameDatabase(const char* who)
     return database;
 }
 
-// The next free save number: one more than the largest, 1 for the first. Read inside the save's
-// transaction, which holds the file's write lock: another copy of the game saving into the same
-// file at the same moment cannot take the same number. 0 when the largest number is the largest
-// the game can hold.
+// The next free save number: one more than the largest that any saved-game table holds, 1 for
+// the first. Rows left under a number by a delete that an older version ran part-way never join
+// the save that takes the number next. Read inside the save's transaction, which holds the
+// file's write lock: another copy of the game saving into the same file at the same moment
+// cannot take the same number. 0 when the largest number is the largest the game can hold.
 int32_t NewSaveID(Database& database)
 {
-    const std::unique_ptr<RecordSet> largest =
-        database.SQLSelect("SELECT MAX(SaveID) FROM SavedGames");
-    if (!modDatabase::IsValidRSwRecord(largest)) {
-        return 1;
+    int64_t last = 0;
+    for (const char* table : modDatabase::SavedGameTables) {
+        // Each table's SaveID leads an index (SavedGames' is its rowid): one look each.
+        const std::unique_ptr<RecordSet> largest =
+            database.SQLSelect("SELECT MAX(SaveID) FROM " + std::string(table));
+        if (modDatabase::IsValidRSwRecord(largest) && largest->IdxField(0).Int64Value() > last) {
+            last = largest->IdxField(0).Int64Value();
+        }
     }
-    const int32_t last = largest->IdxField(0).IntegerValue();
-    return last == std::numeric_limits<int32_t>::max() ? 0 : last + 1;
+    return last >= std::numeric_limits<int32_t>::max() ? 0 : static_cast<int32_t>(last + 1);
 }
 
 // The start of the game day of the date: the hour at which the battle's first day began.
@@ -73,18 +82,6 @@ DateTime StartOfGameDay(const DateTime& date)
                                 firstMorning.Minute(), firstMorning.Second());
 }
 
-// What one unit's rows in one of the tables beside SavedUnits gave: the value read from them,
-// or why they could not be read (the first row that failed), which the restore reports when it
-// comes to that unit.
-template <typename T>
-struct UnitPart {
-    T value{};
-    std::optional<std::string> problem;
-};
-
-template <typename T>
-using PartsByUnit = std::unordered_map<int32_t, UnitPart<T>>;
-
 // The values a retreat plan's row holds besides its legs.
 struct PlanRow {
     double latitude = 0;
@@ -93,12 +90,42 @@ struct PlanRow {
     int32_t reason = 0;
 };
 
-// The rows of one save in one of the tables beside SavedUnits, in the order they were written.
-std::unique_ptr<RecordSet> SaveRows(Database& database, const char* table, int32_t saveID)
+// A unit read back from its rows, with what the tables beside SavedUnits hold for it; the unit
+// gets its route, plan and order only once the whole save has been read, and the order is
+// issued only once the battle has been replaced.
+struct RestoredUnit {
+    std::shared_ptr<clsUnitObject> unit;
+    std::vector<modGIS::Waypoint> route;
+    // The retreat plan's row: its point, former posture and reason; and the plan's legs.
+    std::optional<PlanRow> plan;
+    std::vector<modGIS::Waypoint> retreatRoute;
+    std::shared_ptr<clsOrders> order;
+};
+
+// A saved game read whole, before anything of the battle in play changes.
+struct SavedGame {
+    DateTime date;
+    int32_t side = 0;
+    std::vector<RestoredUnit> units;
+};
+
+// A table the file lacks, or a select whose text does not fit it: the error names the table.
+SavedGameError TableError(Database& database, const std::string& table)
 {
-    return database.SQLSelect("SELECT * FROM " + QuoteIdentifier(table) +
-                                  " WHERE SaveID = ?1 ORDER BY rowid",
-                              {int64_t{saveID}});
+    return SavedGameError("the table " + table + " cannot be read (" + database.ErrorMessage() + ")",
+                          SavedTableNotLaidOut(table));
+}
+
+// The rows of one save in a saved-game table, in the order they were written.
+std::unique_ptr<RecordSet> SaveRows(Database& database, const std::string& table, int32_t saveID)
+{
+    std::unique_ptr<RecordSet> rows = database.SQLSelect(
+        "SELECT * FROM " + QuoteIdentifier(table) + " WHERE SaveID = ?1 ORDER BY rowid",
+        {int64_t{saveID}});
+    if (!rows) {
+        throw TableError(database, table);
+    }
+    return rows;
 }
 
 // The unit a row belongs to: the unit whose ID equals the row's ID as SQL compares a column with
@@ -132,90 +159,34 @@ std::optional<int32_t> RowUnit(const RecordSet& row)
     return static_cast<int32_t>(number);
 }
 
-// Reads every row of the save in the table once, handing each to its unit: `read` adds the row
-// to the unit's part, and a row it cannot read ends that unit's part with the reason. With
-// `firstRowOnly` a unit's later rows are passed over.
-template <typename T, typename Read>
-PartsByUnit<T> ReadByUnit(Database& database, const char* table, int32_t saveID, bool firstRowOnly,
-                          Read&& read)
+// The ID of a row as the file holds it, for naming a row that belongs to no unit.
+std::string RowIDText(const RecordSet& row)
 {
-    PartsByUnit<T> parts;
-    const std::unique_ptr<RecordSet> rows = SaveRows(database, table, saveID);
-    while (modDatabase::IsValidRSwRecord(rows)) {
-        if (const std::optional<int32_t> id = RowUnit(*rows)) {
-            const auto [entry, first] = parts.try_emplace(*id);
-            UnitPart<T>& part = entry->second;
-            if ((first || !firstRowOnly) && !part.problem) {
-                try {
-                    read(*rows, part.value);
-                } catch (const DatabaseError& error) {
-                    part.problem = error.what();
-                } catch (const RowProblem& problem) {
-                    part.problem = problem.what();
-                }
-            }
+    try {
+        const FieldValue& id = row.Field("ID");
+        if (id.IsNull()) {
+            return "no ID";
         }
-        rows->MoveNext();
-        YieldToScheduler();
+        if (std::holds_alternative<std::string>(id.Value())) {
+            return "the ID '" + id.StringValue() + "'";
+        }
+        return "the ID " + id.StringValue();
+    } catch (const DatabaseError&) {
+        return "no ID";
     }
-    return parts;
 }
-
-PartsByUnit<std::vector<modGIS::Waypoint>> ReadLegs(Database& database, const char* table,
-                                                    int32_t saveID)
-{
-    return ReadByUnit<std::vector<modGIS::Waypoint>>(
-        database, table, saveID, false, [](const RecordSet& row, std::vector<modGIS::Waypoint>& legs) {
-            loadcheck::CheckLegRow(row);
-            legs.push_back(clsUnitObject::RestoreLeg(row));
-        });
-}
-
-// The rows of a save's units in the tables beside SavedUnits, each table read once.
-struct SavedUnitParts {
-    PartsByUnit<std::vector<modGIS::Waypoint>> routes;
-    PartsByUnit<PlanRow> plans;
-    PartsByUnit<std::vector<modGIS::Waypoint>> retreatRoutes;
-    PartsByUnit<std::shared_ptr<clsOrders>> orders;
-};
-
-SavedUnitParts ReadSavedUnitParts(Database& database, int32_t saveID)
-{
-    SavedUnitParts parts;
-    parts.routes = ReadLegs(database, "SavedWaypoints", saveID);
-    // A plan's row holds its retreat point, reason and former posture.
-    parts.plans = ReadByUnit<PlanRow>(database, "SavedRetreatPlans", saveID, true,
-                                      [](const RecordSet& row, PlanRow& plan) {
-                                          loadcheck::CheckRetreatPlanRow(row);
-                                          plan.latitude = row.Field("RetreatPointLatitude").DoubleValue();
-                                          plan.longitude = row.Field("RetreatPointLongitude").DoubleValue();
-                                          plan.movement = row.Field("Movement").IntegerValue();
-                                          plan.reason = row.Field("RetreatReason").IntegerValue();
-                                      });
-    parts.retreatRoutes = ReadLegs(database, "SavedRetreatPlanWaypoints", saveID);
-    parts.orders = ReadByUnit<std::shared_ptr<clsOrders>>(
-        database, "SavedOrders", saveID, true, [](const RecordSet& row, std::shared_ptr<clsOrders>& order) {
-            loadcheck::CheckOrderRow(row);
-            order = std::make_shared<clsOrders>(row);
-        });
-    return parts;
-}
-
-// A unit read back from its rows, and its saved order, which is issued only once the battle
-// has been replaced.
-struct RestoredUnit {
-    std::shared_ptr<clsUnitObject> unit;
-    std::shared_ptr<clsOrders> order;
-};
 
 // Reads one part of a saved game; a part that cannot be read, or holds a value the game cannot
-// hold, is named in the error, so that the player learns what of the save is damaged.
+// hold, is named in the error, so that the player learns what of the save is damaged. A file
+// that cannot be read at all is told as such, by the restore.
 // (The attribute leads: the checker does not see one after a trailing return type.)
 template <typename Read>
 REQUIRES(BattleData) auto ReadPart(const std::string& what, Read&& read) -> decltype(read())
 {
     try {
         return read();
+    } catch (const ReadError&) {
+        throw;
     } catch (const DatabaseError& error) {
         throw SavedGameError(what + ": " + error.what());
     } catch (const RowProblem& problem) {
@@ -240,33 +211,10 @@ std::string PartName(const clsUnitObject& unit, const std::string& what)
     return what + " " + unit.Name() + " (unit " + std::to_string(unit.ID()) + ")";
 }
 
-template <typename Read>
-REQUIRES(BattleData) auto ReadPart(const clsUnitObject& unit, const std::string& what, Read&& read)
-    -> decltype(read())
+// The unit of a SavedUnits row, as the row left it.
+std::shared_ptr<clsUnitObject> ReadUnit(Battlefield& map, const RecordSet& row) REQUIRES(BattleData)
 {
-    return ReadPart(PartName(unit, what), std::forward<Read>(read));
-}
-
-// The unit's part of a table read for the whole save: null when the unit has no rows there;
-// a part that could not be read is named in the error, as ReadPart names it.
-template <typename T>
-const T* UnitPartOf(const clsUnitObject& unit, const std::string& what, const PartsByUnit<T>& parts)
-{
-    const auto found = parts.find(unit.ID());
-    if (found == parts.end()) {
-        return nullptr;
-    }
-    if (found->second.problem) {
-        throw SavedGameError(PartName(unit, what) + ": " + *found->second.problem);
-    }
-    return &found->second.value;
-}
-
-RestoredUnit ReadUnit(Battlefield& map, const SavedUnitParts& parts, const RecordSet& row)
-    REQUIRES(BattleData)
-{
-    RestoredUnit restored;
-    restored.unit = ReadPart(UnitRowName(row), [&]() REQUIRES(BattleData) {
+    return ReadPart(UnitRowName(row), [&]() REQUIRES(BattleData) {
         loadcheck::CheckSavedUnitRow(row);
         auto unit = std::make_shared<clsUnitObject>(
             &map, row.Field("GeoEntityID").IntegerValue(), row.Field("Type").IntegerValue(),
@@ -275,29 +223,136 @@ RestoredUnit ReadUnit(Battlefield& map, const SavedUnitParts& parts, const Recor
         unit->Restore(row);
         return unit;
     });
-    clsUnitObject& unit = *restored.unit;
+}
 
-    if (const auto* route = UnitPartOf(unit, "the route of", parts.routes)) {
-        for (const modGIS::Waypoint& leg : *route) {
+// The save's units by ID: where each stands in SavedGame::units.
+using UnitsByID = std::unordered_map<int32_t, size_t>;
+
+// Hands every row of the save in the table to its unit: `read` adds the row to the unit's part
+// (`what` names that part in an error). A row of no unit of the save is damage: the game never
+// writes one.
+template <typename Read>
+void ReadUnitRows(Database& database, const char* table, const char* what, int32_t saveID,
+                  const UnitsByID& byID, SavedGame& save, Read&& read) REQUIRES(BattleData)
+{
+    for (const std::unique_ptr<RecordSet> rows = SaveRows(database, table, saveID); !rows->AtEnd();
+         rows->MoveNext()) {
+        const std::optional<int32_t> id = RowUnit(*rows);
+        const auto found = id ? byID.find(*id) : byID.end();
+        if (found == byID.end()) {
+            throw SavedGameError(std::string("a row of ") + table + " with " + RowIDText(*rows) +
+                                 " belongs to no unit of the save");
+        }
+        RestoredUnit& unit = save.units[found->second];
+        ReadPart(PartName(*unit.unit, what), [&] { read(*rows, unit); });
+        YieldToScheduler();
+    }
+}
+
+// The whole save: its clock and side, and each unit with its route, plan and order. None when
+// the file holds no game of that number.
+std::optional<SavedGame> ReadSave(Battlefield& map, Database& database, int32_t saveID)
+    REQUIRES(BattleData)
+{
+    const std::unique_ptr<RecordSet> game = SaveRows(database, "SavedGames", saveID);
+    if (game->AtEnd()) {
+        return std::nullopt;
+    }
+    SavedGame save;
+    save.date = ReadPart("the game's clock and side", [&] {
+        save.side = loadcheck::ReadInteger(*game, "SideToPlay");
+        return loadcheck::ReadClock(*game);
+    });
+
+    // The units, in the order they were written, each ID once: a route, plan or order row
+    // names its unit by ID alone.
+    UnitsByID byID;
+    for (const std::unique_ptr<RecordSet> rows = SaveRows(database, "SavedUnits", saveID);
+         !rows->AtEnd(); rows->MoveNext()) {
+        RestoredUnit restored;
+        restored.unit = ReadUnit(map, *rows);
+        const auto [entry, added] = byID.try_emplace(restored.unit->ID(), save.units.size());
+        if (!added) {
+            const clsUnitObject& first = *save.units[entry->second].unit;
+            throw SavedGameError("two units have the ID " + std::to_string(first.ID()) + ": " +
+                                 first.Name() + " and " + restored.unit->Name());
+        }
+        save.units.push_back(std::move(restored));
+        YieldToScheduler();
+    }
+    // A game always has its units on the roster, the fallen among them.
+    if (save.units.empty()) {
+        throw SavedGameError("it has no units");
+    }
+
+    // Each table beside SavedUnits is read once, its rows handed to their units.
+    ReadUnitRows(database, "SavedWaypoints", "the route of", saveID, byID, save,
+                 [](const RecordSet& row, RestoredUnit& unit) {
+                     loadcheck::CheckLegRow(row);
+                     unit.route.push_back(clsUnitObject::RestoreLeg(row));
+                 });
+    // A plan's row holds its retreat point, reason and former posture; a unit has one plan.
+    ReadUnitRows(database, "SavedRetreatPlans", "the retreat plan of", saveID, byID, save,
+                 [](const RecordSet& row, RestoredUnit& unit) {
+                     if (unit.plan) {
+                         throw RowProblem("the unit has a second plan");
+                     }
+                     loadcheck::CheckRetreatPlanRow(row);
+                     PlanRow& plan = unit.plan.emplace();
+                     plan.latitude = row.Field("RetreatPointLatitude").DoubleValue();
+                     plan.longitude = row.Field("RetreatPointLongitude").DoubleValue();
+                     plan.movement = row.Field("Movement").IntegerValue();
+                     plan.reason = row.Field("RetreatReason").IntegerValue();
+                 });
+    ReadUnitRows(database, "SavedRetreatPlanWaypoints", "the retreat route of", saveID, byID,
+                 save, [](const RecordSet& row, RestoredUnit& unit) {
+                     loadcheck::CheckLegRow(row);
+                     unit.retreatRoute.push_back(clsUnitObject::RestoreLeg(row));
+                 });
+    ReadUnitRows(database, "SavedOrders", "the order of", saveID, byID, save,
+                 [](const RecordSet& row, RestoredUnit& unit) {
+                     if (unit.order) {
+                         throw RowProblem("the unit has a second order");
+                     }
+                     loadcheck::CheckOrderRow(row);
+                     unit.order = std::make_shared<clsOrders>(row);
+                 });
+
+    for (RestoredUnit& entry : save.units) {
+        clsUnitObject& unit = *entry.unit;
+        for (const modGIS::Waypoint& leg : entry.route) {
             unit.PushWaypoint(leg);
         }
+        if (!entry.plan && !entry.retreatRoute.empty()) {
+            throw SavedGameError(PartName(unit, "the retreat route of") + ": it has no plan");
+        }
+        if (entry.plan) {
+            // A plan that had no legs left comes back with none.
+            const PlanRow& plan = *entry.plan;
+            unit.SetRetreatPlan(ReadPart(PartName(unit, "the retreat plan of"), [&] {
+                return std::make_shared<clsRetreatPlan>(plan.latitude, plan.longitude,
+                                                        plan.movement, plan.reason,
+                                                        std::move(entry.retreatRoute));
+            }));
+        }
     }
+    return save;
+}
 
-    if (parts.plans.count(unit.ID()) != 0) {
-        // A plan that had no legs left comes back with none.
-        const auto* legs = UnitPartOf(unit, "the retreat route of", parts.retreatRoutes);
-        const PlanRow& plan = *UnitPartOf(unit, "the retreat plan of", parts.plans);
-        unit.SetRetreatPlan(ReadPart(unit, "the retreat plan of", [&] {
-            return std::make_shared<clsRetreatPlan>(
-                plan.latitude, plan.longitude, plan.movement, plan.reason,
-                legs ? *legs : std::vector<modGIS::Waypoint>());
-        }));
+// ReadSave, with what went wrong said for the save: what of it could not be read, or, when the
+// file could not be read at all, why in the player's words ("game.data is damaged.").
+std::optional<SavedGame> ReadWholeSave(Battlefield& map, Database& database, int32_t saveID)
+    REQUIRES(BattleData)
+{
+    const std::string save = "Saved game " + std::to_string(saveID) + " could not be read";
+    try {
+        return ReadSave(map, database, saveID);
+    } catch (const SavedGameError& error) {
+        throw SavedGameError(save + ": " + error.what(), save + ": " + error.ForPlayer());
+    } catch (const ReadError& error) {
+        throw SavedGameError(save + ": " + error.what(),
+                             save + " from the table " + error.Table() + ". " + error.ForPlayer());
     }
-
-    if (const auto* order = UnitPartOf(unit, "the order of", parts.orders)) {
-        restored.order = *order;
-    }
-    return restored;
 }
 
 } // namespace
@@ -378,32 +433,12 @@ bool Battle::RestoreGame(int32_t saveID)
     int32_t side = 0;
     {
         BattleLock battle(m_map.BattleMutex());
-        const std::unique_ptr<RecordSet> game = database->SQLSelect(
-            "SELECT * FROM SavedGames WHERE SaveID = ?1 ORDER BY rowid", {int64_t{saveID}});
-        if (modDatabase::IsValidRSwRecord(game)) {
-            // Read the whole save before anything changes: a save that cannot be read whole
-            // leaves the game in play as it was, and the error names what could not be read.
-            DateTime date;
-            std::vector<RestoredUnit> units;
-            try {
-                date = ReadPart("the game's clock and side", [&] {
-                    side = loadcheck::ReadInteger(*game, "SideToPlay");
-                    return loadcheck::ReadClock(*game);
-                });
-                // Each table beside SavedUnits is read once, its rows handed to their units.
-                const SavedUnitParts parts = ReadSavedUnitParts(*database, saveID);
-                const std::unique_ptr<RecordSet> rows = database->SQLSelect(
-                    "SELECT * FROM SavedUnits WHERE SaveID = ?1 ORDER BY rowid", {int64_t{saveID}});
-                while (modDatabase::IsValidRSwRecord(rows)) {
-                    units.push_back(ReadUnit(m_map, parts, *rows));
-                    rows->MoveNext();
-                    YieldToScheduler();
-                }
-            } catch (const SavedGameError& error) {
-                throw SavedGameError("Saved game " + std::to_string(saveID) +
-                                     " could not be read: " + error.what());
-            }
-
+        // Read the whole save before anything changes: a save that cannot be read whole leaves
+        // the game in play as it was, and the error names what could not be read.
+        std::optional<SavedGame> save = ReadWholeSave(m_map, *database, saveID);
+        if (save) {
+            const DateTime& date = save->date;
+            side = save->side;
             // The clock stands at the saved time, and so do the arrival and order marks: what
             // was due up to it is part of the saved units and orders. The day began at 08:00 of
             // the saved day, so the night falls at 20:00 as in a game played through.
@@ -421,7 +456,7 @@ bool Battle::RestoreGame(int32_t saveID)
                 m_map.Roster().DeleteAllUnits();
                 m_map.Roster().UnlockUnits(roster);
             }
-            for (RestoredUnit& entry : units) {
+            for (RestoredUnit& entry : save->units) {
                 // The saved order acts again as the scripted order it was (on the side the
                 // player does not command), before the unit is on the roster.
                 if (entry.order) {

@@ -121,6 +121,29 @@ void Place(const RecordSet& row, const char* latitudeColumn, const char* longitu
     }
 }
 
+// How far from the map's upper-left corner a saved place may lie, in pixels of the map at its
+// design size. Units march and aim wherever the pointer and a group's formation take them, well
+// beyond the edges; the limit only keeps a place's pixels in 32 bits on a view up to 32 times the
+// design size, where the formation's offsets add and take two such pixels.
+constexpr double kFarthestDesignPixel = 1 << 24;
+
+// A place a saved game holds: anywhere the game can still show and march to.
+void SavedPlace(const RecordSet& row, const char* latitudeColumn, const char* longitudeColumn)
+{
+    const double latitude = Number(row, latitudeColumn);
+    const double longitude = Number(row, longitudeColumn);
+    static const MapFrame design =
+        MapFrame::ForSize(BattleGround::DesignWidth, BattleGround::DesignHeight);
+    if (!(design.LatitudeAsY(latitude) <= kFarthestDesignPixel)) {
+        throw RowProblem(Named(latitudeColumn) + " " + Shown(latitude) +
+                         " is too far from the map for the game to hold");
+    }
+    if (!(design.LongitudeAsX(longitude) <= kFarthestDesignPixel)) {
+        throw RowProblem(Named(longitudeColumn) + " " + Shown(longitude) +
+                         " is too far from the map for the game to hold");
+    }
+}
+
 // The text of a column for naming a row; "?" when the row does not have it.
 std::string Label(const RecordSet& row, const char* column)
 {
@@ -336,7 +359,7 @@ void CheckOrderRow(const RecordSet& row)
 
 void CheckSavedUnitRow(const RecordSet& row)
 {
-    Place(row, "Latitude", "Longitude");
+    SavedPlace(row, "Latitude", "Longitude");
     Text(row, "AimpointSet");
     Text(row, "Visible");
     NotNegative(row, "Aggression");
@@ -361,7 +384,7 @@ void CheckSavedUnitRow(const RecordSet& row)
     }
     // An aim point is a place only once it is set; until then it holds whatever it started as.
     if (row.Field("AimpointSet").BooleanValue()) {
-        Place(row, "AimpointLatitude", "AimpointLongitude");
+        SavedPlace(row, "AimpointLatitude", "AimpointLongitude");
     } else {
         Number(row, "AimpointLatitude");
         Number(row, "AimpointLongitude");
@@ -373,16 +396,20 @@ void CheckSavedUnitRow(const RecordSet& row)
 
 void CheckLegRow(const RecordSet& row)
 {
-    Place(row, "OriginLatitude", "OriginLongitude");
-    Place(row, "DestinationLatitude", "DestinationLongitude");
-    NotNegative(row, "TerrainFactor");
+    SavedPlace(row, "OriginLatitude", "OriginLongitude");
+    SavedPlace(row, "DestinationLatitude", "DestinationLongitude");
+    // A unit covers a leg at its speed times the leg's rating: a leg rated 0 is marched on the
+    // spot for ever.
+    if (NotNegative(row, "TerrainFactor") == 0) {
+        throw RowProblem("TerrainFactor is 0; a leg rated 0 is never marched to its end");
+    }
 }
 
 void CheckRetreatPlanRow(const RecordSet& row)
 {
     Integer(row, "Movement");
     Integer(row, "RetreatReason");
-    Place(row, "RetreatPointLatitude", "RetreatPointLongitude");
+    SavedPlace(row, "RetreatPointLatitude", "RetreatPointLongitude");
 }
 
 ScenarioReport CheckScenario(Database& database)

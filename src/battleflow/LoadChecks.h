@@ -2,8 +2,10 @@
 // What the battle reads from the game database is checked before it is used: the scenario
 // (InitialUnits, Appearance, Orders), the general preferences and the saved games. A row is
 // used only when it holds values the game can hold: a number where a number belongs, finite and
-// in its range, places on or near the map, dates that are dates. A table or column that is not
-// there is told apart from a row with a bad value. Nothing here writes to the database.
+// in its range, places on or near the map (a saved game's anywhere the game can still show: a
+// player's orders and marches take units far beyond the edges), dates that are dates. A table
+// or column that is not there is told apart from a row with a bad value. Nothing here writes to
+// the database.
 
 #include "platform/DateTime.h"
 

@@ -60,9 +60,10 @@ void SetTextColour(QLabel* label, const QColor& colour)
 
 } // namespace
 
-PreferencesWindow::PreferencesWindow(GameFiles& files, std::function<void()> reloadPreferences, QWidget* parent)
+PreferencesWindow::PreferencesWindow(GameFiles& files, std::function<void()> reloadPreferences, QWidget* parent,
+                                     DialogService* dialogs)
     : GameDialog(parent, QSize(600, 400), Qt::WindowCloseButtonHint),
-      m_reloadPreferences(std::move(reloadPreferences))
+      m_reloadPreferences(std::move(reloadPreferences)), m_dialogs(dialogs)
 {
     setWindowTitle(QStringLiteral("Dunsmarrow Preferences"));
     CreateControls(files);
@@ -136,7 +137,7 @@ void PreferencesWindow::CreateControls(GameFiles& files)
 
 void PreferencesWindow::ShowModal(Battle& battle, GameFiles& files, DialogService& dialogs, QWidget* parent)
 {
-    PreferencesWindow window(files, [&battle] { battle.LoadPreferences(); }, parent);
+    PreferencesWindow window(files, [&battle] { battle.LoadPreferences(); }, parent, &dialogs);
     window.PromptBeforeExit(battle.PromptBeforeExit());
     window.ShowSplashScreenAtStartup(battle.ShowSplashScreenAtStartup());
     window.Initialize();
@@ -167,11 +168,11 @@ void PreferencesWindow::Initialize()
     }
 }
 
-void PreferencesWindow::Save()
+bool PreferencesWindow::Save(std::string* forPlayer)
 {
     const int32_t promptBeforeExit = m_promptBeforeExitCheckBox->isChecked() ? 1 : 0;
     const int32_t showSplashScreen = m_showSplashScreenAtStartupCheckBox->isChecked() ? 1 : 0;
-    modDatabase::SavePreferences(promptBeforeExit, showSplashScreen);
+    return modDatabase::SavePreferences(promptBeforeExit, showSplashScreen, forPlayer);
 }
 
 void PreferencesWindow::CancelPushButton_Action()
@@ -181,7 +182,15 @@ void PreferencesWindow::CancelPushButton_Action()
 
 void PreferencesWindow::SavePushButton_Action()
 {
-    Save();
+    std::string cause;
+    if (!Save(&cause)) {
+        // The window stays open with the player's choices, to try again or cancel.
+        if (m_dialogs) {
+            m_dialogs->ShowMessage(
+                QString::fromStdString("Your preferences could not be saved: " + cause), this);
+        }
+        return;
+    }
     if (m_reloadPreferences) {
         m_reloadPreferences();
     }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 class Battle;
 class DialogService;
@@ -21,9 +22,9 @@ class QStackedWidget;
 class PreferencesWindow : public GameDialog {
 public:
     // reloadPreferences runs after each save, so that the game's copies follow the table. The
-    // pictures come from the files.
+    // pictures come from the files. A save that fails is told through dialogs, when given.
     explicit PreferencesWindow(GameFiles& files, std::function<void()> reloadPreferences = {},
-                               QWidget* parent = nullptr);
+                               QWidget* parent = nullptr, DialogService* dialogs = nullptr);
 
     // The Preferences command's window, shown modally through the dialog service with the
     // battle's copies of the two settings; a save makes the battle reload them. The caller
@@ -40,12 +41,14 @@ public:
     // The opening state: the General page, its tab caption black, the title, and each box
     // ticked when its setting is exactly 1 (a box is never unticked here).
     void Initialize();
-    // Writes both boxes (1 ticked, 0 not) to the settings table. Throws NilObjectError without
-    // a game database.
-    void Save();
+    // Writes both boxes (1 ticked, 0 not) to the settings table; false, with forPlayer saying
+    // why, when they could not be stored (a read-only or damaged game.data). Throws
+    // NilObjectError without a game database.
+    bool Save(std::string* forPlayer = nullptr);
 
     void CancelPushButton_Action();
-    // Save, then the reload, then close; when the save fails the window stays open.
+    // Save, then the reload, then close; when the save fails the player is told why and the
+    // window stays open.
     void SavePushButton_Action();
     // A press on the General tab's caption or icon shows the General page again.
     void GeneralStaticText_MouseDown();
@@ -72,6 +75,7 @@ private:
     void AllGray();
 
     std::function<void()> m_reloadPreferences;
+    DialogService* m_dialogs = nullptr;
     int32_t m_nPromptBeforeExit = 0;
     int32_t m_nShowSplashScreenAtStartup = 0;
 

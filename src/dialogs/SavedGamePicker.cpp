@@ -6,6 +6,7 @@
 #include "foundation/modDatabase.h"
 #include "foundation/modDate.h"
 #include "foundation/modLog.h"
+#include "platform/Database.h"
 #include "platform/NilObjectError.h"
 #include "platform/GameFiles.h"
 #include "platform/ToInt32.h"
@@ -95,7 +96,7 @@ void RestoreWindow::CreateControls(GameFiles& files)
     connect(m_savesListbox, &QTreeWidget::itemSelectionChanged, this,
             [this] { CatchAndLog([this] { SavesListbox_Change(); }); });
     connect(m_openPushButton, &QPushButton::clicked, this,
-            [this] { CatchAndLog([this] { OpenPushButton_Action(); }); });
+            [this] { CatchAndTell(m_dialogs, this, [this] { OpenPushButton_Action(); }); });
     connect(m_cancelPushButton, &QPushButton::clicked, this,
             [this] { CatchAndLog([this] { CancelPushButton_Action(); }); });
     connect(m_gameDeleteButton, &QToolButton::clicked, this,
@@ -127,21 +128,37 @@ void RestoreWindow::Initialize()
     if (!database) {
         throw NilObjectError("The game database is not open.");
     }
-    const std::unique_ptr<RecordSet> games =
-        database->SQLSelect("SELECT * FROM SavedGames ORDER BY rowid");
-    while (modDatabase::IsValidRSwRecord(games)) {
-        const DateTime clock = DateTime::FromFields(
-            games->Field("Year").IntegerValue(), games->Field("Month").IntegerValue(),
-            games->Field("Day").IntegerValue(), games->Field("Hour").IntegerValue(),
-            games->Field("Minute").IntegerValue(), games->Field("Second").IntegerValue());
-        auto* row = new QTreeWidgetItem(m_savesListbox);
-        row->setText(SaveNumberColumn, QString::fromStdString(games->Field("SaveID").StringValue()));
-        row->setText(GameDateColumn, QString::fromStdString(modDate::GameDayTimeAsString(clock)));
-        row->setText(PlayAsColumn, games->Field("SideToPlay").IntegerValue() == 1
-                                       ? QStringLiteral("Union")
-                                       : QStringLiteral("Confederate"));
-        games->MoveNext();
-        YieldToScheduler();
+    // A list that cannot be read whole is no list: the player is told why, in the words a
+    // failed save uses, and the database's own text goes to the log.
+    const std::string failed = "The saved games could not be listed";
+    try {
+        const std::unique_ptr<RecordSet> games =
+            database->SQLSelect("SELECT * FROM SavedGames ORDER BY rowid");
+        if (!games) {
+            throw SavedGameError(failed + ": the table SavedGames cannot be read (" +
+                                     database->ErrorMessage() + ")",
+                                 failed + ". " + SavedTableNotLaidOut("SavedGames"));
+        }
+        for (; !games->AtEnd(); games->MoveNext()) {
+            const DateTime clock = DateTime::FromFields(
+                games->Field("Year").IntegerValue(), games->Field("Month").IntegerValue(),
+                games->Field("Day").IntegerValue(), games->Field("Hour").IntegerValue(),
+                games->Field("Minute").IntegerValue(), games->Field("Second").IntegerValue());
+            auto* row = new QTreeWidgetItem(m_savesListbox);
+            row->setText(SaveNumberColumn, QString::fromStdString(games->Field("SaveID").StringValue()));
+            row->setText(GameDateColumn, QString::fromStdString(modDate::GameDayTimeAsString(clock)));
+            row->setText(PlayAsColumn, games->Field("SideToPlay").IntegerValue() == 1
+                                           ? QStringLiteral("Union")
+                                           : QStringLiteral("Confederate"));
+            YieldToScheduler();
+        }
+    } catch (const ReadError& error) {
+        m_savesListbox->clear();
+        throw SavedGameError(failed + ": " + error.what(), failed + ". " + error.ForPlayer());
+    } catch (const MissingColumnError& error) {
+        m_savesListbox->clear();
+        throw SavedGameError(failed + ": the table SavedGames has no column " + error.Column(),
+                             failed + ". " + SavedTableNotLaidOut("SavedGames"));
     }
 }
 
@@ -170,9 +187,12 @@ void RestoreWindow::OpenPushButton_Action()
             m_restore(saveID);
         } catch (const std::exception& error) {
             // The battle in play is left as it was. The player learns what of the save could
-            // not be read, and the picker stays open to choose another game or delete this one.
+            // not be read, or why the file could not be read ("game.data is in use by another
+            // program, ..."), and the picker stays open to try again, choose another game or
+            // delete this one.
             modLog::Log(std::string("RestoreGame: ") + error.what());
-            m_dialogs.ShowMessage(QString::fromStdString(error.what()), this);
+            const std::string message = PlayerMessageOf(error);
+            m_dialogs.ShowMessage(QString::fromStdString(message.empty() ? error.what() : message), this);
             return;
         }
     }
@@ -190,6 +210,10 @@ void RestoreWindow::GameDeleteButton_Action()
     if (saveID == -1) {
         return;
     }
-    modDatabase::DeleteGame(saveID);
+    std::string cause;
+    if (!modDatabase::DeleteGame(saveID, &cause)) {
+        // Nothing of the game was deleted: it stays in the list, whole.
+        m_dialogs.ShowMessage(QString::fromStdString("The saved game was not deleted: " + cause), this);
+    }
     Initialize();
 }

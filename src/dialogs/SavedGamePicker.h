@@ -5,9 +5,11 @@
 // close box close it without opening anything. The Open command pauses a running game around it
 // (the pause is the command's, not this window's).
 //
-// A restore that fails (a save that cannot be read whole) is told to the player in a message box
-// and leaves the picker open. The other handlers may throw (a database error): the window's own
-// buttons run them through CatchAndLog, so a failed delete leaves the list as it was.
+// A restore that fails (a save that cannot be read whole, a file another program holds) is told
+// to the player in a message box and leaves the picker open. A list that cannot be read whole
+// throws SavedGameError, in the player's words too. The other handlers may throw (a database
+// error): the window's own buttons run them through CatchAndLog, so a failed delete leaves the
+// list as it was.
 
 #include "dialogs/GameDialog.h"
 
@@ -39,7 +41,8 @@ public:
     static int32_t ShowModal(GameFiles& files, DialogService& dialogs, Restorer restore, QWidget* parent);
 
     // Lists the saved games afresh, oldest number first, with nothing selected and Open and
-    // Delete disabled; SaveID becomes -1. Throws NilObjectError without a game database.
+    // Delete disabled; SaveID becomes -1. Throws NilObjectError without a game database, and
+    // SavedGameError, with the list left empty, when SavedGames cannot be read whole.
     void Initialize();
     // Open and Delete are enabled while a row is selected.
     void SavesListbox_Change();
@@ -48,8 +51,8 @@ public:
     // message box and leaves the picker open.
     void OpenPushButton_Action();
     void CancelPushButton_Action();
-    // With a row selected, deletes that game from every saved-game table and lists the games
-    // again.
+    // With a row selected, deletes that game from every saved-game table (or, when the file
+    // refuses any of it, from none, and tells the player why) and lists the games again.
     void GameDeleteButton_Action();
     // The save number of the game chosen last with Open (also when its restore failed); -1
     // until one was.

@@ -5,7 +5,7 @@
 #include "foundation/modDatabase.h"
 #include "foundation/modLog.h"
 #include "dialogs/PictureCanvas.h"
-#include "mapview/clsSound.h"
+#include "foundation/clsSound.h"
 #include "platform/GameFiles.h"
 
 #include <QCheckBox>
@@ -142,6 +142,12 @@ bool SplashWindow::ShowAtStartup(GameFiles& files, DialogService& dialogs,
     }
     SplashWindow window(files, std::move(output), parent);
     dialogs.RunModal(window);
+    if (!window.m_settingNotStored.empty()) {
+        // Told once the greeting has gone, so that its own window stays as it is.
+        dialogs.ShowMessage(QString::fromStdString("Your choice about the greeting was not saved: " +
+                                                   window.m_settingNotStored),
+                            parent);
+    }
     return true;
 }
 
@@ -152,22 +158,13 @@ int32_t SplashWindow::ShowSplashScreenSetting()
     return modDatabase::IsValidRSwRecord(row) ? row->Field("showsplashscreen").IntegerValue() : 1;
 }
 
-void SplashWindow::SaveShowSplashScreen(int32_t value)
+bool SplashWindow::SaveShowSplashScreen(int32_t value, std::string* forPlayer)
 {
-    const std::shared_ptr<Database> database = RequireGameDatabase();
-    std::unique_ptr<RecordSet> row = database->SQLSelect("SELECT showsplashscreen FROM GeneralPreferences");
-    if (modDatabase::IsValidRSwRecord(row)) {
-        row->Edit();
-        row->SetField("showsplashscreen", value);
-        row->Update();
-    } else {
-        row.reset();
-        DatabaseRecord record;
-        record.Column("promptbeforeexit", std::string("1"));
-        record.Column("showsplashscreen", std::to_string(value));
-        database->InsertRecord("GeneralPreferences", record);
-    }
-    database->Commit();
+    RequireGameDatabase();
+    DatabaseRecord row;
+    row.Column("promptbeforeexit", std::string("1"));
+    row.Column("showsplashscreen", std::to_string(value));
+    return modDatabase::StoreFirstRow("GeneralPreferences", {{"showsplashscreen", value}}, row, forPlayer);
 }
 
 void SplashWindow::Event_Open()
@@ -194,7 +191,12 @@ void SplashWindow::ContinuePushButton_Action()
 
 void SplashWindow::DontShowCheckBox_Action()
 {
-    SaveShowSplashScreen(m_dontShowCheckBox->isChecked() ? 0 : 1);
+    std::string cause;
+    if (SaveShowSplashScreen(m_dontShowCheckBox->isChecked() ? 0 : 1, &cause)) {
+        m_settingNotStored.clear();
+    } else {
+        m_settingNotStored = cause;
+    }
 }
 
 void SplashWindow::showEvent(QShowEvent* event)

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class DialogService;
 class GameFiles;
@@ -37,11 +38,13 @@ public:
     // The window's pictures, which the start-up may read ahead. The files' picture cache lets go
     // of them when the window closes, or at once when the start-up does not show it.
     static QStringList PictureFiles();
-    // The stored showsplashscreen setting; 1 when the table has no row.
+    // The stored showsplashscreen setting; 1 when the table has no row. A row that cannot be
+    // read throws ReadError: it is never taken for a missing one.
     static int32_t ShowSplashScreenSetting();
     // Stores the setting in the first settings row, or, with no row, inserts one that also
-    // switches the question before quitting on; commits at once.
-    static void SaveShowSplashScreen(int32_t value);
+    // switches the question before quitting on; commits at once. False when it could not be
+    // stored, with forPlayer saying why (a read-only or damaged game.data).
+    static bool SaveShowSplashScreen(int32_t value, std::string* forPlayer = nullptr);
 
     // The window's opening: the drums start.
     void Event_Open();
@@ -49,7 +52,8 @@ public:
     // long ago or never started).
     void Event_Close();
     void ContinuePushButton_Action();
-    // The box changed: 0 stored when ticked, 1 when not.
+    // The box changed: 0 stored when ticked, 1 when not. When that cannot be stored, the
+    // start-up tells the player why once the window has closed.
     void DontShowCheckBox_Action();
 
     // The drums' player while the window is open; nullptr before the opening and after closing.
@@ -78,6 +82,7 @@ private:
     std::shared_ptr<SoundOutput> m_output;
     std::unique_ptr<clsSound> m_sndOpeningThread;
     bool m_bOpened = false;
+    std::string m_settingNotStored; // why the box's last change was not stored
 
     QGroupBox* m_splashGroupBox = nullptr;
     QWidget* m_contentRoundRectangle = nullptr;

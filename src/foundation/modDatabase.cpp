@@ -4,7 +4,10 @@
 #include "platform/Yield.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <cstdlib>
@@ -31,11 +34,6 @@ std::string Trimmed(const QByteArray& text)
     return text.trimmed().toStdString();
 }
 
-// The saved-game tables; every saved game has rows in some of them under its SaveID.
-const char* const kSavedGameTables[] = {"SavedGames",        "SavedUnits",
-                                        "SavedWaypoints",    "SavedRetreatPlans",
-                                        "SavedRetreatPlanWaypoints", "SavedOrders"};
-
 // The indexes the restore reads by: a save's units in the order they were written, then each
 // unit's legs, retreat plan and order. Rows in an index follow their rowid within equal keys,
 // so the reads in rowid order need no sorting. The shipped file has them from the start
@@ -54,6 +52,119 @@ void AddSavedGameIndexes(Database& database)
 {
     for (const char* statement : kSavedGameIndexes)
         database.SQLExecute(statement);
+}
+
+// The tables the game reads. Each must be a table of rows: a view in its place would run the
+// file's own query inside the game whenever the game reads it.
+const char* const kGameTables[] = {"InitialUnits", "Appearance", "Orders", "Portraits",
+                                   "MainWindow", "GeneralPreferences"};
+
+bool IsGameTable(const std::string& name)
+{
+    auto same = [&name](const char* table) { return QString::fromStdString(name).compare(
+                                                 QLatin1String(table), Qt::CaseInsensitive) == 0; };
+    return std::any_of(std::begin(kGameTables), std::end(kGameTables), same) ||
+           std::any_of(std::begin(SavedGameTables), std::end(SavedGameTables), same);
+}
+
+// SavedGames as versions before the game year was kept made it.
+const char* const kOldSavedGamesColumns[] = {"SaveID", "Month", "Day", "Hour", "Minute",
+                                             "Second", "SideToPlay"};
+
+// The cipher writes the file in whole pages of this many bytes.
+constexpr qint64 kFilePageSize = 1024;
+
+QString FolderText(const QString& folder)
+{
+    return QDir::toNativeSeparators(QFileInfo(folder).absoluteFilePath());
+}
+
+// "game.data in the folder "…"", the file as the player's messages name it.
+std::string DataFileIn(const QString& folder)
+{
+    return "game.data in the folder \"" + FolderText(folder).toStdString() + "\"";
+}
+
+// Whether the bytes read as text: letters, digits, punctuation and line breaks, with no other
+// control character. A game file's enciphered pages hold every byte value.
+bool LooksLikeText(const QByteArray& bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte >= 0x20 && byte != 0x7f) || byte == '\t' || byte == '\n' || byte == '\r' ||
+               byte == '\f';
+    });
+}
+
+// Why a file that opened but could not be read as the game's database is not one, from what it
+// holds: the player can act on "empty" or "cut short" where "damaged" would leave them guessing.
+std::string UnreadableContent(const QString& folder, const QString& path)
+{
+    QFile file(path);
+    const qint64 size = file.size();
+    const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(kFilePageSize) : QByteArray();
+    const std::string data = DataFileIn(folder);
+    if (size == 0)
+        return data + " is empty.";
+    if (head.startsWith(QByteArrayLiteral("SQLite format 3\0")))
+        return data + " is a database of some other program, not Dunsmarrow's game file.";
+    if (LooksLikeText(head))
+        return data + " holds text, not the game's data.";
+    if (size % kFilePageSize != 0)
+        return data + " is incomplete: it stops part-way, as a copy that did not finish leaves "
+                      "a file.";
+    const std::string key = qEnvironmentVariableIsEmpty("DUNSMARROW_DB_KEY")
+                                ? std::string("the key in game.key")
+                                : std::string("the key set in DUNSMARROW_DB_KEY");
+    return data + " cannot be read with " + key + ": either that key is not the one the file "
+           "was made with, or the file is damaged.";
+}
+
+// Why the open failed, in the player's words.
+std::string OpenFailure(const QString& folder, const std::string& key, const Database& database)
+{
+    const QString path = GetDatabaseFolderItem(folder);
+    const QFileInfo file(path);
+    if (!file.exists())
+        return "game.data is missing from the folder \"" + FolderText(folder).toStdString() +
+               "\": it holds the battle and its saved games.";
+    if (!file.isFile())
+        return DataFileIn(folder) + " is not a file.";
+    if (key.empty()) {
+        const std::string where = "in the folder \"" + FolderText(folder).toStdString() + "\"";
+        return QFileInfo::exists(folder + QStringLiteral("/game.key"))
+                   ? "game.key " + where + " holds no key, and game.data cannot be read without it."
+                   : "game.key is missing from the folder \"" + FolderText(folder).toStdString() +
+                         "\", and game.data cannot be read without the key it holds.";
+    }
+    if (database.ContentUnreadable())
+        return UnreadableContent(folder, path);
+    const std::string cause = database.ErrorForPlayer();
+    return cause.empty() ? DataFileIn(folder) + " could not be opened." : cause;
+}
+
+// What in the file would run SQL of its own inside the game: any trigger, and a view in place
+// of one of the game's tables. Empty when there is none; throws ReadError when the file's list
+// of its tables cannot be read.
+std::string HostileContent(Database& database)
+{
+    std::vector<std::string> found;
+    auto rows = database.SQLSelect(
+        "SELECT type, name FROM sqlite_master WHERE type = 'trigger' OR type = 'view' ORDER BY rowid");
+    for (; IsValidRSwRecord(rows); rows->MoveNext()) {
+        const std::string type = rows->Field("type").StringValue();
+        const std::string name = rows->Field("name").StringValue();
+        if (type == "trigger")
+            found.push_back("the trigger \"" + name + "\"");
+        else if (IsGameTable(name))
+            found.push_back("a view in place of the table " + name);
+    }
+    if (!rows && database.Error())
+        found.push_back("a list of its tables that cannot be read");
+    std::string text;
+    for (size_t i = 0; i < found.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == found.size() ? " and " : ", ") + found[i];
+    return text;
 }
 
 } // namespace
@@ -97,8 +208,9 @@ QString GetDatabaseFolderItem(const QString& folder)
     return folder + QStringLiteral("/game.data");
 }
 
-bool OpenGameDatabase(const QString& folder)
+bool OpenGameDatabase(const QString& folder, std::string* forPlayer)
 {
+    std::string cause;
     try {
         const std::string key = DatabaseKey(folder);
         const QString path = GetDatabaseFolderItem(folder);
@@ -109,13 +221,35 @@ bool OpenGameDatabase(const QString& folder)
                 g_connection->Close();
             g_connection = database;
         }
-        if (database->Connect(path, key))
-            return true;
-        modLog::Log("Error opening database, " + database->ErrorMessage());
-        return false;
-    } catch (...) {
-        return false;
+        if (database->Connect(path, key)) {
+            // The file travels with saves between players: one made to run SQL of its own
+            // inside the game is not used at all.
+            try {
+                cause = HostileContent(*database);
+                if (!cause.empty()) {
+                    modLog::Log("Refused the game database, it holds " + cause);
+                    cause = DataFileIn(folder) + " holds " + cause +
+                            ", which Dunsmarrow's game file never holds: such a file may have "
+                            "been made to harm your computer, so the game does not open it.";
+                }
+            } catch (const ReadError& error) {
+                modLog::Log(std::string("Error opening database, ") + error.what());
+                cause = error.ForPlayer();
+            }
+            if (cause.empty())
+                return true;
+            database->Close();
+        } else {
+            modLog::Log("Error opening database, " + database->ErrorMessage());
+            cause = OpenFailure(folder, key, *database);
+        }
+    } catch (const std::exception& error) {
+        modLog::Log(std::string("Error opening database, ") + error.what());
+        cause = DataFileIn(folder) + " could not be opened.";
     }
+    if (forPlayer)
+        *forPlayer = cause;
+    return false;
 }
 
 void CloseGameDatabase()
@@ -138,118 +272,236 @@ bool IsValidRSwRecord(const RecordSet* records)
     return records && !records->AtEnd();
 }
 
-void SaveSize(const WindowGeometry& window)
+namespace {
+
+// Writes the first row of a one-row settings table: the row's columns are set to `edits`, or
+// `insert` is added as the row when there is none yet. False, logged, with the cause for the
+// player, when the row cannot be read or written: nothing is stored then.
+bool StoreSettingsRow(Database& database, const std::string& table,
+                      const std::vector<std::pair<std::string, SqlValue>>& edits,
+                      const DatabaseRecord& insert, std::string* forPlayer)
 {
-    auto database = RequireDatabase();
+    bool stored = false;
+    std::string cause;
+    try {
+        auto records = database.SQLSelect("SELECT * FROM " + QuoteIdentifier(table));
+        if (IsValidRSwRecord(records)) {
+            records->Edit();
+            for (const auto& [column, value] : edits)
+                records->SetField(column, value);
+            stored = records->Update();
+        } else {
+            records.reset();
+            stored = database.InsertRecord(table, insert);
+        }
+        if (stored)
+            database.Commit();
+        else
+            modLog::Log("Settings not stored in " + table + ", " + database.ErrorMessage());
+        cause = database.ErrorForPlayer();
+    } catch (const ReadError& error) {
+        modLog::Log(std::string("Settings not stored, ") + error.what());
+        cause = error.ForPlayer();
+    } catch (const DatabaseError& error) {
+        // A row without a column the game writes.
+        modLog::Log("Settings not stored in " + table + ", " + error.what());
+        cause = "game.data is not laid out as this version of Dunsmarrow expects (table " +
+                table + ").";
+    }
+    if (forPlayer)
+        *forPlayer = stored ? std::string() : cause;
+    return stored;
+}
+
+} // namespace
+
+bool StoreFirstRow(const std::string& table,
+                   const std::vector<std::pair<std::string, SqlValue>>& edits,
+                   const DatabaseRecord& insert, std::string* forPlayer)
+{
+    return StoreSettingsRow(*RequireDatabase(), table, edits, insert, forPlayer);
+}
+
+bool SaveSize(const WindowGeometry& window, std::string* forPlayer)
+{
     const int32_t left = std::max(window.Left(), 10);
     const int32_t top = std::max(window.Top(), 50);
-    auto records = database->SQLSelect("SELECT * FROM MainWindow");
-    if (IsValidRSwRecord(records)) {
-        records->Edit();
-        records->SetField("left", left);
-        records->SetField("top", top);
-        records->SetField("width", window.Width());
-        records->SetField("height", window.Height());
-        records->Update();
-    } else {
-        records.reset();
-        DatabaseRecord row;
-        row.Column("left", left);
-        row.Column("top", top);
-        row.Column("width", window.Width());
-        row.Column("height", window.Height());
-        database->InsertRecord("MainWindow", row);
-    }
-    database->Commit();
+    DatabaseRecord row;
+    row.Column("left", left);
+    row.Column("top", top);
+    row.Column("width", window.Width());
+    row.Column("height", window.Height());
+    return StoreFirstRow("MainWindow", row.Columns(), row, forPlayer);
 }
 
 void SetSize(WindowGeometry& window)
 {
     auto database = RequireDatabase();
-    auto records = database->SQLSelect("SELECT * FROM MainWindow");
-    if (!IsValidRSwRecord(records))
-        return;
-    // Read the whole row first, so that a row missing a column changes nothing.
-    const int32_t left = std::max(10, records->Field("left").IntegerValue());
-    const int32_t top = std::max(50, records->Field("top").IntegerValue());
-    const int32_t width = records->Field("width").IntegerValue();
-    const int32_t height = records->Field("height").IntegerValue();
-    window.SetLeft(left);
-    window.SetTop(top);
-    window.SetWidth(width);
-    window.SetHeight(height);
-}
-
-void SavePreferences(int32_t promptBeforeExit, int32_t showSplashScreen)
-{
-    auto database = RequireDatabase();
-    auto records = database->SQLSelect("SELECT * FROM GeneralPreferences");
-    if (IsValidRSwRecord(records)) {
-        records->Edit();
-        records->SetField("promptbeforeexit", promptBeforeExit);
-        records->SetField("showsplashscreen", showSplashScreen);
-        records->Update();
-    } else {
-        records.reset();
-        DatabaseRecord row;
-        row.Column("promptbeforeexit", std::to_string(promptBeforeExit));
-        row.Column("showsplashscreen", std::to_string(showSplashScreen));
-        database->InsertRecord("GeneralPreferences", row);
+    try {
+        auto records = database->SQLSelect("SELECT * FROM MainWindow");
+        if (!IsValidRSwRecord(records))
+            return;
+        // Read the whole row first, so that a row missing a column changes nothing.
+        const int32_t left = std::max(10, records->Field("left").IntegerValue());
+        const int32_t top = std::max(50, records->Field("top").IntegerValue());
+        const int32_t width = records->Field("width").IntegerValue();
+        const int32_t height = records->Field("height").IntegerValue();
+        window.SetLeft(left);
+        window.SetTop(top);
+        window.SetWidth(width);
+        window.SetHeight(height);
+    } catch (const ReadError& error) {
+        // The window keeps the place and size of its layout.
+        modLog::Log(std::string("Window place not read, ") + error.what());
     }
-    database->Commit();
 }
 
-bool ApplyNecessaryUpdates()
+bool SavePreferences(int32_t promptBeforeExit, int32_t showSplashScreen, std::string* forPlayer)
 {
+    DatabaseRecord row;
+    row.Column("promptbeforeexit", std::to_string(promptBeforeExit));
+    row.Column("showsplashscreen", std::to_string(showSplashScreen));
+    return StoreFirstRow("GeneralPreferences",
+                         {{"promptbeforeexit", promptBeforeExit}, {"showsplashscreen", showSplashScreen}},
+                         row, forPlayer);
+}
+
+namespace {
+
+// The columns of the table in their order; none when there is no such table.
+std::vector<std::string> TableColumns(Database& database, const std::string& table)
+{
+    std::vector<std::string> names;
+    auto records = database.SQLSelect("PRAGMA table_info(" + QuoteIdentifier(table) + ")");
+    for (; IsValidRSwRecord(records); records->MoveNext())
+        names.push_back(records->Field("name").StringValue());
+    return names;
+}
+
+bool SameName(const std::string& a, const char* b)
+{
+    return QString::fromStdString(a).compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+std::string SavedGamesCount(size_t count)
+{
+    if (count == 0)
+        return "it held none, so none was removed";
+    return "the update removed " + std::to_string(count) +
+           (count == 1 ? " saved game" : " saved games") + " that this version cannot open";
+}
+
+// The update of an old table. False, with the database's error set, when a statement failed;
+// ReadError when the saved games cannot be read.
+bool ReplaceOldSavedGames(Database& database, size_t& removed)
+{
+    std::vector<int32_t> saves;
+    {
+        auto records = database.SQLSelect("SELECT SaveID FROM SavedGames");
+        if (!records && database.Error())
+            return false;
+        for (; IsValidRSwRecord(records); records->MoveNext())
+            saves.push_back(records->Field("SaveID").IntegerValue());
+    } // the cursor is closed before the table is dropped
+    for (const int32_t saveID : saves) {
+        if (!DeleteGame(saveID))
+            return false;
+        YieldToScheduler();
+    }
+    removed = saves.size();
+    return database.SQLExecute("DROP TABLE SavedGames") &&
+           database.SQLExecute("CREATE TABLE SavedGames (SaveID integer PRIMARY KEY,Year integer, "
+                               "Month integer, Day integer, Hour integer, Minute integer, "
+                               "Second integer, SideToPlay integer)");
+}
+
+} // namespace
+
+bool ApplyNecessaryUpdates(std::string* forPlayer)
+{
+    std::string told;
+    bool done = false;
+    const std::string untouched = " The table of saved games in game.data was left as it is: no "
+                                  "saved game was removed.";
     try {
         auto database = RequireDatabase();
         // The whole update is one transaction: a crash part-way leaves the old table as it was,
         // so the next start tries again instead of taking a half-made table for current.
         Database::Transaction update(*database);
-        if (!update.Active())
-            return false;
-        const bool oldLayout = database->SQLExecute("ALTER TABLE SavedGames ADD Year integer");
-        AddSavedGameIndexes(*database);
-        if (!oldLayout) {
-            // The table has Year already, or there is none: nothing more to do.
-            update.Commit();
-            return true;
-        }
-        std::vector<int32_t> saves;
-        {
-            auto records = database->SQLSelect("SELECT * FROM SavedGames");
-            while (IsValidRSwRecord(records)) {
-                saves.push_back(records->Field("SaveID").IntegerValue());
-                records->MoveNext();
+        if (!update.Active()) {
+            modLog::Log("Saved games not updated, " + database->ErrorMessage());
+            told = database->ErrorForPlayer() + untouched;
+        } else {
+            const std::vector<std::string> columns = TableColumns(*database, "SavedGames");
+            const bool current = std::any_of(columns.begin(), columns.end(),
+                                             [](const std::string& name) { return SameName(name, "Year"); });
+            const bool old = std::equal(columns.begin(), columns.end(), std::begin(kOldSavedGamesColumns),
+                                        std::end(kOldSavedGamesColumns), SameName);
+            size_t removed = 0;
+            if (columns.empty() || current) {
+                // Current already, or no table at all: only the indexes may be missing, and
+                // the saved games are no matter for the player.
+                AddSavedGameIndexes(*database);
+                done = update.Commit();
+                if (forPlayer)
+                    forPlayer->clear();
+                return done;
+            } else if (!old) {
+                // Not a table this game ever made: its rows may be saves all the same, and they
+                // are not this update's to delete.
+                modLog::Log("Saved games not updated, SavedGames has an unknown layout");
+                told = "The table of saved games in game.data is not laid out as any version of "
+                       "Dunsmarrow lays it out, so it was left as it is: no saved game was "
+                       "removed. Its saved games may not open.";
+            } else if (ReplaceOldSavedGames(*database, removed)) {
+                AddSavedGameIndexes(*database);
+                if (update.Commit()) {
+                    done = true;
+                    told = "The saved games in game.data were made by an older version of "
+                           "Dunsmarrow, and their table has been brought up to date: " +
+                           SavedGamesCount(removed) + ".";
+                }
             }
-        } // the cursor is closed before the table is dropped
-        for (const int32_t saveID : saves) {
-            DeleteGame(saveID);
-            YieldToScheduler();
+            if (!done && told.empty()) {
+                modLog::Log("Saved games not updated, " + database->ErrorMessage());
+                told = database->ErrorForPlayer() + untouched;
+            }
         }
-        if (!database->SQLExecute("DROP TABLE SavedGames"))
-            return false;
-        if (!database->SQLExecute("CREATE TABLE SavedGames (SaveID integer PRIMARY KEY,Year integer, "
-                                  "Month integer, Day integer, Hour integer, Minute integer, "
-                                  "Second integer, SideToPlay integer)"))
-            return false;
-        return update.Commit();
-    } catch (...) {
-        return false;
+    } catch (const ReadError& error) {
+        modLog::Log(std::string("Saved games not updated, ") + error.what());
+        told = error.ForPlayer() + untouched;
+    } catch (const std::exception& error) {
+        modLog::Log(std::string("Saved games not updated, ") + error.what());
     }
+    if (forPlayer)
+        *forPlayer = told;
+    return done;
 }
 
-void DeleteGame(int32_t saveID)
+bool DeleteGame(int32_t saveID, std::string* forPlayer)
 {
     auto database = RequireDatabase();
-    Database::Transaction deletion(*database);
-    // A table that refuses its statement keeps its rows; the others are still cleared.
-    for (const char* table : kSavedGameTables) {
-        database->SQLExecute("DELETE FROM " + std::string(table) + " WHERE SaveID = ?",
-                             {int64_t{saveID}});
+    bool deleted = false;
+    {
+        // All six tables or none: a number whose rows were left in one table would hand them
+        // to the next save that took the number.
+        Database::Transaction deletion(*database);
+        deleted = deletion.Active();
+        for (const char* table : SavedGameTables) {
+            deleted = deleted && database->SQLExecute("DELETE FROM " + std::string(table) +
+                                                          " WHERE SaveID = ?",
+                                                      {int64_t{saveID}});
+        }
+        deleted = deleted && deletion.Commit();
+    } // a transaction left uncommitted rolls back, keeping the error
+    if (deleted) {
+        database->Commit();
+    } else {
+        modLog::Log("Saved game " + std::to_string(saveID) + " not deleted, " + database->ErrorMessage());
     }
-    deletion.Commit();
-    database->Commit();
+    if (forPlayer)
+        *forPlayer = deleted ? std::string() : database->ErrorForPlayer();
+    return deleted;
 }
 
 } // namespace modDatabase

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace modDatabase {
 
@@ -33,9 +35,11 @@ struct WindowGeometry {
 
 // Opens "game.data" in the folder (the program's: GameFiles::Folder) with the key setting, as
 // the game's one connection in place of any earlier one; false when it cannot be opened (missing
-// file, wrong or missing key, a file that is no game database). Never creates a file. The
-// failure is logged, the key never.
-bool OpenGameDatabase(const QString& folder);
+// file, wrong or missing key, a file that is no game database, another program holding it) or
+// must not be (a game table that is a view, a trigger: a shared file made to run SQL of its own
+// inside the game). Never creates a file. The failure is logged, the key never; forPlayer, when
+// given, gets the cause in a sentence that names the file and its folder.
+bool OpenGameDatabase(const QString& folder, std::string* forPlayer = nullptr);
 void CloseGameDatabase();
 // The open connection; nullptr before OpenGameDatabase succeeded and after CloseGameDatabase.
 std::shared_ptr<Database> GameDatabase();
@@ -58,23 +62,41 @@ std::string DatabaseKey(const QString& folder);
 std::string ComposeKey(const std::string& first, size_t firstStart, const std::string& second,
                        size_t secondStart, int code1, int code2, int code3);
 
-// The settings tables. Without a connection they throw NilObjectError; a query that fails stores
-// or changes nothing.
+// The settings tables. Without a connection they throw NilObjectError. A row that cannot be read
+// or written stores or changes nothing: the writers then answer false, with forPlayer (when
+// given) saying why (a read-only or damaged file, another program holding it), and SetSize
+// leaves the window as it is. The failure is logged.
+// Writes the first row of the one-row settings table: its columns are set to `edits`, or, when
+// the table has no row yet, `insert` becomes its row.
+bool StoreFirstRow(const std::string& table,
+                   const std::vector<std::pair<std::string, SqlValue>>& edits,
+                   const DatabaseRecord& insert, std::string* forPlayer = nullptr);
 // Stores the window's place (left at least 10, top at least 50) and size in MainWindow.
-void SaveSize(const WindowGeometry& window);
+bool SaveSize(const WindowGeometry& window, std::string* forPlayer = nullptr);
 // Gives the window the stored place and size; without a stored row the window keeps its own.
 void SetSize(WindowGeometry& window);
 // Stores the two general preferences (1 ask before quitting, 1 show the splash screen).
-void SavePreferences(int32_t promptBeforeExit, int32_t showSplashScreen);
+bool SavePreferences(int32_t promptBeforeExit, int32_t showSplashScreen,
+                     std::string* forPlayer = nullptr);
 
-// Brings SavedGames to its current layout (with Year): an old-layout table loses every saved
-// game and is made anew, all in one transaction, which also gives the saved-game tables the
-// indexes a restore reads by when they lack them. True when the table is current, was updated,
-// or is missing; false when the update failed (nothing is changed then) or there is no
+// Brings SavedGames to its current layout (with Year), in one transaction that also gives the
+// saved-game tables the indexes a restore reads by when they lack them. Only a table laid out
+// exactly as older versions made it (SaveID, Month, Day, Hour, Minute, Second, SideToPlay) is
+// updated: its saved games, which this version cannot restore, are deleted and the table is made
+// anew. Any other table without Year (a damaged file, a table of someone else's making) keeps
+// its saves and is left as it is. True when the table is current, was updated, or is missing;
+// false when it was left as it is, the update failed (nothing is changed then) or there is no
+// connection. forPlayer, when given, is set whenever the table lacked Year: how many saved
+// games the update removed, or why it removed none; it is left empty otherwise.
+bool ApplyNecessaryUpdates(std::string* forPlayer = nullptr);
+// Removes one saved game from the six saved-game tables: from all of them or, when one refuses,
+// from none (false, logged, with forPlayer saying why). Throws NilObjectError without a
 // connection.
-bool ApplyNecessaryUpdates();
-// Removes one saved game from the six saved-game tables in one transaction. Throws
-// NilObjectError without a connection.
-void DeleteGame(int32_t saveID);
+bool DeleteGame(int32_t saveID, std::string* forPlayer = nullptr);
+
+// The six saved-game tables; every saved game has rows in some of them under its SaveID.
+inline constexpr const char* SavedGameTables[] = {"SavedGames",        "SavedUnits",
+                                                  "SavedWaypoints",    "SavedRetreatPlans",
+                                                  "SavedRetreatPlanWaypoints", "SavedOrders"};
 
 } // namespace modDatabase

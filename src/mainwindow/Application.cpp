@@ -7,7 +7,7 @@
 #include "foundation/App.h"
 #include "foundation/modDatabase.h"
 #include "foundation/modLog.h"
-#include "mapview/clsSound.h"
+#include "foundation/clsSound.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,14 +22,22 @@
 
 QString Application::LockRefusal(const SingleInstanceLock& lock)
 {
-    if (lock.LastFailure() == SingleInstanceLock::Failure::FolderNotWritable) {
-        return QStringLiteral("Dunsmarrow cannot start: it keeps a small lock file in the folder "
-                              "\"%1\", and that folder cannot be written (%2). Check that the "
-                              "folder exists and that you may write in it.")
-            .arg(QDir::toNativeSeparators(QFileInfo(lock.FilePath()).absolutePath()),
-                 lock.FailureDetail());
+    const bool folder = lock.LastFailure() == SingleInstanceLock::Failure::FolderNotWritable;
+    if (!folder && lock.LastFailure() != SingleInstanceLock::Failure::FileNotUsable) {
+        return QStringLiteral("Error, another copy of Dunsmarrow is already running!");
     }
-    return QStringLiteral("Error, another copy of Dunsmarrow is already running!");
+    // The player is sent to what is wrong: the folder when the file cannot be made in it, the
+    // file itself when something else stands at its name.
+    const QFileInfo file(lock.FilePath());
+    const QString text =
+        folder ? QStringLiteral("Dunsmarrow cannot start: it keeps a small lock file in the folder "
+                                "\"%1\", and that folder cannot be written (%2). Check that the "
+                                "folder exists and that you may write in it.")
+               : QStringLiteral("Dunsmarrow cannot start: it keeps a small lock file, \"%1\", and "
+                                "that file cannot be used (%2). Remove whatever stands at that "
+                                "name, and start the game again.");
+    return text.arg(QDir::toNativeSeparators(folder ? file.absolutePath() : file.absoluteFilePath()),
+                    lock.FailureDetail());
 }
 
 Application::Application(std::shared_ptr<GameFiles> files, std::shared_ptr<DialogService> dialogs)
@@ -73,9 +81,18 @@ bool Application::Initialize()
         }
     }
     modLog::SetLogFile(QDir(m_files->Folder()).filePath(QStringLiteral("log.txt")));
-    if (!modDatabase::OpenGameDatabase(m_files->Folder())) {
-        m_dialogs->ShowMessage(QStringLiteral("Error opening game database."), nullptr);
+    std::string cause;
+    if (!modDatabase::OpenGameDatabase(m_files->Folder(), &cause)) {
+        m_dialogs->ShowMessage(QStringLiteral("Dunsmarrow cannot start: %1").arg(QString::fromStdString(cause)),
+                               nullptr);
         return false;
+    }
+    // An older file's saved games are brought up to date before anything reads them, and the
+    // player hears what became of them: how many went, or why none did.
+    std::string savedGames;
+    modDatabase::ApplyNecessaryUpdates(&savedGames);
+    if (!savedGames.empty()) {
+        m_dialogs->ShowMessage(QString::fromStdString(savedGames), nullptr);
     }
     // The splash screen greets the player when the preferences ask for it; start-up goes on
     // once it has closed.

@@ -30,16 +30,17 @@ public:
     // Initialize. False when the program must quit with status -1; the player has been told why.
     bool EventOpen();
     // Starts reading the fonts and the first pictures ahead on other threads, opens the game
-    // database of the files' folder (false after "Error opening game database."), sends the
-    // debug log to that folder, turns debug logging off and has the program quit when its last
-    // window closes.
+    // database of the files' folder (false once the player has been told why it cannot be
+    // opened), brings an older file's saved games up to date (telling the player what became of
+    // them), sends the debug log to that folder, turns debug logging off and has the program quit
+    // when its last window closes.
     bool Initialize();
     // The closing of the program: waits for what the opening read ahead on other threads (fonts,
     // pictures), releases the lock and closes the game database.
     void EventClose();
 
-    // What the player is told when the lock could not be taken: another copy runs, or the
-    // lock's folder cannot be written (named, with the system's reason).
+    // What the player is told when the lock could not be taken: another copy runs, the lock's
+    // folder cannot be written, or the lock file cannot be used (each named, with the reason).
     static QString LockRefusal(const SingleInstanceLock& lock);
 
     // The status a refused start quits with.

@@ -134,6 +134,9 @@ MainWindow::MainWindow(std::shared_ptr<GameFiles> files, std::shared_ptr<DialogS
       m_unitRowPictures(std::make_unique<modUnitListbox::UnitRowPictures>(m_files))
 {
     setWindowTitle(QStringLiteral("Dunsmarrow"));
+    // The window keeps the close box of its title bar, though the game needs none (the File
+    // menu quits). Closing by it asks the same quit question as the menu (closeEvent), so a
+    // stray click never ends a battle.
     InstallMenuBar();
     m_clientArea = new QWidget(this);
     m_clientArea->setMinimumSize(DesignSize);
@@ -436,7 +439,11 @@ void MainWindow::Pause()
 
 void MainWindow::Resume()
 {
-    m_gameTimer->start();
+    // "Go" while the clock runs changes nothing: starting the timer again would put the next tick
+    // off by a whole period, and a held key would keep the battle standing still.
+    if (!m_gameTimer->isActive()) {
+        m_gameTimer->start();
+    }
     ShowRunState(true);
 }
 

@@ -240,7 +240,7 @@ bool MainWindow::TakeKeyPress(const QKeyEvent& event)
     // pointer is armed once: held through the drag that completes it, its repeats would arm it
     // afresh and the release would give nothing.
     if (!(event.isAutoRepeat() && Commands::ArmsGesture(key))) {
-        CatchAndLog([&] { Event_KeyDown(key); });
+        CatchAndTell(*m_dialogs, this, [&] { Event_KeyDown(key); });
     }
     return true;
 }
@@ -254,7 +254,7 @@ bool MainWindow::TakeKeyRelease(const QKeyEvent& event)
     // A key held down is released once, when the player lets go of it: the releases that the
     // platform interleaves with the repeats are not the player's.
     if (!event.isAutoRepeat()) {
-        CatchAndLog([&] { Event_KeyUp(key); });
+        CatchAndTell(*m_dialogs, this, [&] { Event_KeyUp(key); });
     }
     return true;
 }

@@ -87,7 +87,9 @@ bool MainWindow::MenuCommand(const QString& itemName)
         }
         bool handled = false;
         const auto command = handler; // a lambda may not capture a structured binding in Clang 14
-        CatchAndLog([&] { handled = (this->*command)(); });
+        // A saved game or game.data that cannot be read is told to the player, as a failed save
+        // tells it.
+        CatchAndTell(*m_dialogs, this, [&] { handled = (this->*command)(); });
         // A quit item that no handler claims quits the application.
         if (!handled && MainMenuBar::Kind(m_mainMenuBar->Item(name)) == MainMenuBar::ItemKind::Quit) {
             QuitApplication();

@@ -81,16 +81,31 @@ bool SingleInstanceLock::TryEnter()
         m_detail = SystemReason(error);
         return false;
     };
+    auto fileFails = [this](const QString& reason) {
+        m_failure = Failure::FileNotUsable;
+        m_detail = reason;
+        return false;
+    };
     // A copy that is leaving removes the file it held. A file opened just before that is no
     // longer the lock once we have locked it, so go again with the file now at the path.
     for (int attempt = 0; attempt < 20; ++attempt) {
         // Never through a link: the file is emptied and written once locked.
         const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
         if (fd < 0) {
-            if (errno == EINTR) {
+            const int error = errno;
+            if (error == EINTR) {
                 continue;
             }
-            return folderFails(errno);
+            struct stat present {};
+            if (error == ELOOP) {
+                return fileFails(QStringLiteral("it is a link"));
+            }
+            if (::lstat(path.constData(), &present) == 0 && error != EROFS) {
+                // The folder is fine: the name is taken by something that cannot be opened.
+                return fileFails(S_ISDIR(present.st_mode) ? QStringLiteral("it is a folder")
+                                                          : SystemReason(error));
+            }
+            return folderFails(error);
         }
         int locked = 0;
         do {
@@ -114,16 +129,18 @@ bool SingleInstanceLock::TryEnter()
         }
         if (!S_ISREG(held.st_mode)) {
             ::close(fd);
-            m_failure = Failure::FolderNotWritable;
-            m_detail = QStringLiteral("the lock file's name is taken by something that is not a file");
-            return false;
+            return fileFails(QStringLiteral("it is not a file"));
         }
         if (::lstat(path.constData(), &named) != 0 || !SameFile(held, named)) {
             ::close(fd); // the file was removed or replaced while we locked it
             continue;
         }
         m_fd = fd;
-        WriteHolder(fd);
+        // A file with another name too (a hard link planted in the folder) is some other file
+        // as well: it is locked, but never emptied or written.
+        if (held.st_nlink == 1) {
+            WriteHolder(fd);
+        }
         return true;
     }
     // The file keeps changing under us: other copies are starting and leaving at this moment.

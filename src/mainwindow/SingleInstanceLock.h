@@ -8,7 +8,8 @@
 // lock is held exactly while its holder lives: never given up by age (a game runs for hours),
 // and never kept by a file that a dead copy left behind, whatever that file holds (nothing, a
 // half-written line, another host's name). The file's text (process id, program, host) is only
-// there for people and older copies of the game to read.
+// there for people and older copies of the game to read; it is written only into a plain file
+// with no other name, so that a link planted in the lock's folder never has its target emptied.
 
 #include <QString>
 
@@ -18,7 +19,9 @@ public:
     enum class Failure {
         None,
         HeldByAnotherCopy, // a running copy holds it
-        FolderNotWritable, // the lock file cannot be made or opened in its folder
+        FolderNotWritable, // the lock file cannot be made in its folder
+        FileNotUsable,     // the lock file's name is taken by something that cannot be the lock:
+                           // a folder, a link, a file that may not be written
     };
 
     explicit SingleInstanceLock(const QString& name = QStringLiteral("DunsmarrowMutex"));
@@ -33,7 +36,7 @@ public:
     void Leave();
     bool Held() const { return m_fd >= 0; }
     Failure LastFailure() const { return m_failure; }
-    // The system's reason when the folder could not be written (empty otherwise).
+    // The system's reason when the folder or the file could not be used (empty otherwise).
     QString FailureDetail() const { return m_detail; }
     QString FilePath() const { return m_path; }
 

@@ -1,6 +1,7 @@
 #include "mainwindow/UnitRowPainter.h"
 
 #include "foundation/modDatabase.h"
+#include "foundation/modLog.h"
 #include "platform/Database.h"
 #include "platform/GameFiles.h"
 #include "platform/ToInt32.h"
@@ -222,13 +223,21 @@ QString PortraitFileFor(const std::vector<PortraitEntry>& table, const QString& 
 bool ReadPortraitTable(Database& database, std::vector<PortraitEntry>& table)
 {
     table.clear();
-    auto rows = database.SQLSelect("SELECT CommanderName, PortraitFile FROM Portraits ORDER BY rowid");
-    if (!rows) {
+    try {
+        auto rows = database.SQLSelect("SELECT CommanderName, PortraitFile FROM Portraits ORDER BY rowid");
+        if (!rows) {
+            return false;
+        }
+        for (; !rows->AtEnd(); rows->MoveNext()) {
+            table.push_back({QString::fromStdString(rows->IdxField(0).StringValue()),
+                             QString::fromStdString(rows->IdxField(1).StringValue())});
+        }
+    } catch (const ReadError& error) {
+        // A damaged table is not half a table: every commander shows the placeholder, and the
+        // list is drawn all the same.
+        modLog::Log(std::string("Portraits not read, ") + error.what());
+        table.clear();
         return false;
-    }
-    for (; !rows->AtEnd(); rows->MoveNext()) {
-        table.push_back({QString::fromStdString(rows->IdxField(0).StringValue()),
-                         QString::fromStdString(rows->IdxField(1).StringValue())});
     }
     return true;
 }

@@ -9,7 +9,7 @@
 // an ending animation asks through its own handler for the map under its first frame.
 // User-interface thread only.
 
-#include "mapview/EffectsClock.h"
+#include "foundation/EffectsClock.h"
 
 #include <QImage>
 #include <QPoint>

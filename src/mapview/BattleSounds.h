@@ -7,7 +7,7 @@
 //
 // User-interface thread only: the battle queues its requests and the window plays them here.
 
-#include "mapview/clsSound.h"
+#include "foundation/clsSound.h"
 
 #include <array>
 #include <memory>

@@ -2,8 +2,10 @@
 // The map of the battle on screen (the main window's GameMap): it draws the battlefield it is
 // given, keeps the map view's own state (the selection and its base unit, the gesture state, the
 // stake of the latest press, the previous drag position, the four display options, the paint
-// counter) and hands the mouse to its owner. The battle learns of the player's selection only
-// through the orders given to it (PlayerOrders).
+// counter) and hands the mouse to its owner. The battle learns of the player's selection through
+// the orders given to it (PlayerOrders), and also through the roster: bringing a picked unit to
+// the top of the map moves it to the end of the roster, which is the order the battle's steps
+// walk the units in, so a pick can change which unit acts before which (BringUnitToTop).
 //
 // The battle keeps its own frame at the map's design size; the map shows it at the control's
 // size and converts between the control's pixels and latitude/longitude through its view frame

@@ -889,6 +889,12 @@ int Database::ErrorCode() const
     return m_connection->errorCode;
 }
 
+bool Database::ContentUnreadable() const
+{
+    const int primary = m_connection->errorCode & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
 void Database::SetBusyWait(int milliseconds)
 {
     if (m_connection->Open())

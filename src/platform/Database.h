@@ -220,6 +220,9 @@ public:
     // The database's own text: for the debug log, not for the player.
     std::string ErrorMessage() const;
     int ErrorCode() const;
+    // Whether the last operation failed on what the file holds: it could not be read as a
+    // database with the key given (a wrong key, a damaged or cut-short file, no database at all).
+    bool ContentUnreadable() const;
     // Why the last operation failed, in a sentence for the player naming the file (and its
     // folder when that is what cannot be written); empty after a success.
     std::string ErrorForPlayer() const;

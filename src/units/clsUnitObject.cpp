@@ -299,7 +299,8 @@ void clsUnitObject::SetDead(int32_t casualties)
 
 void clsUnitObject::SetAttrition(double amount)
 {
-    // A negative amount would quietly cancel later losses; NaN and infinity mean nothing here.
+    // A negative amount would lower the running total and give back no casualties, so the next
+    // losses would be counted a second time; NaN and infinity mean nothing here.
     if (!std::isfinite(amount) || amount < 0) {
         return;
     }

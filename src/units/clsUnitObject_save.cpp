@@ -89,8 +89,8 @@ bool clsUnitObject::Save(int32_t saveID, Database& database) const
     }
 
     if (m_clsRetreatPlan) {
-        // The plan's row is written even when it has no legs left; such a plan does not come
-        // back.
+        // The plan's row is written even when it has no legs left; such a plan comes back with
+        // no legs.
         const clsRetreatPlan& plan = *m_clsRetreatPlan;
         DatabaseRecord planRow = KeyedRecord(saveID, m_nID);
         planRow.Column("Movement", plan.Movement());

@@ -131,15 +131,19 @@ TEST(Program, AGameDatabaseThatCannotBeOpenedEndsTheStart)
         const char* name;
         bool withDatabase;
         QByteArray key;
+        const char* cause; // how the player is told what is wrong with which file
     };
-    for (const Case& c : {Case{"wrong key", true, "not-the-key"}, Case{"no game.data", false, {}}}) {
+    for (const Case& c : {Case{"wrong key", true, "not-the-key", "cannot be read with the key"},
+                          Case{"no game.data", false, {}, "game.data is missing from the folder"}}) {
         SCOPED_TRACE(c.name);
         GameFolder folder(c.withDatabase);
         auto game = folder.Start(folder.LockFolder(), c.key);
         ASSERT_TRUE(game->waitForFinished(20000));
         EXPECT_EQ(game->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(game->exitCode(), kRefusedStatus);
-        EXPECT_TRUE(game->readAllStandardError().contains("Error opening game database."));
+        const QByteArray told = game->readAllStandardError();
+        EXPECT_TRUE(told.contains("Dunsmarrow cannot start: ")) << told.toStdString();
+        EXPECT_TRUE(told.contains(c.cause)) << told.toStdString();
         EXPECT_EQ(QFileInfo::exists(folder.Path(QStringLiteral("game.data"))), c.withDatabase)
             << "a missing database is never created";
         // The lock is released on the way out: the next start takes it.

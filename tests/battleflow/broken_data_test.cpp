@@ -392,18 +392,18 @@ TEST(BrokenSave, ASaveHoldingWhatTheGameCannotHoldIsNotRestored)
         {"negative men", "UPDATE SavedUnits SET Men = -5000" + firstUnit, "Men is -5000; it must be 0 or more"},
         {"more dead than men", "UPDATE SavedUnits SET Dead = Men + 1" + firstUnit, "Dead is "},
         {"far off the map", "UPDATE SavedUnits SET Latitude = 1e308" + firstUnit,
-         "Latitude 1e+308 is far outside the map"},
+         "Latitude 1e+308 is too far from the map for the game to hold"},
         {"an endless longitude", "UPDATE SavedUnits SET Longitude = -9e999" + firstUnit,
          "Longitude is not a finite number"},
         {"fatigue that is no number", "UPDATE SavedUnits SET Fatigue = 'tired'" + firstUnit,
          "Fatigue 'tired' is not a number"},
         {"a leg off the map", "UPDATE SavedWaypoints SET DestinationLongitude = 1e308 WHERE SaveID = {id};",
-         "DestinationLongitude 1e+308 is far outside the map"},
+         "DestinationLongitude 1e+308 is too far from the map"},
         {"an order off the map", "UPDATE SavedOrders SET Move1Latitude = 1e308 WHERE SaveID = {id};",
          "Move1Latitude 1e+308 is far outside the map"},
         {"a retreat off the map",
          "INSERT INTO SavedRetreatPlans SELECT SaveID, ID, 6, 1, 1e308, 0 FROM SavedUnits" + firstUnit,
-         "RetreatPointLatitude 1e+308 is far outside the map"},
+         "RetreatPointLatitude 1e+308 is too far from the map"},
     };
 
     // Something else in play when the restores are tried.

@@ -11,6 +11,7 @@
 #include "engine/clsSituation.h"
 #include "engine/clsTheater.h"
 #include "foundation/modDatabase.h"
+#include "support/DamagedFile.h"
 #include "support/test_support.h"
 #include "units/UnitCodes.h"
 #include "units/clsOrders.h"
@@ -31,6 +32,7 @@
 #include <future>
 #include <iterator>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -358,9 +360,8 @@ TEST_F(SavesTest, ARestoredGameIsTheSavedOne)
     EXPECT_EQ(DrainDispatches(), std::vector<std::string>{"Sir, Third Cavalry received orders."});
 }
 
-// A restore reads each table once and hands every row to the unit whose ID it holds: rows of
-// other saves, rows whose ID is no unit's (another number, text, a fraction) and a unit's later
-// plan and order rows are passed over, damaged or not; a row added for a unit joins that unit.
+// A restore hands every row to the unit of its own save whose ID it holds: rows of another save
+// are not read, however damaged; a row added for a unit joins that unit.
 TEST_F(SavesTest, EveryRowGoesToItsOwnUnitOfItsOwnSave)
 {
     SetUpWorld();
@@ -372,25 +373,15 @@ TEST_F(SavesTest, EveryRowGoesToItsOwnUnitOfItsOwnSave)
     ASSERT_EQ(m_battle->SaveGame(), 2);
     Database& database = *modDatabase::GameDatabase();
     const modGIS::Waypoint added = Leg(Point(0.01, 0.01), Point(0.011, 0.01), 0.5);
-    const std::string insertLeg = "INSERT INTO SavedWaypoints (SaveID, ID, OriginLatitude, "
-                                  "OriginLongitude, DestinationLatitude, DestinationLongitude, "
-                                  "TerrainFactor) VALUES (?, ?, ?, ?, ?, ?, ?)";
-    const SqlValue offTheMap = 1e308;
-    const std::pair<SqlValue, SqlValue> damagedLegs[] = {
-        {int64_t{2}, int64_t{11}}, {int64_t{1}, int64_t{999}}, {int64_t{1}, std::string("11x")},
-        {int64_t{1}, 11.5},        {int64_t{1}, SqlValue()},   {int64_t{1}, int64_t{1} << 40}};
-    for (const auto& [save, id] : damagedLegs) {
-        ASSERT_TRUE(database.SQLExecute(insertLeg, {save, id, 0.0, 0.0, offTheMap, 0.0, 0.5}));
-    }
-    ASSERT_TRUE(database.SQLExecute(insertLeg, {int64_t{1}, 44.0, added.Origin.Latitude,
-                                                added.Origin.Longitude, added.Destination.Latitude,
-                                                added.Destination.Longitude, added.TerrainFactor}));
     ASSERT_TRUE(database.ExecuteScript(
-        "INSERT INTO SavedRetreatPlans SELECT SaveID, ID, 6, 1, 1e308, 0 FROM SavedRetreatPlans "
-        "WHERE SaveID = 1;"
-        "INSERT INTO SavedOrders (SaveID, ID, Date) SELECT SaveID, ID, 'no date' FROM SavedOrders "
-        "WHERE SaveID = 1;"
-        "INSERT INTO SavedOrders (SaveID, ID, Date) VALUES (1, 999, 'no date');"));
+        "INSERT INTO SavedWaypoints (SaveID, ID, DestinationLatitude) VALUES (2, 11, 1e999);"
+        "INSERT INTO SavedWaypoints (SaveID, ID) VALUES (2, 999);"
+        "INSERT INTO SavedUnits (SaveID, ID) VALUES (2, 11);"));
+    ASSERT_TRUE(database.SQLExecute(
+        "INSERT INTO SavedWaypoints (SaveID, ID, OriginLatitude, OriginLongitude, "
+        "DestinationLatitude, DestinationLongitude, TerrainFactor) VALUES (?, ?, ?, ?, ?, ?, ?)",
+        {int64_t{1}, 44.0, added.Origin.Latitude, added.Origin.Longitude,
+         added.Destination.Latitude, added.Destination.Longitude, added.TerrainFactor}));
     legs[3].push_back(added);
 
     PlaySomethingElse();
@@ -400,9 +391,88 @@ TEST_F(SavesTest, EveryRowGoesToItsOwnUnitOfItsOwnSave)
         SCOPED_TRACE("unit " + std::to_string(m_map->Roster().UnitObject(i)->ID()));
         ExpectSameLegs(m_map->Roster().UnitObject(i)->Waypoints(), legs[i]);
     }
-    ASSERT_TRUE(m_map->Roster().UnitObject(0)->HasRetreatPlan());
-    EXPECT_EQ(m_map->Roster().UnitObject(0)->RetreatPlan()->RetreatPoint().Latitude, kLatitude + 1.0 / 300);
-    EXPECT_TRUE(m_map->Roster().UnitObject(2)->HasOrders());
+}
+
+// Rows that the game never writes are damage to the file: the save is refused by its number,
+// naming what is wrong, and the battle in play stays as it was.
+TEST_F(SavesTest, ASaveWithRowsTheGameNeverWritesIsRefused)
+{
+    const struct {
+        const char* sql; // run with ?1 the save's number
+        const char* says;
+    } cases[] = {
+        {"DELETE FROM SavedUnits WHERE SaveID = ?1", "it has no units"},
+        {"UPDATE SavedUnits SET ID = 11 WHERE SaveID = ?1 AND ID = 22",
+         "two units have the ID 11: First Brigade and Second Battery"},
+        {"INSERT INTO SavedWaypoints SELECT SaveID, 999, OriginLatitude, OriginLongitude, "
+         "DestinationLatitude, DestinationLongitude, TerrainFactor FROM SavedWaypoints "
+         "WHERE SaveID = ?1 AND ID = 11",
+         "a row of SavedWaypoints with the ID 999 belongs to no unit of the save"},
+        {"UPDATE SavedWaypoints SET ID = '11x' WHERE SaveID = ?1",
+         "a row of SavedWaypoints with the ID '11x' belongs to no unit"},
+        {"UPDATE SavedWaypoints SET ID = 11.5 WHERE SaveID = ?1",
+         "a row of SavedWaypoints with the ID 11.5 belongs to no unit"},
+        {"UPDATE SavedWaypoints SET ID = NULL WHERE SaveID = ?1",
+         "a row of SavedWaypoints with no ID belongs to no unit"},
+        {"UPDATE SavedRetreatPlans SET ID = 999 WHERE SaveID = ?1 AND ID = 44",
+         "a row of SavedRetreatPlans with the ID 999 belongs to no unit"},
+        {"UPDATE SavedRetreatPlanWaypoints SET ID = 999 WHERE SaveID = ?1 AND ID = 33",
+         "a row of SavedRetreatPlanWaypoints with the ID 999 belongs to no unit"},
+        {"UPDATE SavedOrders SET ID = 999 WHERE SaveID = ?1 AND ID = 22",
+         "a row of SavedOrders with the ID 999 belongs to no unit"},
+        {"INSERT INTO SavedRetreatPlans SELECT * FROM SavedRetreatPlans WHERE SaveID = ?1 AND ID = 44",
+         "the retreat plan of Fourth Division (unit 44): the unit has a second plan"},
+        {"INSERT INTO SavedOrders SELECT * FROM SavedOrders WHERE SaveID = ?1 AND ID = 33",
+         "the order of Third Cavalry (unit 33): the unit has a second order"},
+        {"DELETE FROM SavedRetreatPlans WHERE SaveID = ?1 AND ID = 11",
+         "the retreat route of First Brigade (unit 11): it has no plan"},
+        // A leg rated 0 would be marched on the spot for ever.
+        {"UPDATE SavedWaypoints SET TerrainFactor = 0 WHERE SaveID = ?1",
+         "the route of First Brigade (unit 11): TerrainFactor is 0"},
+        {"UPDATE SavedRetreatPlanWaypoints SET TerrainFactor = 0 WHERE SaveID = ?1 AND ID = 33",
+         "the retreat route of Third Cavalry (unit 33): TerrainFactor is 0"},
+        // Anywhere the game can hold is a place; beyond that, and no number, is not.
+        {"UPDATE SavedWaypoints SET DestinationLongitude = 1e6 WHERE SaveID = ?1 AND ID = 11",
+         "the route of First Brigade (unit 11): DestinationLongitude 1000000 is too far from the "
+         "map"},
+        {"UPDATE SavedUnits SET Latitude = -1e999 WHERE SaveID = ?1 AND ID = 22",
+         "Latitude is not a finite number"},
+        {"UPDATE SavedRetreatPlans SET RetreatPointLatitude = 1e9 WHERE SaveID = ?1 AND ID = 11",
+         "the retreat plan of First Brigade (unit 11): RetreatPointLatitude 1000000000 is too far"},
+    };
+    SetUpWorld();
+    std::vector<int32_t> saves;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        saves.push_back(m_battle->SaveGame());
+    }
+    const int32_t whole = m_battle->SaveGame();
+    PlaySomethingElse();
+    const DateTime clock = m_battle->GameDate();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].sql);
+        ASSERT_TRUE(modDatabase::GameDatabase()->SQLExecute(cases[i].sql, {int64_t{saves[i]}}));
+        try {
+            m_battle->RestoreGame(saves[i]);
+            ADD_FAILURE() << "the save opened";
+        } catch (const SavedGameError& error) {
+            const std::string message = error.ForPlayer();
+            EXPECT_EQ(message.rfind("Saved game " + std::to_string(saves[i]) + " could not be read: ", 0), 0u)
+                << message;
+            EXPECT_NE(message.find(cases[i].says), std::string::npos) << message;
+        }
+        EXPECT_EQ(m_battle->GameDate(), clock);
+        ASSERT_EQ(m_map->Roster().UnitObjectCount(), 0);
+        EXPECT_EQ(m_map->Roster().UnitObject(0)->ID(), 99);
+    }
+    // A place a hundred map widths west, which the game still holds, is no damage.
+    ASSERT_TRUE(modDatabase::GameDatabase()->SQLExecute(
+        "INSERT INTO SavedWaypoints SELECT SaveID, ID, OriginLatitude, OriginLongitude, "
+        "DestinationLatitude, -87.0, TerrainFactor FROM SavedWaypoints WHERE SaveID = ?1 AND ID = 11 "
+        "LIMIT 1",
+        {int64_t{whole}}));
+    ASSERT_TRUE(m_battle->RestoreGame(whole));
+    const clsUnitObject& first = *m_map->Roster().FindUnit(11);
+    EXPECT_EQ(first.Waypoint(first.WaypointCount()).Destination.Longitude, -87.0);
 }
 
 TEST_F(SavesTest, AfterARestoreTheNightFallsAtTwentyOClock)
@@ -445,6 +515,11 @@ TEST_F(SavesTest, SaveNumbersFollowTheLargest)
     EXPECT_EQ(m_battle->SaveGame(), 3);
     modDatabase::DeleteGame(1);
     EXPECT_EQ(m_battle->SaveGame(), 4);
+    // Rows that an older version's delete left behind under a number: the next save passes it,
+    // so that they never join a game of their own.
+    ASSERT_TRUE(modDatabase::GameDatabase()->SQLExecute("INSERT INTO SavedOrders (SaveID, ID) VALUES (9, 1)"));
+    EXPECT_EQ(m_battle->SaveGame(), 10);
+    EXPECT_EQ(Rows("SavedOrders", 9), 1);
 }
 
 TEST_F(SavesTest, ARefusedRowLeavesNothingOfTheSave)
@@ -617,9 +692,49 @@ TEST_F(SavesTest, ASaveThatCannotBeReadWholeLeavesTheBattleAloneAndSaysWhatFaile
         EXPECT_EQ(m_map->Roster().UnitObject(0)->ID(), 99);
         EXPECT_EQ(m_map->Theater().NumberOfSituations(), 0);
     }
+    // A table of the save that the file lacks is no table without rows.
+    for (const char* table : kSavedTables) {
+        SCOPED_TRACE(table);
+        const std::string name = table;
+        ASSERT_TRUE(modDatabase::GameDatabase()->ExecuteScript(
+            "CREATE TABLE Away AS SELECT * FROM " + name + " ORDER BY rowid; DROP TABLE " + name + ";"));
+        try {
+            m_battle->RestoreGame(1);
+            ADD_FAILURE() << "the restore went through";
+        } catch (const SavedGameError& error) {
+            EXPECT_EQ(error.ForPlayer(), "Saved game 1 could not be read: game.data is not laid out as "
+                                         "this version of Dunsmarrow expects (table " +
+                                             std::string(table) + ").");
+        }
+        ASSERT_TRUE(modDatabase::GameDatabase()->ExecuteScript(
+            "CREATE TABLE " + name + " AS SELECT * FROM Away ORDER BY rowid; DROP TABLE Away;"));
+        EXPECT_EQ(m_map->Roster().UnitObject(0)->ID(), 99);
+    }
     // Whole again, the save opens.
     EXPECT_TRUE(m_battle->RestoreGame(1));
     EXPECT_EQ(m_map->Roster().UnitObjectCount(), 3);
+}
+
+// A unit whose last man fell stays on the roster, and so it comes back from a save: every man
+// of it dead, its place and its route as they were.
+TEST_F(SavesTest, AUnitThatLostItsLastManComesBackSo)
+{
+    SetUpWorld();
+    {
+        clsUnitObject& fallen = *m_map->Roster().FindUnit(22);
+        clsUnitObject::StoredFields f = fallen.Stored();
+        f.Dead = f.Men;
+        fallen.Restore(f);
+    }
+    const clsUnitObject::StoredFields saved = m_map->Roster().FindUnit(22)->Stored();
+    ASSERT_EQ(m_battle->SaveGame(), 1);
+    PlaySomethingElse();
+    ASSERT_TRUE(m_battle->RestoreGame(1));
+    ASSERT_EQ(m_map->Roster().UnitObjectCount(), 3);
+    const std::shared_ptr<clsUnitObject> fallen = m_map->Roster().FindUnit(22);
+    ASSERT_TRUE(fallen);
+    EXPECT_EQ(fallen->Stored().Dead, fallen->Stored().Men);
+    ExpectSameFields(fallen->Stored(), saved);
 }
 
 TEST_F(SavesTest, SavingAndRestoringWaitForARunningTick)
@@ -755,6 +870,105 @@ TEST(SavesFromSeveralCopies, NoSaveIsLostAndNoNumberIsTakenTwice)
         EXPECT_EQ(counts->IdxField(2).Int64Value(), 1);
         EXPECT_EQ(counts->IdxField(3).Int64Value(), kCopies * kSaves);
     }
+}
+
+// Everything a restored battle holds that a save keeps, as text (doubles to the bit).
+std::string Snapshot(const Battlefield& map)
+{
+    std::ostringstream text;
+    text << std::hexfloat;
+    for (int32_t i = 0; i <= map.Roster().UnitObjectCount(); ++i) {
+        const clsUnitObject& unit = *map.Roster().UnitObject(i);
+        const clsUnitObject::StoredFields f = unit.Stored();
+        text << f.ID << ' ' << f.Name << ' ' << f.Men << ' ' << f.Dead << ' ' << f.Fatigue << ' '
+             << f.Supply << ' ' << unit.Latitude() << ' ' << unit.Longitude() << " legs";
+        for (const modGIS::Waypoint& leg : unit.Waypoints()) {
+            text << ' ' << leg.Destination.Latitude << ' ' << leg.Destination.Longitude << ' '
+                 << leg.TerrainFactor;
+        }
+        if (unit.HasRetreatPlan()) {
+            text << " plan " << unit.RetreatPlan()->RetreatPoint().Latitude;
+            for (const modGIS::Waypoint& leg : PlanLegs(*unit.RetreatPlan())) {
+                text << ' ' << leg.Destination.Longitude;
+            }
+        }
+        text << (unit.HasOrders() ? " order " + unit.HeldOrders()->Date() : std::string()) << '\n';
+    }
+    return text.str();
+}
+
+// One byte of one page damaged, anywhere in a file with a few saves: each save either opens as
+// it was saved or is refused by its number with a message; none opens short. Some damage leaves
+// other saves to open.
+TEST(DamagedSaves, NoDamagedPageLosesPartOfASaveInSilence)
+{
+    testsupport::TempDatabase temp(testsupport::TempDatabase::SavedGamesLayout::Shipped);
+    ASSERT_TRUE(temp.Valid()) << temp.Failure();
+    ASSERT_TRUE(temp.OpenAsGameDatabase());
+    Battlefield map;
+    SavesScreen screen;
+    Battle battle(map, screen);
+    constexpr int kSaves = 3;
+    std::vector<std::string> saved;
+    {
+        BattleLock lock(map.BattleMutex());
+        for (int32_t id = 1; id <= 24; ++id) {
+            auto unit = OddUnit(map, 1 + id % 2, UnitType::Infantry, 2, id, "Brigade " + std::to_string(id),
+                                Point(0.001 * id, -0.001 * id));
+            for (int leg = 0; leg < 3; ++leg) {
+                unit->PushWaypoint(Leg(Point(0.001 * leg, 0), Point(0.001 * leg + 0.001, 0.0005 * id), 0.5));
+            }
+            if (id % 3 == 0) {
+                unit->SetRetreatPlan(std::make_shared<clsRetreatPlan>(
+                    kLatitude, kLongitude, 5, 2,
+                    std::vector<modGIS::Waypoint>{Leg(Point(0, 0), Point(0.002, 0.001 * id), 0.4)}));
+            }
+            map.Roster().PushUnit(unit);
+        }
+    }
+    for (int save = 1; save <= kSaves; ++save) {
+        {
+            BattleLock lock(map.BattleMutex());
+            map.Roster().UnitObject(save)->SetMen(2000 + save); // each save its own
+        }
+        ASSERT_EQ(battle.SaveGame(), save);
+        ASSERT_TRUE(battle.RestoreGame(save));
+        saved.push_back(Snapshot(map));
+    }
+    modDatabase::CloseGameDatabase();
+
+    int refused = 0;
+    int pagesWithSomeSavesOpen = 0;
+    const int pages = testsupport::PageCount(temp.Path());
+    for (int page = 1; page <= pages; ++page) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        QTemporaryDir folder;
+        ASSERT_TRUE(QFile::copy(temp.Path(), folder.filePath(QStringLiteral("game.data"))));
+        ASSERT_TRUE(QFile::copy(temp.Folder() + QStringLiteral("/game.key"), folder.filePath(QStringLiteral("game.key"))));
+        ASSERT_TRUE(testsupport::DamagePage(folder.filePath(QStringLiteral("game.data")), page));
+        if (!modDatabase::OpenGameDatabase(folder.path())) {
+            continue; // refused at the door, with its own message
+        }
+        int opened = 0;
+        for (int save = 1; save <= kSaves; ++save) {
+            try {
+                if (battle.RestoreGame(save)) {
+                    EXPECT_EQ(Snapshot(map), saved[save - 1]) << "save " << save << " opened otherwise";
+                    ++opened;
+                } else {
+                    ADD_FAILURE() << "save " << save << " was taken for no save";
+                }
+            } catch (const SavedGameError& error) {
+                ++refused;
+                EXPECT_EQ(error.ForPlayer().rfind("Saved game " + std::to_string(save) + " could not be read", 0), 0u)
+                    << error.ForPlayer();
+            }
+        }
+        pagesWithSomeSavesOpen += opened > 0 && opened < kSaves ? 1 : 0;
+        modDatabase::CloseGameDatabase();
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(pagesWithSomeSavesOpen, 0) << "a damaged save leaves the others to open";
 }
 
 // The layout of the saved-game tables as game.data ships them holds every value a unit writes.

@@ -2,9 +2,13 @@
 // removes, what each way of closing it restores, and a restore that fails.
 #include "dialogs/SavedGamePicker.h"
 
+#include "battleflow/Battle.h"
+#include "battleflow/HeadlessScreen.h"
 #include "dialogs/DialogService.h"
+#include "engine/Battlefield.h"
 #include "foundation/modDatabase.h"
 #include "platform/GameFiles.h"
+#include "support/DamagedFile.h"
 #include "support/TempDatabase.h"
 
 #include <gtest/gtest.h>
@@ -152,6 +156,25 @@ TEST_F(PickerTest, DeleteRemovesTheSelectedGameAtOnce)
     EXPECT_TRUE(m_restored.empty());
 }
 
+TEST_F(PickerTest, ADeleteThatCannotBeWrittenIsToldAndDeletesNothing)
+{
+    // Another copy of the game is writing to the file and does not let go in time.
+    const auto otherCopy = m_database->Open();
+    ASSERT_TRUE(otherCopy->SQLExecute("BEGIN IMMEDIATE")) << otherCopy->ErrorMessage();
+    modDatabase::GameDatabase()->SetBusyWait(0);
+    auto window = Picker();
+    Select(*window, "2");
+    window->GameDeleteButton()->click();
+    ASSERT_EQ(m_dialogs->messages.size(), 1u);
+    EXPECT_EQ(m_dialogs->messages[0].toStdString(),
+              "The saved game was not deleted: game.data is in use by another program, perhaps "
+              "another copy of Dunsmarrow. Try again in a moment.");
+    for (const char* table : kSavedTables) {
+        EXPECT_EQ(RowsOfSave(table, 2), 1) << table;
+    }
+    EXPECT_EQ(Listed(*window).size(), 3u) << "the game is still listed";
+}
+
 TEST_F(PickerTest, EachWayOfClosingAnswers)
 {
     struct Case {
@@ -206,6 +229,90 @@ TEST_F(PickerTest, AFailedRestoreTellsThePlayerAndLeavesThePickerOpen)
     EXPECT_EQ(window.SaveID(), 1);
     EXPECT_EQ(m_dialogs->messages,
               std::vector<QString>{"Saved game 1 could not be read: the route of First Brigade"});
+}
+
+// A save that cannot be opened is told in the player's words; what the database said goes to
+// the log.
+TEST_F(PickerTest, AFailedRestoreIsToldInThePlayersWords)
+{
+    RestoreWindow window(m_files, *m_dialogs, [](int32_t) {
+        throw SavedGameError("Saved game 2 could not be read: the table SavedUnits cannot be read "
+                             "(database disk image is malformed)",
+                             "Saved game 2 could not be read from the table SavedUnits. game.data is "
+                             "damaged.");
+    });
+    window.Initialize();
+    window.show();
+    Select(window, "2");
+    window.OpenPushButton()->click();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(m_dialogs->messages, std::vector<QString>{"Saved game 2 could not be read from the "
+                                                        "table SavedUnits. game.data is damaged."});
+}
+
+// Another program holding the file: the battle's restore says so as a save does, the picker stays
+// open, and once the file is free the same choice reads the save.
+TEST_F(PickerTest, ARestoreWhileAnotherProgramHoldsTheFileSaysSoAndStaysOpen)
+{
+    Battlefield map;
+    HeadlessScreen screen;
+    Battle battle(map, screen);
+    modDatabase::GameDatabase()->SetBusyWait(50);
+    const std::unique_ptr<Database> other = m_database->Open();
+    ASSERT_TRUE(other->SQLExecute("BEGIN EXCLUSIVE")) << other->ErrorMessage();
+
+    RestoreWindow window(m_files, *m_dialogs, [&battle](int32_t saveID) { battle.RestoreGame(saveID); });
+    ASSERT_TRUE(other->SQLExecute("COMMIT"));
+    window.Initialize();
+    ASSERT_TRUE(other->SQLExecute("BEGIN EXCLUSIVE")) << other->ErrorMessage();
+    window.show();
+    Select(window, "2");
+    window.OpenPushButton()->click();
+    EXPECT_TRUE(window.isVisible());
+    ASSERT_EQ(m_dialogs->messages.size(), 1u);
+    EXPECT_EQ(m_dialogs->messages[0].toStdString(),
+              "Saved game 2 could not be read from the table SavedGames. game.data is in use by "
+              "another program, perhaps another copy of Dunsmarrow. Try again in a moment.");
+
+    // Free again: the save is read (and refused for its rows, which no game wrote).
+    ASSERT_TRUE(other->SQLExecute("COMMIT"));
+    window.OpenPushButton()->click();
+    ASSERT_EQ(m_dialogs->messages.size(), 2u);
+    EXPECT_TRUE(m_dialogs->messages[1].startsWith(QStringLiteral("Saved game 2 could not be read: ")))
+        << m_dialogs->messages[1].toStdString();
+    EXPECT_FALSE(m_dialogs->messages[1].contains(QStringLiteral("in use")));
+}
+
+// A list that cannot be read whole is no list: the picker is not shown short, and the player
+// learns why.
+TEST_F(PickerTest, AListThatCannotBeReadWholeIsRefusedWithTheReason)
+{
+    const auto expectRefused = [this](RestoreWindow& window, const std::string& says) {
+        try {
+            window.Initialize();
+            ADD_FAILURE() << Listed(window).size() << " games listed";
+        } catch (const SavedGameError& error) {
+            EXPECT_EQ(error.ForPlayer(), says);
+        }
+        EXPECT_TRUE(Listed(window).empty());
+    };
+    // Enough games for several pages; the last page of the file holds the last of them.
+    std::string many = "BEGIN;";
+    for (int save = 10; save < 400; ++save) {
+        many += "INSERT INTO SavedGames VALUES (" + std::to_string(save) + ", 1863, 7, 2, 14, 5, 9, 1);";
+    }
+    ASSERT_TRUE(modDatabase::GameDatabase()->ExecuteScript(many + "COMMIT;"));
+    auto window = Picker();
+    ASSERT_EQ(Listed(*window).size(), 393u);
+    modDatabase::CloseGameDatabase();
+    ASSERT_TRUE(testsupport::DamagePage(m_database->Path(), testsupport::PageCount(m_database->Path())));
+    ASSERT_TRUE(m_database->OpenAsGameDatabase());
+    expectRefused(*window, "The saved games could not be listed. game.data is damaged.");
+
+    m_database = std::make_unique<TempDatabase>(TempDatabase::SavedGamesLayout::Missing);
+    ASSERT_TRUE(m_database->OpenAsGameDatabase());
+    expectRefused(*window, "The saved games could not be listed. game.data is not laid out as this "
+                           "version of Dunsmarrow expects (table SavedGames).");
 }
 
 TEST_F(PickerTest, TheOpenCommandsPickerRestoresTheChosenGame)

@@ -6,7 +6,10 @@
 #include "battleflow/HeadlessScreen.h"
 #include "dialogs/PreferencesWindow.h"
 #include "engine/Battlefield.h"
+#include "dialogs/DialogService.h"
 #include "foundation/modDatabase.h"
+#include "support/DamagedFile.h"
+#include "support/TempDatabase.h"
 #include "dialogs/PictureCanvas.h"
 
 #include <QCheckBox>
@@ -20,6 +23,12 @@ namespace {
 using namespace dialogtest;
 
 const char* const kRowOneOne = "INSERT INTO GeneralPreferences VALUES (1, 1);";
+
+std::string SettingsRows(Database& database)
+{
+    auto row = database.SQLSelect("SELECT promptbeforeexit, showsplashscreen FROM GeneralPreferences");
+    return row && !row->AtEnd() ? row->IdxField(0).StringValue() + "," + row->IdxField(1).StringValue() : "";
+}
 
 TEST(PreferencesWindow, OpensWithItsControlsInPlace)
 {
@@ -156,6 +165,50 @@ TEST(PreferencesWindow, AFailedSaveKeepsTheWindowOpenWithoutReloading)
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(window.PromptBeforeExitCheckBox()->isChecked());
     EXPECT_EQ(reloads, 0);
+}
+
+TEST(PreferencesWindow, ASaveThatIsNotStoredIsToldAndTheWindowStaysOpen)
+{
+    GameFiles files; // without pictures
+    struct Case {
+        const char* name;
+        bool damaged;   // the settings row's page overwritten
+        bool otherCopy; // another copy of the game writing, that does not let go in time
+        const char* told;
+    };
+    const Case cases[] = {
+        {"a damaged row", true, false, "Your preferences could not be saved: game.data is damaged."},
+        {"a file another copy is writing", false, true,
+         "Your preferences could not be saved: game.data is in use by another program, perhaps "
+         "another copy of Dunsmarrow. Try again in a moment."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDatabase temp(testsupport::TempDatabase::SavedGamesLayout::Current, kRowOneOne);
+        ASSERT_TRUE(temp.Valid()) << temp.Failure();
+        if (c.damaged) {
+            ASSERT_TRUE(testsupport::DamagePage(temp.Path(), testsupport::RootPage(*temp.Open(), "GeneralPreferences")));
+        }
+        ASSERT_TRUE(temp.OpenAsGameDatabase());
+        const auto other = temp.Open();
+        if (c.otherCopy) {
+            ASSERT_TRUE(other->SQLExecute("BEGIN IMMEDIATE")) << other->ErrorMessage();
+            modDatabase::GameDatabase()->SetBusyWait(0);
+        }
+        RecordingDialogService dialogs;
+        int reloads = 0;
+        PreferencesWindow window(files, [&reloads] { ++reloads; }, nullptr, &dialogs);
+        window.PromptBeforeExitCheckBox()->setChecked(false);
+        window.SavePushButton()->click();
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].toStdString(), c.told);
+        EXPECT_EQ(reloads, 0);
+        EXPECT_NE(window.result(), QDialog::Accepted);
+        if (c.otherCopy) {
+            ASSERT_TRUE(other->SQLExecute("ROLLBACK"));
+            EXPECT_EQ(SettingsRows(*other), "1,1") << "nothing was stored";
+        }
+    }
 }
 
 TEST(PreferencesWindow, TheCommandHandsInTheBattlesCopiesAndTheBattleTakesTheSavedOnes)

@@ -2,13 +2,15 @@
 // check box that writes the setting at once, and the opening drums from opening to closing.
 #include "WindowChecks.h"
 
+#include "dialogs/DialogService.h"
 #include "dialogs/SplashWindow.h"
 #include "foundation/App.h"
 #include "foundation/modDatabase.h"
 #include "foundation/modLog.h"
 #include "dialogs/PictureCanvas.h"
-#include "mapview/clsSound.h"
+#include "foundation/clsSound.h"
 #include "platform/GameFiles.h"
+#include "support/TempDatabase.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -106,6 +108,30 @@ TEST(SplashWindow, StartUpShowsItForASettingOfOneOrNoRow)
         EXPECT_EQ(SplashWindow::ShowAtStartup(files, windows.Service()), c.shown) << c.rows;
         EXPECT_EQ(windows.Shown().size(), c.shown ? 1u : 0u) << c.rows;
     }
+}
+
+TEST(SplashWindow, AChoiceThatCannotBeStoredIsToldOnceTheGreetingHasClosed)
+{
+    GameFiles files; // without pictures
+    testsupport::TempDatabase temp(testsupport::TempDatabase::SavedGamesLayout::Current,
+                                   "INSERT INTO GeneralPreferences VALUES (1, 1);");
+    ASSERT_TRUE(temp.Valid() && temp.OpenAsGameDatabase()) << temp.Failure();
+    // Another copy of the game is writing to the file and does not let go in time.
+    const auto otherCopy = temp.Open();
+    ASSERT_TRUE(otherCopy->SQLExecute("BEGIN IMMEDIATE")) << otherCopy->ErrorMessage();
+    modDatabase::GameDatabase()->SetBusyWait(0);
+    RecordingDialogService dialogs;
+    size_t toldWhileOpen = 1;
+    dialogs.onWindow = [&](QDialog& dialog) {
+        static_cast<SplashWindow&>(dialog).DontShowCheckBox()->click();
+        toldWhileOpen = dialogs.messages.size();
+    };
+    EXPECT_TRUE(SplashWindow::ShowAtStartup(files, dialogs));
+    EXPECT_EQ(toldWhileOpen, 0u);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].toStdString(),
+              "Your choice about the greeting was not saved: game.data is in use by another "
+              "program, perhaps another copy of Dunsmarrow. Try again in a moment.");
 }
 
 TEST(SplashWindow, ItsPicturesAreLetGoOnceTheGreetingIsOverOrNotShown)

@@ -247,6 +247,28 @@ TEST(QueriesTest, RetreatHeadingInAFightIsTheMeanAwayFromItsEnemies)
     }
 }
 
+// A fight whose enemies have all fallen is no longer a fight: the unit turns away from the
+// nearest living enemy on the field, not from where the dead stood, however close they lie.
+TEST(QueriesTest, AFightOfOnlyDeadEnemiesTurnsTheUnitAwayFromTheNearestLivingOne)
+{
+    for (const bool withFriend : {false, true}) {
+        SCOPED_TRACE(withFriend ? "a living friend in the fight" : "the unit alone with the dead");
+        World world;
+        auto unit = world.Add(SideCode::Union, Inf, kCentre, "Unit");
+        unit->SetHeading(30);
+        auto dead = world.Add(SideCode::Confederate, Inf, At(0, 0.05), "Dead"); // nearest of all
+        dead->SetDead(1000);
+        world.Add(SideCode::Confederate, Inf, At(90, 0.5), "Living east");
+        world.Add(SideCode::Confederate, Inf, At(180, 1.0), "Living south");
+        std::vector<std::shared_ptr<clsUnitObject>> members{dead, unit};
+        if (withFriend) {
+            members.push_back(world.Add(SideCode::Union, Inf, At(270, 0.1), "Friend"));
+        }
+        world.Engage(members);
+        EXPECT_NEAR(world.map.Queries().CalculateRetreatHeading(unit.get()), 270, 1);
+    }
+}
+
 TEST(QueriesTest, RetreatHeadingsLessThanNinetyDegreesApart)
 {
     World world;

@@ -1,6 +1,6 @@
 // The four steps of a tick and the morning reset: situations forming and being joined in roster
 // order, guns that never join by their own scan, situations retiring when a side is gone,
-// marching flags, and the reset of a new day.
+// marching flags, each unit cut off by its own way home, and the reset of a new day.
 #include "EngineFixture.h"
 
 #include "engine/clsSituation.h"
@@ -193,6 +193,56 @@ TEST_F(StepsTest, AfterActionReportsUnitsCutOffFromSupply)
     map.Steps().Step4AfterAction(1.0);
     map.Steps().Step4AfterAction(1.0);
     EXPECT_EQ(CountOf(TakeDispatches(), "Sir, Cut is cut off from supply!"), 2);
+}
+
+// Each unit is judged by its own way home, whatever stands before or after it in the roster: the
+// cut-off dispatch names exactly the cut-off units, and only the others, resting out of the fight,
+// have their rounds made up. Both hold in the roster's order and in the reverse.
+TEST_F(StepsTest, AfterActionJudgesEachUnitByItsOwnWayHome)
+{
+    struct Placed {
+        const char* name;
+        int32_t side;
+        int32_t heading; // from the middle of the field
+        double miles;
+        bool cut;
+        double range = 0.4; // an enemy blocks the way within its own weapon range
+    };
+    // One Confederate in the middle; a Union unit's way home runs east, a Confederate's west. The
+    // middle one is cut off by the Union units west of it, not by the one east of it.
+    const Placed placed[] = {
+        {"West, in its range", SideCode::Union, 270, 0.3, true},
+        {"East of it", SideCode::Union, 90, 0.3, false, 0.25},
+        {"Middle", SideCode::Confederate, 0, 0.0, true},
+        {"South-west, in its range", SideCode::Union, 250, 0.2, true},
+        {"North of it", SideCode::Union, 0, 0.3, false},
+        {"West, out of its range", SideCode::Union, 270, 0.5, false},
+    };
+    std::vector<std::shared_ptr<clsUnitObject>> units;
+    for (const Placed& p : placed) {
+        units.push_back(Add({p.side, UnitType::Infantry, 1000, p.name}, Offset(Centre(), p.heading, p.miles)));
+        units.back()->SetWeaponRange(p.range);
+    }
+    for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "the roster reversed" : "the roster as it came");
+        if (reversed) {
+            for (auto it = units.rbegin(); it != units.rend(); ++it) {
+                map.Roster().BringUnitToTop(it->get());
+            }
+            ASSERT_EQ(map.Roster().UnitObject(0), units.back());
+        }
+        for (const auto& unit : units) {
+            unit->SetInfantryCavalryRounds(5);
+        }
+        map.Steps().Step4AfterAction(1.0);
+        const std::vector<std::string> dispatches = TakeDispatches();
+        for (size_t i = 0; i < units.size(); ++i) {
+            SCOPED_TRACE(placed[i].name);
+            const std::string message = "Sir, " + units[i]->Name() + " is cut off from supply!";
+            EXPECT_EQ(CountOf(dispatches, message), placed[i].cut ? 1 : 0);
+            EXPECT_EQ(units[i]->InfantryCavalryRounds(), placed[i].cut ? 5 : clsUnitObject::kFullInfantryCavalryRounds);
+        }
+    }
 }
 
 TEST_F(StepsTest, MovementReportsWhoMarched)

@@ -1,6 +1,7 @@
 // The game database module: opening with the key setting, the settings tables, the update of
 // the saved-game table's layout and the deletion of a saved game.
 #include "foundation/modDatabase.h"
+#include "support/DamagedFile.h"
 #include "support/TempDatabase.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -158,6 +160,102 @@ TEST(ModDatabaseOpen, OnlyTheRightKeyOnAnExistingDatabaseOpens)
     EXPECT_EQ(modDatabase::GameDatabase(), nullptr);
 }
 
+TEST(ModDatabaseOpen, ThePlayerIsToldWhatIsWrongWithWhichFile)
+{
+    // Each breaks a working folder (game.data with its game.key) in one way.
+    using Breakage = std::function<bool(const TempDatabase&)>;
+    auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    };
+    auto replaceData = [write](const QByteArray& bytes) {
+        return [write, bytes](const TempDatabase& temp) { return write(temp.Path(), bytes); };
+    };
+    QByteArray random(3000, '\0');
+    for (int i = 0; i < random.size(); ++i)
+        random[i] = static_cast<char>((i * 7919 + 13) % 251);
+    struct Case {
+        const char* name;
+        Breakage breakage;
+        const char* told; // after "game.data in the folder "…"" unless it names another file
+    };
+    const Case cases[] = {
+        {"no game.data", [](const TempDatabase& temp) { return QFile::remove(temp.Path()); },
+         "game.data is missing from the folder"},
+        {"a folder named game.data",
+         [](const TempDatabase& temp) { return QFile::remove(temp.Path()) && QDir().mkdir(temp.Path()); },
+         " is not a file."},
+        {"no game.key",
+         [](const TempDatabase& temp) { return QFile::remove(temp.Folder() + "/game.key"); },
+         "game.key is missing from the folder"},
+        {"an empty game.key", [write](const TempDatabase& temp) { return write(temp.Folder() + "/game.key", ""); },
+         "holds no key"},
+        {"the wrong key",
+         [write](const TempDatabase& temp) { return write(temp.Folder() + "/game.key", "not-the-key"); },
+         " cannot be read with the key in game.key: either that key is not the one the file was "
+         "made with, or the file is damaged."},
+        {"an empty game.data", replaceData(""), " is empty."},
+        {"a text file", replaceData(QByteArray("Orders for the morning:\n").repeated(60)),
+         " holds text, not the game's data."},
+        {"another program's database", replaceData(QByteArray("SQLite format 3\0", 16) + random),
+         " is a database of some other program"},
+        {"cut short part-way through a page",
+         [](const TempDatabase& temp) { return QFile(temp.Path()).resize(1500); }, " is incomplete"},
+        {"its first page damaged", [](const TempDatabase& temp) { return testsupport::DamagePage(temp.Path(), 1); },
+         " cannot be read with the key in game.key"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDatabase temp;
+        ASSERT_TRUE(temp.Valid() && temp.WriteKeyFile()) << temp.Failure();
+        ASSERT_TRUE(c.breakage(temp));
+        std::string told;
+        EXPECT_FALSE(modDatabase::OpenGameDatabase(temp.Folder(), &told));
+        EXPECT_EQ(modDatabase::GameDatabase(), nullptr);
+        EXPECT_NE(told.find(c.told), std::string::npos) << told;
+        // The folder is named, so that the player finds the file.
+        EXPECT_NE(told.find(QDir::toNativeSeparators(temp.Folder()).toStdString()), std::string::npos) << told;
+    }
+}
+
+TEST(ModDatabaseOpen, AFileMadeToRunItsOwnSqlIsRefused)
+{
+    // A shared game.data whose table is a view would run the view's query, and a trigger its
+    // statements, inside the game. The connection allows none of SQLite's less common functions
+    // either, but such a file is not opened at all.
+    const char* const kPortraitsView =
+        "DROP TABLE Portraits; CREATE VIEW Portraits AS SELECT hex(fts3_tokenizer('simple')) AS "
+        "CommanderName, '' AS PortraitFile;";
+    struct Case {
+        const char* name;
+        std::string sql;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"a view in place of a scenario table", kPortraitsView, "a view in place of the table Portraits"},
+        {"a view in place of a saved-game table",
+         "DROP TABLE SavedUnits; CREATE VIEW savedunits AS SELECT * FROM SavedWaypoints;",
+         "a view in place of the table savedunits"},
+        {"a trigger",
+         "CREATE TRIGGER Stamp AFTER INSERT ON SavedGames BEGIN UPDATE MainWindow SET left = 0; END;",
+         "the trigger \"Stamp\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDatabase temp(Layout::Shipped, c.sql);
+        ASSERT_TRUE(temp.Valid() && temp.WriteKeyFile()) << temp.Failure();
+        std::string told;
+        EXPECT_FALSE(modDatabase::OpenGameDatabase(temp.Folder(), &told));
+        EXPECT_EQ(modDatabase::GameDatabase(), nullptr);
+        EXPECT_NE(told.find(c.told), std::string::npos) << told;
+        EXPECT_NE(told.find("may have been made to harm your computer"), std::string::npos) << told;
+    }
+    // A view of the file's own beside the game's tables is never read by the game.
+    TempDatabase harmless(Layout::Shipped, "CREATE VIEW Notes AS SELECT 1 AS Note;");
+    ASSERT_TRUE(harmless.Valid()) << harmless.Failure();
+    EXPECT_TRUE(harmless.OpenAsGameDatabase());
+}
+
 TEST(ModDatabaseKey, ComposedTheTraditionalWay)
 {
     // The build's default key setting, from the pieces documented beside ComposeKey.
@@ -244,6 +342,13 @@ TEST(ModDatabaseSavedGames, DeleteGameRemovesOneSaveFromAllSixTables)
     }
 }
 
+// Damages the only page of the table in the file, as a bad sector would.
+bool DamageTable(const TempDatabase& temp, const std::string& table)
+{
+    const int page = testsupport::RootPage(*temp.Open(), table);
+    return page > 0 && testsupport::DamagePage(temp.Path(), page);
+}
+
 TEST(ModDatabaseSavedGames, LayoutUpdate)
 {
     struct Case {
@@ -255,21 +360,29 @@ TEST(ModDatabaseSavedGames, LayoutUpdate)
         int64_t savedGamesAfter;
         // Saves whose rows remain in the unit tables afterwards.
         std::vector<int> savesKept;
+        // What the player is told; empty when nothing.
+        const char* told;
     };
     const std::string twoSaves = "INSERT INTO SavedGames (SaveID, Month) VALUES (1, 7);"
                                  "INSERT INTO SavedGames (SaveID, Month) VALUES (2, 7);";
     const Case cases[] = {
         {"current layout: nothing changes", Layout::Current,
-         "INSERT INTO SavedGames (SaveID, Year) VALUES (1, 1863);", true, true, 1, {1, 2, 3}},
+         "INSERT INTO SavedGames (SaveID, Year) VALUES (1, 1863);", true, true, 1, {1, 2, 3}, ""},
         // Save 3 has unit rows but is not listed in SavedGames: its rows stay.
-        {"old layout: listed saves go", Layout::Old, twoSaves, true, true, 0, {3}},
-        {"no table: nothing is created", Layout::Missing, "", true, false, -1, {1, 2, 3}},
+        {"old layout: listed saves go", Layout::Old, twoSaves, true, true, 0, {3},
+         "the update removed 2 saved games"},
+        {"old layout without saves", Layout::Old, "", true, true, 0, {1, 2, 3},
+         "it held none, so none was removed"},
+        {"no table: nothing is created", Layout::Missing, "", true, false, -1, {1, 2, 3}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDatabase temp(c.layout, UnitRows() + c.rows);
         ASSERT_TRUE(temp.Valid() && temp.OpenAsGameDatabase()) << temp.Failure();
-        EXPECT_EQ(modDatabase::ApplyNecessaryUpdates(), c.answer);
+        std::string told = "not set";
+        EXPECT_EQ(modDatabase::ApplyNecessaryUpdates(&told), c.answer);
+        EXPECT_NE(told.find(c.told), std::string::npos) << told;
+        EXPECT_EQ(told.empty(), std::string(c.told).empty()) << told;
         EXPECT_EQ(HasColumn("SavedGames", "Year"), c.tableAfter);
         if (c.tableAfter) {
             // Made anew in the current layout, not the old table with Year tacked on at the end.
@@ -283,7 +396,76 @@ TEST(ModDatabaseSavedGames, LayoutUpdate)
             EXPECT_EQ(RowsOfSave("SavedOrders", save), kept ? 1 : 0) << "save " << save;
         }
         EXPECT_EQ(UnindexedReads(*modDatabase::GameDatabase()), std::vector<std::string>{});
-        EXPECT_TRUE(modDatabase::ApplyNecessaryUpdates()) << "a second start finds it current";
+        EXPECT_TRUE(modDatabase::ApplyNecessaryUpdates(&told)) << "a second start finds it current";
+        EXPECT_EQ(told, "") << "and has nothing to tell";
+    }
+}
+
+TEST(ModDatabaseSavedGames, ATableWithoutYearThatIsNotTheOldLayoutKeepsItsSaves)
+{
+    // Only a table exactly as older versions made it is theirs to update. Any other keeps every
+    // saved game and is left as it is, so the next start tells the player again.
+    const std::string oldColumns = "SaveID integer PRIMARY KEY, Month integer, Day integer, Hour integer, "
+                                   "Minute integer, Second integer, SideToPlay integer";
+    struct Case {
+        const char* name;
+        std::string table;
+        bool damaged;  // the table's page overwritten
+        const char* told;
+    };
+    const Case cases[] = {
+        {"a column more", "CREATE TABLE SavedGames (" + oldColumns + ", Notes text);", false,
+         "not laid out as any version of Dunsmarrow lays it out"},
+        {"a column less", "CREATE TABLE SavedGames (SaveID integer PRIMARY KEY, Month integer);",
+         false, "not laid out as any version of Dunsmarrow lays it out"},
+        {"another key", "CREATE TABLE SavedGames (GameNumber integer, Month integer, Day integer, "
+                        "Hour integer, Minute integer, Second integer, SideToPlay integer);",
+         false, "not laid out as any version of Dunsmarrow lays it out"},
+        {"the old layout, damaged", "CREATE TABLE SavedGames (" + oldColumns + ");", true,
+         "game.data is damaged."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDatabase temp(Layout::Missing, UnitRows() + c.table +
+                                               "INSERT INTO SavedGames (rowid) VALUES (1);"
+                                               "INSERT INTO SavedGames (rowid) VALUES (2);");
+        ASSERT_TRUE(temp.Valid()) << temp.Failure();
+        const std::vector<std::string> before = [&] {
+            auto database = temp.Open();
+            std::vector<std::string> names;
+            auto records = database->SQLSelect("PRAGMA table_info(SavedGames)");
+            for (; records && !records->AtEnd(); records->MoveNext())
+                names.push_back(records->Field("name").StringValue());
+            return names;
+        }();
+        ASSERT_TRUE(!c.damaged || DamageTable(temp, "SavedGames"));
+        ASSERT_TRUE(temp.OpenAsGameDatabase());
+        std::string told;
+        EXPECT_FALSE(modDatabase::ApplyNecessaryUpdates(&told));
+        EXPECT_NE(told.find(c.told), std::string::npos) << told;
+        EXPECT_NE(told.find("no saved game was removed"), std::string::npos) << told;
+        EXPECT_EQ(Columns("SavedGames"), before) << "the table is left as it was";
+        if (!c.damaged)
+            EXPECT_EQ(Count("SELECT count(*) FROM SavedGames"), 2);
+        for (int save = 1; save <= 3; ++save)
+            EXPECT_EQ(RowsOfSave("SavedUnits", save), 1) << "save " << save;
+    }
+}
+
+TEST(ModDatabaseSavedGames, ADeleteThatATableRefusesDeletesNothing)
+{
+    // Save 1's orders lie on a damaged page: none of save 1 goes, and the player hears why.
+    TempDatabase temp(Layout::Current,
+                      UnitRows() + "INSERT INTO SavedGames (SaveID, Year) VALUES (1, 1863);");
+    ASSERT_TRUE(temp.Valid()) << temp.Failure();
+    ASSERT_TRUE(DamageTable(temp, "SavedOrders"));
+    ASSERT_TRUE(temp.OpenAsGameDatabase());
+    std::string told;
+    EXPECT_FALSE(modDatabase::DeleteGame(1, &told));
+    EXPECT_EQ(told, "game.data is damaged.");
+    for (int t = 0; t < 5; ++t) {
+        SCOPED_TRACE(kSavedTables[t]);
+        EXPECT_EQ(RowsOfSave(kSavedTables[t], 1), 1);
     }
 }
 
@@ -292,20 +474,6 @@ TEST(ModDatabaseSavedGames, TheShippedLayoutIsIndexedFromTheStart)
     TempDatabase temp(Layout::Shipped);
     ASSERT_TRUE(temp.Valid()) << temp.Failure();
     EXPECT_EQ(UnindexedReads(*temp.Open()), std::vector<std::string>{});
-}
-
-TEST(ModDatabaseSavedGames, FailedLayoutUpdateChangesNothing)
-{
-    // An old table the update cannot read (no SaveID): it gives up, and the table is left as it
-    // was, not half-updated with Year, so the next start tries again.
-    TempDatabase temp(Layout::Missing, UnitRows() +
-                                           "CREATE TABLE SavedGames (GameNumber integer, Month integer);"
-                                           "INSERT INTO SavedGames VALUES (1, 7);");
-    ASSERT_TRUE(temp.Valid() && temp.OpenAsGameDatabase()) << temp.Failure();
-    EXPECT_FALSE(modDatabase::ApplyNecessaryUpdates());
-    EXPECT_FALSE(HasColumn("SavedGames", "Year"));
-    EXPECT_EQ(Count("SELECT count(*) FROM SavedGames"), 1);
-    EXPECT_EQ(RowsOfSave("SavedUnits", 1), 1);
 }
 
 } // namespace

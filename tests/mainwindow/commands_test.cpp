@@ -14,6 +14,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTableView>
+#include <QThread>
+#include <QTimer>
 #include <QSlider>
 
 namespace {
@@ -279,6 +281,29 @@ TEST_F(CommandsTest, KeyOnlyCommands)
     EXPECT_EQ(GestureState(), 0);
     EXPECT_EQ(GameMap().cursor().shape(), Qt::ArrowCursor);
     EXPECT_FALSE(IsSelected(*unit));
+}
+
+// "g" while the clock runs changes nothing: the tick timer keeps its phase, so a held key never
+// puts the next tick off.
+TEST_F(CommandsTest, GoWhileTheClockRunsKeepsTheTicksPhase)
+{
+    Press(QStringLiteral("g"));
+    const QTimer* timer = m_window->GameTimer();
+    ASSERT_TRUE(timer->isActive());
+    // The period runs down a tenth, so that a fresh start would show: a coarse timer may fire up
+    // to a twentieth of its period early.
+    while (timer->remainingTime() > MainWindow::GameTimerPeriod * 9 / 10) {
+        QThread::msleep(5);
+    }
+    const int before = timer->remainingTime();
+    Press(QStringLiteral("g"));
+    for (int i = 0; i < 3; ++i) {
+        Press(QStringLiteral("g"), Qt::Key_unknown, true);
+    }
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_TRUE(m_window->Running());
+    EXPECT_LE(timer->remainingTime(), before) << "the next tick came no later";
+    m_window->RespondToGoStop(false);
 }
 
 TEST_F(CommandsTest, TheWaypointKeyLaysALegToThePointerForEverySelectedUnit)

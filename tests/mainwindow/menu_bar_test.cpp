@@ -290,10 +290,19 @@ TEST_F(MenuBarTest, OpenLeavesTheGamePausedWhenTheSavedGamesCannotBeListed)
         "DROP TABLE SavedGames; CREATE TABLE SavedGames (SaveID integer PRIMARY KEY);"
         "INSERT INTO SavedGames VALUES (1);"));
     m_window->RespondToGoStop(true);
-    Choose("OpenMenuItem"); // the error ends the command, logged
+    Choose("OpenMenuItem"); // the error ends the command
     EXPECT_TRUE(m_dialogs->windows.empty()) << "no picker";
     EXPECT_FALSE(m_window->Running());
     EXPECT_FALSE(m_window->GameTimer()->isActive());
+    // The player is told why, in the words a save uses for the same table.
+    Choose("SaveMenuItem");
+    ASSERT_EQ(m_dialogs->messages.size(), 2u);
+    const QString listed = QStringLiteral("The saved games could not be listed. ");
+    const QString saved = QStringLiteral("The game was not saved. ");
+    ASSERT_TRUE(m_dialogs->messages[0].startsWith(listed)) << m_dialogs->messages[0].toStdString();
+    ASSERT_TRUE(m_dialogs->messages[1].startsWith(saved)) << m_dialogs->messages[1].toStdString();
+    EXPECT_EQ(m_dialogs->messages[0].mid(listed.size()), m_dialogs->messages[1].mid(saved.size()));
+    EXPECT_TRUE(m_dialogs->messages[0].contains(QStringLiteral("SavedGames")));
 }
 
 TEST_F(MenuBarTest, OpenTellsThePlayerOfASaveThatCannotBeReadAndKeepsTheBattle)

@@ -1,6 +1,7 @@
 // The lock that keeps a second copy of the game from running: only a running holder keeps the
 // next copy out, whatever a lock file left behind holds; a folder that cannot be written is
-// told apart from a running copy, and the player is told which folder.
+// told apart from a running copy, and the player is told which folder, or which file when the
+// file is what stands in the way; a link at the lock's name never has its target written.
 #include "mainwindow/Application.h"
 #include "mainwindow/SingleInstanceLock.h"
 
@@ -122,6 +123,26 @@ TEST(SingleInstanceLock, OnlyARunningHolderKeepsTheNextCopyOut)
              return nullptr;
          },
          Failure::FolderNotWritable, false},
+        {"a folder at the lock file's name",
+         [](const QString&, const QString& file) {
+             QDir().mkpath(file);
+             return nullptr;
+         },
+         Failure::FileNotUsable, false},
+        {"a link at the lock file's name",
+         [](const QString& folder, const QString& file) {
+             WriteFile(QDir(folder).filePath(QStringLiteral("elsewhere")), "kept");
+             QFile::link(QDir(folder).filePath(QStringLiteral("elsewhere")), file);
+             return nullptr;
+         },
+         Failure::FileNotUsable, false},
+        {"a lock file the player may not write",
+         [](const QString&, const QString& file) {
+             WriteFile(file, {});
+             QFile::setPermissions(file, QFile::ReadOwner);
+             return nullptr;
+         },
+         Failure::FileNotUsable, true},
         {"a read-only folder",
          [](const QString& folder, const QString&) {
              QDir().mkpath(folder);
@@ -162,6 +183,12 @@ TEST(SingleInstanceLock, OnlyARunningHolderKeepsTheNextCopyOut)
         } else if (c.expected == Failure::HeldByAnotherCopy) {
             EXPECT_EQ(message, QStringLiteral("Error, another copy of Dunsmarrow is already running!"));
             EXPECT_TRUE(QFile::exists(file)) << "the holder's file is left alone";
+        } else if (c.expected == Failure::FileNotUsable) {
+            // The file is what the player must see to, not its folder.
+            EXPECT_TRUE(message.contains(QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(file))))
+                << message.toStdString();
+            EXPECT_TRUE(message.contains(QStringLiteral("that file cannot be used"))) << message.toStdString();
+            EXPECT_FALSE(lock.FailureDetail().isEmpty());
         } else {
             EXPECT_TRUE(message.contains(QDir::toNativeSeparators(folder))) << message.toStdString();
             EXPECT_TRUE(message.contains(QStringLiteral("cannot be written"))) << message.toStdString();
@@ -169,6 +196,29 @@ TEST(SingleInstanceLock, OnlyARunningHolderKeepsTheNextCopyOut)
             QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
     }
+}
+
+TEST(SingleInstanceLock, AHardLinkAtTheLockFilesNameKeepsItsTargetAsItWas)
+{
+    // A file of the player's, linked under the lock's name by someone else: the lock works, and
+    // the file is neither emptied nor written.
+    QTemporaryDir temp;
+    const QString target = temp.filePath(QStringLiteral("journal.txt"));
+    const QString folder = temp.filePath(QStringLiteral("locks"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    WriteFile(target, "Dear diary\n");
+    LockFolderOverride where(folder);
+    SingleInstanceLock lock;
+    ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(lock.FilePath()).constData()), 0);
+
+    EXPECT_TRUE(lock.TryEnter());
+    QFile kept(target);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("Dear diary\n"));
+    SingleInstanceLock second;
+    EXPECT_FALSE(second.TryEnter()) << "the lock is held all the same";
+    lock.Leave();
+    EXPECT_TRUE(QFile::exists(target));
 }
 
 TEST(SingleInstanceLock, ALiveHolderKeepsItsLockUntilItLeaves)

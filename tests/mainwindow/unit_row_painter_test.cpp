@@ -7,6 +7,7 @@
 #include "foundation/modDatabase.h"
 #include "mainwindow/UnitRowPainter.h"
 #include "platform/GameFiles.h"
+#include "support/DamagedFile.h"
 #include "units/UnitCodes.h"
 #include "units/clsUnitObject.h"
 
@@ -423,6 +424,22 @@ TEST_F(SummaryCell, EachListReadsThePortraitTableOnceItCanBeRead)
     // A list made now has no table to read.
     EXPECT_EQ(modUnitListbox::UnitRowPictures(m_folder.Files()).CommanderAsPicture(name).cacheKey(),
               placeholder.cacheKey());
+}
+
+TEST_F(SummaryCell, ADamagedPortraitTableShowsThePlaceholderForEveryone)
+{
+    const int page = testsupport::RootPage(*modDatabase::GameDatabase(), "Portraits");
+    modDatabase::CloseGameDatabase();
+    ASSERT_TRUE(testsupport::DamagePage(m_folder.Path(QStringLiteral("game.data")), page));
+    ASSERT_TRUE(modDatabase::OpenGameDatabase(m_folder.Files()->Folder()));
+    modUnitListbox::UnitRowPictures list(m_folder.Files());
+    const QImage placeholder = Masked("UNDEFINED.BMP", "MASK.BMP");
+    // Not half a table, and not an error in the middle of painting the list.
+    EXPECT_EQ(list.CommanderAsPicture(QStringLiteral("Maj. Gen. Josiah Wetherall")).cacheKey(),
+              placeholder.cacheKey());
+    std::vector<modUnitListbox::PortraitEntry> table{{QStringLiteral("stale"), QStringLiteral("STALE.BMP")}};
+    EXPECT_FALSE(modUnitListbox::ReadPortraitTable(*modDatabase::GameDatabase(), table));
+    EXPECT_TRUE(table.empty());
 }
 
 TEST(UnitRows, PortraitTableTakesTheFirstEqualNameInItsOrder)

@@ -2,7 +2,7 @@
 // Stand-ins for the effects' tests: a random source that answers from a script, a clock moved by
 // hand, and a sound output that only records what it was asked to play.
 
-#include "mapview/clsSound.h"
+#include "foundation/clsSound.h"
 #include "platform/Random.h"
 
 #include <gtest/gtest.h>

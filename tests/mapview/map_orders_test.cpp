@@ -2,8 +2,13 @@
 // walk of the roster, and aim points and new legs given in formation around the leading unit.
 #include "MapUnitsFixture.h"
 
+#include "battleflow/Battle.h"
+#include "battleflow/HeadlessScreen.h"
 #include "foundation/clsMapRectangle.h"
 #include "platform/ToInt32.h"
+#include "support/TempDatabase.h"
+
+#include <map>
 
 namespace {
 
@@ -141,6 +146,59 @@ TEST_F(MapOrders, OnALargerOrSmallerMapOrdersLandOnTheSameGround)
             EXPECT_LE(std::abs(m_map.Ground().LatitudeAsY(follower->Waypoint(0).Destination.Latitude) - 130), 2 * pixel);
         }
         EXPECT_EQ(m_map.Ground().Width(), kSize) << "the battle keeps its frame";
+    }
+}
+
+// A grabbed mouse is released anywhere on the screen, and a group's followers go their leader's
+// offset farther: legs laid to the far corners of a 4K screen, by a leader and a follower on
+// opposite corners of the map, are saved and open again as they were, at any size of the map.
+TEST_F(MapOrders, LegsFarBeyondTheMapAreSavedAndOpenAgain)
+{
+    testsupport::TempDatabase temp(testsupport::TempDatabase::SavedGamesLayout::Shipped);
+    ASSERT_TRUE(temp.Valid()) << temp.Failure();
+    ASSERT_TRUE(temp.OpenAsGameDatabase());
+    HeadlessScreen screen;
+    Battle battle(m_map, screen);
+    // The pointer's farthest pixels from the map's corner: the map in one corner of the screen,
+    // the pointer in the opposite one.
+    const QPoint corners[] = {{3839, 2159}, {-3839, -2159}, {3839, -2159}, {-3839, 2159}};
+    for (const int size : {kSize, 2 * kSize}) {
+        SCOPED_TRACE(size);
+        ClearRoster();
+        m_canvas.resize(kSize, kSize);
+        auto base = AddUnit(1, UnitType::Infantry, 0, 0);
+        auto follower = AddUnit(2, UnitType::Infantry, kSize - 1, kSize - 1);
+        m_canvas.resize(size, size);
+        std::map<int32_t, std::vector<modGIS::Waypoint>> routes;
+        {
+            BattleLock lock(m_map.BattleMutex());
+            Select(base);
+            Select(follower);
+            SetBase(base);
+            for (const QPoint& corner : corners) {
+                PlayerOrders::Apply(m_map, m_canvas.LegsTo(corner.x(), corner.y()));
+            }
+            ASSERT_EQ(base->WaypointCount(), 3);
+            ASSERT_EQ(follower->WaypointCount(), 3);
+            routes = {{1, base->Waypoints()}, {2, follower->Waypoints()}};
+        }
+        const int32_t saveID = battle.SaveGame();
+        ASSERT_GT(saveID, 0);
+        ASSERT_TRUE(battle.RestoreGame(saveID));
+        BattleLock lock(m_map.BattleMutex());
+        ASSERT_EQ(m_map.Roster().UnitObjectCount(), 1);
+        for (const auto& [id, route] : routes) {
+            const std::vector<modGIS::Waypoint> restored = m_map.Roster().FindUnit(id)->Waypoints();
+            ASSERT_EQ(restored.size(), route.size());
+            for (size_t i = 0; i < route.size(); ++i) {
+                EXPECT_EQ(restored[i].Origin.Latitude, route[i].Origin.Latitude);
+                EXPECT_EQ(restored[i].Origin.Longitude, route[i].Origin.Longitude);
+                EXPECT_EQ(restored[i].Destination.Latitude, route[i].Destination.Latitude);
+                EXPECT_EQ(restored[i].Destination.Longitude, route[i].Destination.Longitude);
+                EXPECT_EQ(restored[i].TerrainFactor, route[i].TerrainFactor);
+            }
+        }
+        m_canvas.DeselectAllUnits();
     }
 }
 

@@ -7,7 +7,7 @@
 #include "foundation/App.h"
 #include "foundation/modLog.h"
 #include "mapview/BattleSounds.h"
-#include "mapview/clsSound.h"
+#include "foundation/clsSound.h"
 #include "platform/GameFiles.h"
 
 #include <gtest/gtest.h>

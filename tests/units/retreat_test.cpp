@@ -191,6 +191,54 @@ TEST(RetreatTest, TheRetreatPointOfAnOrderedUnit)
     }
 }
 
+// A computer-side unit that breaks while under a scripted order walks its fall-back leg to the
+// end and still holds that order there: the order is not carried out (no turn to its heading) and
+// not let go, so the unit takes it up again once it recovers.
+TEST(RetreatTest, AComputerUnitFallingBackUnderAnOrderStillHoldsItAtTheEndOfItsRoute)
+{
+    struct Case {
+        const char* what;
+        int32_t type;
+        int32_t retreat; // the order's own retreat flag
+    };
+    const Case cases[] = {
+        {"infantry under a move order", Inf, 0},
+        {"cavalry under a retreat order", Cav, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World world; // the player commands the Union
+        world.Add(SideCode::Union, Inf, At(0, 0.15), "Enemy"); // due north
+        auto unit = world.Add(SideCode::Confederate, c.type, kCentre, "Unit");
+        clsOrders::Values values;
+        values.Echelon = "B";
+        values.Moves = {At(0, 1)};
+        values.Heading = 45;
+        values.Retreat = c.retreat;
+        const auto order = std::make_shared<clsOrders>(values);
+        unit->IssueOrders(order);
+        ASSERT_TRUE(unit->HasWaypoints());
+
+        unit->Retreat();
+        ASSERT_EQ(unit->Posture(), PostureCode::Disengaging);
+        // The walk of the movement step: a minute at a time until the leg is done.
+        int minutes = 0;
+        while (unit->HasWaypoints() && minutes < 1000) {
+            if (!unit->LinearMove(1)) {
+                unit->WaypointCompleted();
+            }
+            ++minutes;
+        }
+        ASSERT_FALSE(unit->HasWaypoints());
+        EXPECT_EQ(unit->HeldOrders(), order);
+        EXPECT_EQ(unit->Posture(), PostureCode::Hold);
+        EXPECT_EQ(unit->ROE(), ROECode::WeaponsFree);
+        EXPECT_EQ(unit->Heading(), 0) << "it fell back south and turned about to face the enemy";
+        ASSERT_NE(unit->RetreatPlan(), nullptr);
+        EXPECT_EQ(unit->RetreatPlan()->RetreatPoint().Latitude, values.Moves[0].Latitude);
+    }
+}
+
 TEST(RetreatTest, WhenAPlanLetsTheUnitRecover)
 {
     struct Case {

@@ -1,4 +1,4 @@
-#include "mapview/clsSound.h"
+#include "foundation/clsSound.h"
 
 #include "foundation/modLog.h"
 #include "platform/GameFiles.h"

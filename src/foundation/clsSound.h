@@ -7,7 +7,7 @@
 // Kinds: 1 musketry, 2 cheers, 3 cannons, 4 infantry marching, 5 cavalry marching, 6 the
 // opening drums of the splash screen.
 
-#include "mapview/EffectsClock.h"
+#include "foundation/EffectsClock.h"
 
 #include <QString>
 #include <cstdint>
