@@ -111,7 +111,8 @@ int main(int argc, char** argv)
 
     const HeadlessRunResult result = RunHeadlessBattle(options);
     if (result.ok) {
-        // What a window would have shown at the start: scenario rows left out of the battle.
+        // What a window would have shown: scenario rows left out of the battle, and reads of the
+        // scenario that failed during it.
         for (const std::string& message : result.messages) {
             std::fprintf(stderr, "%s\n", message.c_str());
         }

@@ -8,6 +8,7 @@
 #include "foundation/modDatabase.h"
 #include "foundation/modDate.h"
 #include "foundation/modLog.h"
+#include "platform/Database.h"
 #include "platform/NilObjectError.h"
 #include "platform/Semaphore.h"
 #include "platform/Sleeper.h"
@@ -89,6 +90,8 @@ void Battle::Initialize()
 {
     m_strSetUpFailure.clear();
     m_leftOutRows.clear();
+    m_unreadTables.clear();
+    m_readFailuresToShow.clear();
     try {
         // A battle set up again first stops the thread of the previous one, and lets go of it
         // and its semaphore: should this set-up stop part-way, no tick may be handed to a
@@ -127,8 +130,9 @@ void Battle::Initialize()
         {
             BattleLock lock(m_map.BattleMutex());
             m_map.Initialize();
-            // The opening deployment: the arrivals due by the start time.
-            CheckForNewUnitsHeld();
+            // The opening deployment: the arrivals due by the start time. Rows that cannot be
+            // read end the set-up here.
+            CheckForNewUnitsHeld(TimelineRead::Opening);
         }
 
         m_screen.ShowClock(m_date, true);
@@ -152,9 +156,16 @@ void Battle::Initialize()
             m_clsGameThread->SetSleeper(m_gameThreadSleeper);
         }
         m_clsGameThread->Run();
+    } catch (const ReadError& error) {
+        // The player hears which table and what to do; the database's own words go to the log.
+        modLog::Log(std::string("Exception, Initialize(): ") + error.what());
+        m_strSetUpFailure = "The battle could not be set up: the table " + error.Table() +
+                            " cannot be read. " + error.ForPlayer();
     } catch (const std::exception& error) {
         modLog::Log("Exception, Initialize()");
         m_strSetUpFailure = "The battle could not be set up: " + std::string(error.what()) + ".";
+    }
+    if (!m_strSetUpFailure.empty()) {
         if (!m_leftOutRows.empty()) {
             m_strSetUpFailure += "\n\n" + loadcheck::LeftOutMessage(m_leftOutRows);
         }
@@ -237,6 +248,7 @@ void Battle::RunGame()
         CheckForNewUnits();
         CheckForNewOrders();
         CheckForDayChange();
+        ShowReadFailures();
         if (m_map.Ground().MapDirty()) {
             m_map.Ground().MapDirty(false);
             m_screen.Repaint();

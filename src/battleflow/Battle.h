@@ -28,6 +28,7 @@ class BattleState;
 class Battlefield;
 class clsGameThread;
 class RecordSet;
+class ReadError;
 class Semaphore;
 class Sleeper;
 
@@ -227,10 +228,17 @@ public:
     Semaphore* ControlSemaphore() { return m_controlSemaphore.get(); }
 
 private:
-    void CheckForNewUnitsHeld() REQUIRES(BattleData);
+    // A read of the arrivals that fails ends the set-up at the opening, and is told in play.
+    enum class TimelineRead { Opening, InPlay };
+    void CheckForNewUnitsHeld(TimelineRead read = TimelineRead::InPlay) REQUIRES(BattleData);
     void CheckForNewOrdersHeld() REQUIRES(BattleData);
     // Builds, announces and places the unit of one arrival row and its InitialUnits row.
     void PlaceArrival(const RecordSet& arrival, const RecordSet& unitRow) REQUIRES(BattleData);
+    // A read of the scenario that failed during the battle: logged, and the player is told
+    // once for each table (the message waits for ShowReadFailures, outside the battle's lock).
+    void NoteReadFailure(const ReadError& error, const std::string& lost);
+    // Shows the read failures noted since the last call, the clock paused while they are shown.
+    void ShowReadFailures();
     void PublishClock();
 
     Battlefield& m_map;
@@ -252,6 +260,8 @@ private:
     int32_t m_nShowSplashScreenAtStartup = 0;
     std::string m_strSetUpFailure;
     std::vector<std::string> m_leftOutRows;
+    std::vector<std::string> m_unreadTables;       // tables whose failed read the player was told
+    std::vector<std::string> m_readFailuresToShow; // told, not yet shown
 
     bool m_bLockstep = false;
     std::shared_ptr<Sleeper> m_gameThreadSleeper;

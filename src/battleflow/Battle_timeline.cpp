@@ -10,6 +10,7 @@
 #include "foundation/modDatabase.h"
 #include "foundation/modDate.h"
 #include "foundation/modLog.h"
+#include "platform/Database.h"
 #include "platform/NilObjectError.h"
 #include "platform/Yield.h"
 #include "units/clsOrders.h"
@@ -17,6 +18,8 @@
 #include "units/modUnitObject.h"
 
 #include <QString>
+
+#include <algorithm>
 
 #include <exception>
 #include <memory>
@@ -75,7 +78,7 @@ void Battle::CheckForNewUnits()
     CheckForNewUnitsHeld();
 }
 
-void Battle::CheckForNewUnitsHeld()
+void Battle::CheckForNewUnitsHeld(TimelineRead read)
 {
     if (!(m_date > m_dateLastCheckedUnits)) {
         return;
@@ -88,6 +91,14 @@ void Battle::CheckForNewUnitsHeld()
     bool found = false;
     try {
         found = LoadUnits(m_dateLastCheckedUnits, clock);
+    } catch (const ReadError& error) {
+        // The units of the window placed before the failure stay, and none comes twice.
+        m_dateLastCheckedUnits = clock;
+        if (read == TimelineRead::Opening) {
+            throw;
+        }
+        NoteReadFailure(error, "reinforcements due by " + Text(clock) + " may not come");
+        return;
     } catch (...) {
         // The window is done with even when it failed: a unit placed before the failure must
         // never be placed a second time by the next check.
@@ -129,11 +140,16 @@ bool Battle::LoadUnits(const DateTime& from, const DateTime& to)
                     {IdParameter(idText)});
                 if (!modDatabase::IsValidRSwRecord(unitRow)) {
                     modLog::Log("Arrival skipped: no unit " + idText);
+                } else if (m_map.Roster().FindUnit(unitRow->Field("ID").IntegerValue())) {
+                    // A unit comes once: a later row of it was left out at the start.
+                    modLog::Log("Arrival skipped: unit " + idText + " is already on the field");
                 } else {
                     loadcheck::CheckUnitRow(*unitRow);
                     PlaceArrival(*arrivals, *unitRow);
                 }
             }
+        } catch (const ReadError&) {
+            throw; // never taken for a row that is not there
         } catch (const std::exception& e) {
             modLog::Log("Arrival skipped: unit " + idText + ", " + e.what());
         }
@@ -285,11 +301,48 @@ bool Battle::LoadOrders(const DateTime& from, const DateTime& to)
             rows->MoveNext();
             YieldToScheduler();
         }
+    } catch (const ReadError& error) {
+        // The rest of this window's orders are lost; the battle goes on, and the player knows.
+        NoteReadFailure(error, "orders due by " + Text(to) + " may not be given");
     } catch (const std::exception& e) {
         // The rest of this window's orders are lost; the battle goes on.
         modLog::Log(std::string("LoadOrders: ") + e.what());
     }
     return found;
+}
+
+// --- Reads that fail in play -------------------------------------------------------------------
+
+void Battle::NoteReadFailure(const ReadError& error, const std::string& lost)
+{
+    modLog::Log(std::string("Timeline: ") + error.what());
+    // A damaged table fails at every look: the player hears of it once.
+    if (std::find(m_unreadTables.begin(), m_unreadTables.end(), error.Table()) !=
+        m_unreadTables.end()) {
+        return;
+    }
+    m_unreadTables.push_back(error.Table());
+    m_readFailuresToShow.push_back("The table " + error.Table() + " cannot be read: " + lost +
+                                   ". " + error.ForPlayer());
+}
+
+void Battle::ShowReadFailures()
+{
+    if (m_readFailuresToShow.empty()) {
+        return;
+    }
+    const std::vector<std::string> messages = std::move(m_readFailuresToShow);
+    m_readFailuresToShow.clear();
+    const bool wasRunning = Running();
+    if (wasRunning) {
+        RespondToGoStop(false);
+    }
+    for (const std::string& message : messages) {
+        m_screen.ShowMessage(message);
+    }
+    if (wasRunning) {
+        RespondToGoStop(true);
+    }
 }
 
 // --- The night ---------------------------------------------------------------------------------

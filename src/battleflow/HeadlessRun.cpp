@@ -382,7 +382,6 @@ HeadlessRunResult RunHeadlessBattle(const HeadlessRunOptions& options)
         // A battle that cannot be set up is not fought: the run fails with the player's message.
         const bool opened = battle.Open();
         setUpFailure = battle.SetUpFailure();
-        result.messages = screen.Messages();
         {
             BattleLock lock(map.BattleMutex());
             map.Roster().SideToPlay(options.sideToPlay);
@@ -477,6 +476,8 @@ HeadlessRunResult RunHeadlessBattle(const HeadlessRunOptions& options)
         }
 
         battle.Cleanup();
+        // The start's messages and any a failed read brought during the battle.
+        result.messages = screen.Messages();
         BattleLock lock(map.BattleMutex());
         result.checksum = BattleChecksum(map);
         result.brokenState = BrokenStateReport(map);

@@ -87,7 +87,9 @@ struct DayFigures {
 struct HeadlessRunResult {
     bool ok = false;
     std::string failure;            // why the run could not start (as the player is told it)
-    std::vector<std::string> messages; // the message boxes at the start (rows left out, ...)
+    // The message boxes, at the start (rows left out, ...) and during the battle (a read of
+    // the scenario that failed).
+    std::vector<std::string> messages;
     std::vector<DayFigures> days;   // the days whose evening came
     int64_t ticks = 0;
     double seconds = 0;             // wall-clock time of the whole run

@@ -15,6 +15,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <set>
 #include <variant>
 
 namespace loadcheck {
@@ -161,12 +162,35 @@ std::string DateOf(int year, int month, int day)
     return text;
 }
 
-// The rows of a scenario table, in their order; a table that cannot be read ends the set-up.
+// Reads every index of the table through, as the battle's look-ups by date or unit may go
+// through one: a page of it that cannot be read is found now, not half-way through the battle.
+void ReadIndexes(Database& database, const std::string& table)
+{
+    std::vector<std::string> names;
+    {
+        const std::unique_ptr<RecordSet> indexes = database.SQLSelect(
+            "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1 COLLATE NOCASE",
+            {table});
+        for (; indexes && !indexes->AtEnd(); indexes->MoveNext()) {
+            names.push_back(indexes->IdxField(0).StringValue());
+        }
+    }
+    for (const std::string& name : names) {
+        // Counting the rows through the index reads all of its pages. An index that cannot be
+        // read this way (one of a part of the rows) gives no rows and is passed over.
+        database.SQLSelect("SELECT count(*) FROM " + QuoteIdentifier(table) + " INDEXED BY " +
+                           QuoteIdentifier(name));
+    }
+}
+
+// The rows of a scenario table, in their order, its indexes read through; a table that cannot
+// be read ends the set-up.
 std::unique_ptr<RecordSet> ScenarioRows(Database& database, const std::string& table)
 {
     std::unique_ptr<RecordSet> rows =
         database.SQLSelect("SELECT * FROM " + QuoteIdentifier(table) + " ORDER BY rowid");
     if (rows) {
+        ReadIndexes(database, table);
         return rows;
     }
     const std::string error = database.ErrorMessage();
@@ -179,6 +203,13 @@ std::unique_ptr<RecordSet> ScenarioRows(Database& database, const std::string& t
     }
     throw ScenarioError("the table " + table + " cannot be read (" + error + ")");
 }
+
+// A unit of InitialUnits as the set-up finds it.
+enum class UnitState {
+    Sound,   // its row can be used, but no arrival has brought it yet
+    LeftOut, // its row was left out of the battle
+    Arrives, // an arrival brings it onto the field
+};
 
 // Runs the check of a row of the table: a column the table lacks ends the set-up.
 template <typename Check>
@@ -273,7 +304,10 @@ void CheckUnitRow(const RecordSet& row)
     Integer(row, "ArtilleryPieces", 0);
     Integer(row, "ParentUnitID");
     NotNegative(row, "SensorRange");
-    NotNegative(row, "Speed");
+    // A unit without pace would march on the spot for ever.
+    if (NotNegative(row, "Speed") == 0) {
+        throw RowProblem("Speed is 0; it must be above 0");
+    }
 }
 
 void CheckArrivalRow(const RecordSet& row)
@@ -282,7 +316,15 @@ void CheckArrivalRow(const RecordSet& row)
         throw RowProblem("a row without a unit ID");
     }
     Integer(row, "ID");
-    ReadDateText(row, "Date");
+    // The opening deployment takes the arrivals of the ten minutes before the battle begins;
+    // anything dated earlier never comes.
+    const DateTime origin = modDate::GameDateOrigin();
+    const DateTime firstLook =
+        DateTime::FromFields(origin.Year(), origin.Month(), origin.Day(), 7, 50, 0);
+    if (ReadDateText(row, "Date") <= firstLook) {
+        throw RowProblem("it is dated before the battle; the first arrivals are those after " +
+                         modDate::GameDayTimeAsString(firstLook));
+    }
     Place(row, "Latitude", "Longitude");
     Integer(row, "Heading");
 }
@@ -298,6 +340,8 @@ void CheckOrderRow(const RecordSet& row)
     for (int i = 1; i <= 4; ++i) {
         const std::string latitude = "Move" + std::to_string(i) + "Latitude";
         const std::string longitude = "Move" + std::to_string(i) + "Longitude";
+        // An unused point's longitude is never looked at, but the order reads it all the same.
+        Text(row, longitude.c_str());
         if (Number(row, latitude.c_str()) != kUnusedMove) {
             Place(row, latitude.c_str(), longitude.c_str());
             if (lastSet != i - 1) {
@@ -385,50 +429,92 @@ ScenarioReport CheckScenario(Database& database)
     }
 
     // The units, by ID: an arrival takes the first row of its ID, so only that row counts.
-    std::map<int64_t, bool> unitSound;
+    std::map<int64_t, UnitState> units;
     {
-        const std::unique_ptr<RecordSet> units = ScenarioRows(database, "InitialUnits");
-        for (; !units->AtEnd(); units->MoveNext()) {
+        const std::unique_ptr<RecordSet> rows = ScenarioRows(database, "InitialUnits");
+        for (; !rows->AtEnd(); rows->MoveNext()) {
             bool sound = true;
             CheckColumns("InitialUnits", [&] {
                 try {
-                    CheckUnitRow(*units);
+                    CheckUnitRow(*rows);
                 } catch (const RowProblem& problem) {
                     sound = false;
-                    report.leftOut.push_back("InitialUnits, unit " + Label(*units, "ID") + " (" +
-                                             Label(*units, "Name") + "): " + problem.what());
+                    report.leftOut.push_back("InitialUnits, unit " + Label(*rows, "ID") + " (" +
+                                             Label(*rows, "Name") + "): " + problem.what());
                 }
             });
             try {
-                unitSound.emplace(Integer(*units, "ID"), sound);
+                units.emplace(Integer(*rows, "ID"), sound ? UnitState::Sound : UnitState::LeftOut);
             } catch (const RowProblem&) {
                 // No arrival can name a unit without a whole-number ID.
             }
         }
     }
 
+    // Units with an arrival row left out: their orders go with it.
+    std::set<int64_t> arrivalLeftOut;
+    // The arrivals, read whole first: a unit that arrives twice comes only the first time the
+    // clock reaches one of its rows (in table order among rows of one date), and the rest are
+    // left out, in table order with the other rows.
     {
-        const std::unique_ptr<RecordSet> arrivals = ScenarioRows(database, "Appearance");
-        for (; !arrivals->AtEnd(); arrivals->MoveNext()) {
+        struct Arrival {
+            std::string row;     // which row, for the player
+            std::string problem; // why it is left out; "" while it may place its unit
+            int64_t id = 0;
+            bool named = false; // id holds the unit the row names
+            std::string date;
+        };
+        std::vector<Arrival> arrivals;
+        const std::unique_ptr<RecordSet> rows = ScenarioRows(database, "Appearance");
+        for (; !rows->AtEnd(); rows->MoveNext()) {
             CheckColumns("Appearance", [&] {
-                const std::string row = "Appearance, the arrival of unit " +
-                                        Label(*arrivals, "ID") + " dated " +
-                                        Label(*arrivals, "Date");
+                Arrival arrival;
+                arrival.row = "Appearance, the arrival of unit " + Label(*rows, "ID") +
+                              " dated " + Label(*rows, "Date");
                 try {
-                    CheckArrivalRow(*arrivals);
+                    arrival.id = Integer(*rows, "ID");
+                    arrival.named = true;
+                } catch (const RowProblem&) {
+                }
+                try {
+                    CheckArrivalRow(*rows);
+                    arrival.date = rows->Field("Date").StringValue();
                 } catch (const RowProblem& problem) {
-                    report.leftOut.push_back(row + ": " + problem.what());
-                    return;
+                    arrival.problem = problem.what();
                 }
-                const auto unit = unitSound.find(Integer(*arrivals, "ID"));
-                if (unit == unitSound.end()) {
-                    report.leftOut.push_back(row + ": no unit " + Label(*arrivals, "ID") +
-                                             " in InitialUnits");
-                } else if (unit->second) {
-                    ++report.usableArrivals;
-                }
-                // An arrival of a unit whose own row was left out goes with it.
+                arrivals.push_back(std::move(arrival));
             });
+        }
+        // The first arrival of each unit; texts of checked dates sort as the dates do.
+        std::map<int64_t, const Arrival*> first;
+        for (const Arrival& arrival : arrivals) {
+            if (arrival.problem.empty()) {
+                const auto [at, added] = first.emplace(arrival.id, &arrival);
+                if (!added && arrival.date < at->second->date) {
+                    at->second = &arrival;
+                }
+            }
+        }
+        for (Arrival& arrival : arrivals) {
+            if (!arrival.problem.empty()) {
+                report.leftOut.push_back(arrival.row + ": " + arrival.problem);
+                if (arrival.named) {
+                    arrivalLeftOut.insert(arrival.id);
+                }
+                continue;
+            }
+            const auto unit = units.find(arrival.id);
+            if (unit == units.end()) {
+                report.leftOut.push_back(arrival.row + ": no unit " + std::to_string(arrival.id) +
+                                         " in InitialUnits");
+            } else if (first[arrival.id] != &arrival) {
+                report.leftOut.push_back(arrival.row + ": the unit already arrives " +
+                                         first[arrival.id]->date);
+            } else if (unit->second == UnitState::Sound) {
+                unit->second = UnitState::Arrives;
+                ++report.usableArrivals;
+            }
+            // An arrival of a unit whose own row was left out goes with it.
         }
     }
 
@@ -436,12 +522,24 @@ ScenarioReport CheckScenario(Database& database)
         const std::unique_ptr<RecordSet> orders = ScenarioRows(database, "Orders");
         for (; !orders->AtEnd(); orders->MoveNext()) {
             CheckColumns("Orders", [&] {
+                const std::string row = "Orders, the order to unit " + Label(*orders, "ID") +
+                                        " dated " + Label(*orders, "Date");
                 try {
                     CheckOrderRow(*orders);
                 } catch (const RowProblem& problem) {
-                    report.leftOut.push_back("Orders, the order to unit " + Label(*orders, "ID") +
-                                             " dated " + Label(*orders, "Date") + ": " +
-                                             problem.what());
+                    report.leftOut.push_back(row + ": " + problem.what());
+                    return;
+                }
+                // An order goes only to a unit on the field. One whose unit or arrival was left
+                // out goes with them; one for a unit the scenario never brings is told.
+                const int64_t id = Integer(*orders, "ID");
+                const auto unit = units.find(id);
+                if (unit == units.end()) {
+                    report.leftOut.push_back(row + ": no unit " + std::to_string(id) +
+                                             " in InitialUnits");
+                } else if (unit->second == UnitState::Sound && !arrivalLeftOut.count(id)) {
+                    report.leftOut.push_back(row + ": unit " + std::to_string(id) +
+                                             " never arrives");
                 }
             });
         }

@@ -36,13 +36,10 @@ void TimelineDates::Read(Database& database)
     if (!rows) {
         return; // no such table or column: the caller's query finds that out for itself
     }
+    // A step that fails throws ReadError: the dates are then not known.
     while (!rows->AtEnd()) {
         m_dates.push_back(rows->IdxField(0).StringValue());
         rows->MoveNext();
-    }
-    if (database.Error()) {
-        m_dates.clear();
-        return;
     }
     std::sort(m_dates.begin(), m_dates.end());
     m_known = true;

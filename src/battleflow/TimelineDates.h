@@ -17,8 +17,8 @@ public:
 
     // False only when the table certainly holds no row dated after `from` and up to `to`, the
     // texts compared as the rows' selection compares them (byte by byte, a row without a text
-    // date never chosen). When the dates cannot be read it answers true, and the caller's own
-    // query decides.
+    // date never chosen). Without the table or its Date column it answers true, and the
+    // caller's own query decides; rows that cannot be read throw ReadError.
     bool MayHoldRows(const std::shared_ptr<Database>& database, const std::string& from,
                      const std::string& to);
 

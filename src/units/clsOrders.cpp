@@ -1,10 +1,8 @@
 #include "units/clsOrders.h"
 
-#include "foundation/modLog.h"
 #include "platform/Database.h"
 #include "platform/Yield.h"
 
-#include <exception>
 #include <stdexcept>
 
 namespace {
@@ -15,27 +13,23 @@ constexpr double kUnused = -1;
 
 clsOrders::clsOrders(const RecordSet& row)
 {
-    try {
-        m_strDate = row.Field("Date").StringValue();
-        m_strEchelon = row.Field("Echelon").StringValue();
-        m_strCommanderName = row.Field("CommanderName").StringValue();
-        m_nID = row.Field("ID").IntegerValue();
-        for (int i = 1; i <= kMovePoints; ++i) {
-            const std::string prefix = "Move" + std::to_string(i);
-            modGIS::PolarCoordinate point;
-            point.Latitude = row.Field(prefix + "Latitude").DoubleValue();
-            point.Longitude = row.Field(prefix + "Longitude").DoubleValue();
-            m_pcs.push_back(point);
-        }
-        m_nHeading = row.Field("Heading").IntegerValue();
-        m_dblRange = row.Field("Range").DoubleValue();
-        m_nEngage = row.Field("Engage").IntegerValue();
-        m_nRetreat = row.Field("Retreat").IntegerValue();
-    } catch (const std::exception& error) {
-        modLog::Log("Order for unit " + std::to_string(m_nID) + " could not be read whole: " +
-                    error.what());
+    // A column the row lacks throws MissingColumnError: an order read in part would march
+    // without its heading, range or rules of engagement.
+    m_strDate = row.Field("Date").StringValue();
+    m_strEchelon = row.Field("Echelon").StringValue();
+    m_strCommanderName = row.Field("CommanderName").StringValue();
+    m_nID = row.Field("ID").IntegerValue();
+    for (int i = 1; i <= kMovePoints; ++i) {
+        const std::string prefix = "Move" + std::to_string(i);
+        modGIS::PolarCoordinate point;
+        point.Latitude = row.Field(prefix + "Latitude").DoubleValue();
+        point.Longitude = row.Field(prefix + "Longitude").DoubleValue();
+        m_pcs.push_back(point);
     }
-    FillUnusedMoves();
+    m_nHeading = row.Field("Heading").IntegerValue();
+    m_dblRange = row.Field("Range").DoubleValue();
+    m_nEngage = row.Field("Engage").IntegerValue();
+    m_nRetreat = row.Field("Retreat").IntegerValue();
 }
 
 clsOrders::clsOrders(const Values& values)

@@ -33,8 +33,8 @@ public:
     };
 
     // Reads the current row by column name: Date, Echelon, CommanderName, ID, Move1Latitude,
-    // Move1Longitude ... Move4Longitude, Heading, Range, Engage, Retreat. A row that cannot be
-    // read whole is logged; the order keeps what was read before the failure.
+    // Move1Longitude ... Move4Longitude, Heading, Range, Engage, Retreat. A column the row
+    // lacks throws MissingColumnError.
     explicit clsOrders(const RecordSet& row);
     explicit clsOrders(const Values& values);
 

@@ -4,6 +4,7 @@
 // game.data is never written, and keeps its lock file in a folder of its own.
 #include "platform/Database.h"
 #include "support/BrokenGameData.h"
+#include "support/DamagedFile.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -167,6 +168,25 @@ TEST(Program, ABattleThatCannotBeSetUpEndsTheStartAndWritesNothing)
         EXPECT_TRUE(said.contains(QByteArray("The battle could not be set up: ") + c.says)) << said.toStdString();
         EXPECT_EQ(folder.DatabaseHash(), before) << "nothing is written";
     }
+}
+
+TEST(Program, ADamagedPageOfTheScenarioEndsTheStart)
+{
+    GameFolder folder;
+    int page = 0;
+    ASSERT_TRUE(folder.Break([&page](Database& database) {
+        page = testsupport::RootPage(database, "Orders");
+        return page > 0;
+    }));
+    ASSERT_TRUE(testsupport::DamagePage(folder.Path(QStringLiteral("game.data")), page));
+    auto game = folder.Start(folder.LockFolder());
+    ASSERT_TRUE(game->waitForFinished(20000));
+    EXPECT_EQ(game->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(game->exitCode(), kRefusedStatus);
+    const QByteArray said = game->readAllStandardError();
+    EXPECT_TRUE(said.contains("The battle could not be set up: the table Orders cannot be read. "
+                              "game.data is damaged."))
+        << said.toStdString();
 }
 
 TEST(Program, ARowThatCannotBeUsedIsReportedAndTheGameGoesOn)

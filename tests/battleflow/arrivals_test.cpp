@@ -48,12 +48,17 @@ TEST_F(ArrivalsTest, EachRowPlacesOneReadyUnitAndAnnouncesIt)
         {31, 1, 6, 5, "Sir, Confederate forces, Rebel Infantry, have arrived on the battlefield."},
     };
     const std::vector<std::string> shown = m_screen.Dispatches();
-    ASSERT_EQ(shown.size(), 8u) << "seven arrivals and the welcome";
+    ASSERT_EQ(shown.size(), 7u) << "six arrivals and the welcome";
     EXPECT_EQ(shown.back(), "Sir, welcome to Dunsmarrow ...");
-    EXPECT_EQ(shown[6], shown[5]) << "two rows of one ID place two units";
+    // A unit comes once: the second row of 31 is left out, and the player is told.
+    ASSERT_EQ(m_battle->LeftOutRows().size(), 1u);
+    EXPECT_NE(m_battle->LeftOutRows()[0].find("arrival of unit 31 dated 1863-07-01 07:59:00: the "
+                                              "unit already arrives 1863-07-01 07:59:00"),
+              std::string::npos)
+        << m_battle->LeftOutRows()[0];
 
     BattleLock lock(m_map->BattleMutex());
-    ASSERT_EQ(m_map->Roster().UnitObjectCount(), 6);
+    ASSERT_EQ(m_map->Roster().UnitObjectCount(), 5) << "six units";
     for (int i = 0; i < 6; ++i) {
         const ArrivalCase& c = cases[i];
         SCOPED_TRACE(c.id);

@@ -24,6 +24,9 @@ const std::vector<UnplayableScenario>& UnplayableScenarios()
         {"arrivals without IDs", WithoutColumn("Appearance", "ID"), "the table Appearance has no column ID."},
         {"units without men", WithoutColumn("InitialUnits", "Men"), "the table InitialUnits has no column Men."},
         {"orders without a range", WithoutColumn("Orders", "Range"), "the table Orders has no column Range."},
+        // No shipped order uses a fourth move point: the column is read all the same.
+        {"orders without the last longitude", WithoutColumn("Orders", "Move4Longitude"),
+         "the table Orders has no column Move4Longitude."},
         {"no units table", Sql("DROP TABLE InitialUnits;"), "the table InitialUnits is missing."},
         {"no arrivals table", Sql("DROP TABLE Appearance;"), "the table Appearance is missing."},
         {"no orders table", Sql("DROP TABLE Orders;"), "the table Orders is missing."},

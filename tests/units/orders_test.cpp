@@ -46,8 +46,8 @@ void WalkToTheEnd(clsUnitObject& unit)
 
 TEST(OrdersTest, AnOrderIsReadFromItsRowByColumnName)
 {
-    // The columns in another order than the reader's, and a second table that lacks the last
-    // columns of the third move point onwards.
+    // The columns in another order than the reader's, and a second table that lacks the
+    // columns from the second move point's longitude onwards.
     const std::string sql =
         "CREATE TABLE Orders (Retreat INTEGER, Engage INTEGER, \"Range\" REAL, Heading INTEGER, "
         "Move4Longitude REAL, Move4Latitude REAL, Move3Longitude REAL, Move3Latitude REAL, "
@@ -82,20 +82,16 @@ TEST(OrdersTest, AnOrderIsReadFromItsRowByColumnName)
     EXPECT_TRUE(order.IsRetreatOrder());
     EXPECT_TRUE(order.IsDivisionOrder());
 
-    LogCapture log;
+    // A row without every column is no order: read in part it would march without its
+    // heading, range or rules of engagement.
     rows = connection->SQLSelect("SELECT * FROM ShortOrders");
     ASSERT_NE(rows, nullptr);
-    const clsOrders partial(*rows);
-    EXPECT_EQ(partial.ID(), 44);
-    ASSERT_EQ(partial.PolarCoordinates().size(), 4u); // always four points
-    EXPECT_EQ(partial.Move(0).Latitude, 39.8);
-    EXPECT_EQ(partial.Move(1).Latitude, -1); // half a point is no point
-    EXPECT_EQ(partial.Move(3).Longitude, -1);
-    EXPECT_EQ(partial.NumberOfMoves(), 0);
-    EXPECT_EQ(partial.Heading(), 0);
-    EXPECT_EQ(partial.Range(), 0);
-    ASSERT_EQ(log.Messages().size(), 1u);
-    EXPECT_NE(log.Messages()[0].find("could not be read whole"), std::string::npos);
+    try {
+        const clsOrders partial(*rows);
+        ADD_FAILURE() << "an order read from a row without Move2Longitude";
+    } catch (const MissingColumnError& missing) {
+        EXPECT_EQ(missing.Column(), "Move2Longitude");
+    }
 }
 
 TEST(OrdersTest, TheLastMovePointInUse)
