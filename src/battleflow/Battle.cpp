@@ -113,7 +113,14 @@ void Battle::Initialize()
             throw ScenarioError("the scenario has no units");
         }
 
-        modDatabase::ApplyNecessaryUpdates();
+        // The program brings an older file's saved games up to date when it opens the file; a
+        // battle set up on its own (the headless runner) does it here, and says what became of
+        // them. A current table says nothing.
+        std::string savedGames;
+        modDatabase::ApplyNecessaryUpdates(&savedGames);
+        if (!savedGames.empty()) {
+            m_screen.ShowMessage(savedGames);
+        }
         LoadPreferences();
 
         SetGameDate(modDate::GameDateOrigin());

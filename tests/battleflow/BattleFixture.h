@@ -137,11 +137,12 @@ inline std::string ReserveRows()
 class BattleFixture : public ::testing::Test {
 protected:
     // The battle shows itself on `screen` when one is given, else on m_screen.
-    void SetUpBattle(const std::string& rows, HeadlessScreen* screen = nullptr)
+    void SetUpBattle(const std::string& rows, HeadlessScreen* screen = nullptr,
+                     testsupport::TempDatabase::SavedGamesLayout layout =
+                         testsupport::TempDatabase::SavedGamesLayout::Current)
     {
         m_database = std::make_unique<testsupport::TempDatabase>(
-            testsupport::TempDatabase::SavedGamesLayout::Current,
-            kScenarioTables + rows + ReserveRows());
+            layout, kScenarioTables + rows + ReserveRows());
         ASSERT_TRUE(m_database->Valid()) << m_database->Failure();
         ASSERT_TRUE(m_database->OpenAsGameDatabase());
         m_map = std::make_unique<Battlefield>();

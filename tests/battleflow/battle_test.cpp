@@ -47,6 +47,23 @@ TEST_F(BattleTest, StartsPausedAtTheOpeningMomentWithTheWelcomeLast)
     EXPECT_EQ(m_map->Roster().SideToPlay(), 1);
 }
 
+// A battle set up on its own (the headless runner) brings an older file's saved games up to date
+// and says what became of them; a current file says nothing.
+TEST_F(BattleTest, SettingUpOnAnOlderFileSaysWhatBecameOfItsSavedGames)
+{
+    SetUpBattle(UnitRow(1, 1, 1, 2, -1, "Iron Brigade") + ArrivalRow("1", "1863-07-01 08:00:00") +
+                    "INSERT INTO SavedGames (SaveID, Month) VALUES (1, 7);\n"
+                    "INSERT INTO SavedGames (SaveID, Month) VALUES (2, 7);\n",
+                nullptr, testsupport::TempDatabase::SavedGamesLayout::Old);
+    m_battle->Open();
+    ASSERT_EQ(m_screen.Messages().size(), 1u);
+    EXPECT_NE(m_screen.Messages()[0].find("brought up to date"), std::string::npos) << m_screen.Messages()[0];
+    EXPECT_NE(m_screen.Messages()[0].find("2 saved games"), std::string::npos) << m_screen.Messages()[0];
+
+    m_battle->Open();
+    EXPECT_EQ(m_screen.Messages().size(), 1u) << "a current table says nothing";
+}
+
 TEST_F(BattleTest, EachTickMovesTheClockByTheSpeedAndHandsOverOneTick)
 {
     SetUpBattle("");
