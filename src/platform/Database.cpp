@@ -298,7 +298,8 @@ std::string SourceTable(sqlite3_stmt* statement, int firstColumn)
     return table;
 }
 
-// The table a select reads, for messages: the first name after FROM, without its quotes.
+// The table a select reads, for messages: the first name after FROM, without its quotes. Empty
+// for SQLite's own list of the tables (and a select of no table).
 std::string TableOfSelect(std::string_view sql)
 {
     for (size_t at = 0; at + 4 <= sql.size(); ++at) {
@@ -328,10 +329,12 @@ std::string TableOfSelect(std::string_view sql)
                 name += c;
             }
         }
+        if (EqualsNoCase(name.substr(0, std::min<size_t>(name.size(), 7)), "sqlite_"))
+            return {};
         if (!name.empty())
             return name;
     }
-    return "of the query";
+    return {};
 }
 
 // "SELECT rowid, ..." for a plain "SELECT ...", so that an edited row can be found again.

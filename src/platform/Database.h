@@ -68,16 +68,25 @@ private:
 class ReadError : public DatabaseError {
 public:
     ReadError(std::string table, int code, const std::string& cause, std::string forPlayer)
-        : DatabaseError("the table " + table + " cannot be read (" + cause + ")"),
+        : DatabaseError(SubjectOf(table) + " cannot be read (" + cause + ")"),
           m_table(std::move(table)), m_code(code), m_forPlayer(std::move(forPlayer))
     {
     }
+    // The game's table that could not be read; empty when it was the file's own list of its
+    // tables (or a query of no one table).
     const std::string& Table() const { return m_table; }
+    // What could not be read, for a sentence: "the table Orders", "the file's list of its tables".
+    std::string Subject() const { return SubjectOf(m_table); }
     // SQLite's result code (SQLITE_CORRUPT, SQLITE_BUSY, ...).
     int Code() const { return m_code; }
     const std::string& ForPlayer() const { return m_forPlayer; }
 
 private:
+    static std::string SubjectOf(const std::string& table)
+    {
+        return table.empty() ? "the file's list of its tables" : "the table " + table;
+    }
+
     std::string m_table;
     int m_code = 0;
     std::string m_forPlayer;
