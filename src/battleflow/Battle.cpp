@@ -109,9 +109,9 @@ void Battle::Initialize()
             throw ScenarioError("the scenario has no units");
         }
 
-        // The program brings an older file's saved games up to date when it opens the file; a
-        // battle set up on its own (the headless runner) does it here, and says what became of
-        // them. A current table says nothing.
+        // An older file's saved games are brought up to date before anything reads them, and
+        // the player hears what became of them: how many went, or why none did. A current
+        // table says nothing.
         std::string savedGames;
         modDatabase::ApplyNecessaryUpdates(&savedGames);
         if (!savedGames.empty()) {

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -50,8 +51,10 @@ const char* const kSavedGameIndexes[] = {
 // without one.
 void AddSavedGameIndexes(Database& database)
 {
-    for (const char* statement : kSavedGameIndexes)
-        database.SQLExecute(statement);
+    for (const char* statement : kSavedGameIndexes) {
+        if (!database.SQLExecute(statement))
+            modLog::Log("Saved-game index not added, " + database.ErrorMessage());
+    }
 }
 
 // The tables the game reads. Each must be a table of rows: a view in its place would run the
@@ -143,24 +146,100 @@ std::string OpenFailure(const QString& folder, const std::string& key, const Dat
     return cause.empty() ? DataFileIn(folder) + " could not be opened." : cause;
 }
 
-// What in the file would run SQL of its own inside the game: any trigger, and a view in place
-// of one of the game's tables. Empty when there is none; throws ReadError when the file's list
-// of its tables cannot be read.
+// A column's default as the file writes it: a plain value (a number, a quoted text, a blob,
+// NULL, a bare word, the current date or time) and nothing that SQLite would have to compute.
+bool PlainDefault(const std::string& text)
+{
+    static const QRegularExpression plain(QStringLiteral(
+        R"(^\s*(?:[+-]?(?:\d+(?:\.\d*)?|\.\d+)(?:[eE][+-]?\d+)?|'(?:[^']|'')*'|[xX]'[0-9A-Fa-f]*'|[A-Za-z_][A-Za-z0-9_]*)\s*$)"));
+    return plain.match(QString::fromStdString(text)).hasMatch();
+}
+
+// Whether the statement has the word outside its quoted texts and names.
+bool HasKeyword(const std::string& sql, const char* keyword)
+{
+    const QString word = QString::fromLatin1(keyword);
+    QString bare;
+    char quote = 0;
+    for (const char c : sql) {
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+            bare += QLatin1Char(' ');
+        } else if (c == '\'' || c == '"' || c == '`' || c == '[') {
+            quote = c == '[' ? ']' : c;
+            bare += QLatin1Char(' ');
+        } else {
+            bare += QLatin1Char(c);
+        }
+    }
+    return bare.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(word),
+                                            QRegularExpression::CaseInsensitiveOption));
+}
+
+// What in one of the game's tables would have SQLite compute SQL of the file's own whenever the
+// game reads or writes its rows: SQLite reads a table's definition without asking what it may
+// call, and then runs its defaults, checks and indexed expressions on every insert.
+void TableHostileContent(Database& database, const std::string& table, const std::string& sql,
+                         std::vector<std::string>& found)
+{
+    if (HasKeyword(sql, "VIRTUAL")) {
+        found.push_back("a virtual table in place of the table " + table);
+        return;
+    }
+    if (HasKeyword(sql, "CHECK"))
+        found.push_back("a check computed by SQL on the table " + table);
+    auto columns = database.SQLSelect("PRAGMA table_info(" + QuoteIdentifier(table) + ")");
+    for (; IsValidRSwRecord(columns); columns->MoveNext()) {
+        const FieldValue& value = columns->Field("dflt_value");
+        if (!value.IsNull() && !PlainDefault(value.StringValue()))
+            found.push_back("a default computed by SQL for the column " +
+                            columns->Field("name").StringValue() + " of the table " + table);
+    }
+    std::vector<std::string> indexes;
+    auto list = database.SQLSelect("PRAGMA index_list(" + QuoteIdentifier(table) + ")");
+    for (; IsValidRSwRecord(list); list->MoveNext()) {
+        if (list->Field("partial").BooleanValue())
+            found.push_back("an index of the table " + table + " limited by SQL");
+        indexes.push_back(list->Field("name").StringValue());
+    }
+    for (const std::string& index : indexes) {
+        auto parts = database.SQLSelect("PRAGMA index_xinfo(" + QuoteIdentifier(index) + ")");
+        for (; IsValidRSwRecord(parts); parts->MoveNext()) {
+            if (parts->Field("cid").IntegerValue() == -2) {
+                found.push_back("an index of the table " + table + " on an expression");
+                break;
+            }
+        }
+    }
+}
+
+// What in the file would run SQL of its own inside the game: any trigger, a view or virtual
+// table in place of one of the game's tables, and a game table whose definition computes SQL
+// (a default, a check, an index on an expression). Empty when there is none; throws ReadError
+// when the file's list of its tables cannot be read.
 std::string HostileContent(Database& database)
 {
     std::vector<std::string> found;
+    std::vector<std::pair<std::string, std::string>> gameTables; // name, definition
     auto rows = database.SQLSelect(
-        "SELECT type, name FROM sqlite_master WHERE type = 'trigger' OR type = 'view' ORDER BY rowid");
+        "SELECT type, name, sql FROM sqlite_master WHERE type IN ('trigger', 'view', 'table') "
+        "ORDER BY rowid");
     for (; IsValidRSwRecord(rows); rows->MoveNext()) {
         const std::string type = rows->Field("type").StringValue();
         const std::string name = rows->Field("name").StringValue();
         if (type == "trigger")
             found.push_back("the trigger \"" + name + "\"");
-        else if (IsGameTable(name))
+        else if (IsGameTable(name) && type == "view")
             found.push_back("a view in place of the table " + name);
+        else if (IsGameTable(name))
+            gameTables.emplace_back(name, rows->Field("sql").StringValue());
     }
     if (!rows && database.Error())
         found.push_back("a list of its tables that cannot be read");
+    rows.reset();
+    for (const auto& [table, sql] : gameTables)
+        TableHostileContent(database, table, sql, found);
     std::string text;
     for (size_t i = 0; i < found.size(); ++i)
         text += (i == 0 ? "" : i + 1 == found.size() ? " and " : ", ") + found[i];
@@ -417,6 +496,26 @@ bool ReplaceOldSavedGames(Database& database, size_t& removed)
 
 } // namespace
 
+namespace {
+
+enum class Layout { Current, Old, Unknown };
+
+// The layout of SavedGames: current (with Year, or no table at all), the old one exactly, or one
+// that no version of the game made.
+Layout SavedGamesLayout(Database& database)
+{
+    const std::vector<std::string> columns = TableColumns(database, "SavedGames");
+    if (columns.empty() || std::any_of(columns.begin(), columns.end(),
+                                       [](const std::string& name) { return SameName(name, "Year"); }))
+        return Layout::Current;
+    return std::equal(columns.begin(), columns.end(), std::begin(kOldSavedGamesColumns),
+                      std::end(kOldSavedGamesColumns), SameName)
+               ? Layout::Old
+               : Layout::Unknown;
+}
+
+} // namespace
+
 bool ApplyNecessaryUpdates(std::string* forPlayer)
 {
     std::string told;
@@ -425,35 +524,37 @@ bool ApplyNecessaryUpdates(std::string* forPlayer)
                                   "saved game was removed.";
     try {
         auto database = RequireDatabase();
-        // The whole update is one transaction: a crash part-way leaves the old table as it was,
-        // so the next start tries again instead of taking a half-made table for current.
-        Database::Transaction update(*database);
-        if (!update.Active()) {
-            modLog::Log("Saved games not updated, " + database->ErrorMessage());
-            told = database->ErrorForPlayer() + untouched;
+        // The layout is read before anything is written: a current file (a read-only one
+        // among them) has nothing to update and nothing to tell.
+        const Layout layout = SavedGamesLayout(*database);
+        if (layout == Layout::Current) {
+            // Current already, or no table at all: only the indexes may be missing, and a
+            // file that refuses them is read without them.
+            AddSavedGameIndexes(*database);
+            if (forPlayer)
+                forPlayer->clear();
+            return true;
+        }
+        if (layout == Layout::Unknown) {
+            // Not a table this game ever made: its rows may be saves all the same, and they
+            // are not this update's to delete.
+            modLog::Log("Saved games not updated, SavedGames has an unknown layout");
+            told = "The table of saved games in game.data is not laid out as any version of "
+                   "Dunsmarrow lays it out, so it was left as it is: no saved game was "
+                   "removed. Its saved games may not open.";
         } else {
-            const std::vector<std::string> columns = TableColumns(*database, "SavedGames");
-            const bool current = std::any_of(columns.begin(), columns.end(),
-                                             [](const std::string& name) { return SameName(name, "Year"); });
-            const bool old = std::equal(columns.begin(), columns.end(), std::begin(kOldSavedGamesColumns),
-                                        std::end(kOldSavedGamesColumns), SameName);
+            // The whole update is one transaction: a crash part-way leaves the old table as it
+            // was, so the next start tries again instead of taking a half-made table for
+            // current.
+            Database::Transaction update(*database);
             size_t removed = 0;
-            if (columns.empty() || current) {
-                // Current already, or no table at all: only the indexes may be missing, and
-                // the saved games are no matter for the player.
-                AddSavedGameIndexes(*database);
-                done = update.Commit();
+            if (update.Active() && SavedGamesLayout(*database) != Layout::Old) {
+                // Another copy of the game updated the file in the meantime.
                 if (forPlayer)
                     forPlayer->clear();
-                return done;
-            } else if (!old) {
-                // Not a table this game ever made: its rows may be saves all the same, and they
-                // are not this update's to delete.
-                modLog::Log("Saved games not updated, SavedGames has an unknown layout");
-                told = "The table of saved games in game.data is not laid out as any version of "
-                       "Dunsmarrow lays it out, so it was left as it is: no saved game was "
-                       "removed. Its saved games may not open.";
-            } else if (ReplaceOldSavedGames(*database, removed)) {
+                return true;
+            }
+            if (update.Active() && ReplaceOldSavedGames(*database, removed)) {
                 AddSavedGameIndexes(*database);
                 if (update.Commit()) {
                     done = true;
@@ -462,7 +563,7 @@ bool ApplyNecessaryUpdates(std::string* forPlayer)
                            SavedGamesCount(removed) + ".";
                 }
             }
-            if (!done && told.empty()) {
+            if (!done) {
                 modLog::Log("Saved games not updated, " + database->ErrorMessage());
                 told = database->ErrorForPlayer() + untouched;
             }

@@ -87,13 +87,6 @@ bool Application::Initialize()
                                nullptr);
         return false;
     }
-    // An older file's saved games are brought up to date before anything reads them, and the
-    // player hears what became of them: how many went, or why none did.
-    std::string savedGames;
-    modDatabase::ApplyNecessaryUpdates(&savedGames);
-    if (!savedGames.empty()) {
-        m_dialogs->ShowMessage(QString::fromStdString(savedGames), nullptr);
-    }
     // The splash screen greets the player when the preferences ask for it; start-up goes on
     // once it has closed.
     if (!m_sounds) {

@@ -492,9 +492,11 @@ bool TextDoesNotFit(int code)
 }
 
 // The SQL functions that the game's own statements call (and SQLite's own when it adds a column
-// to a table). A view, trigger, index or default in the file that calls any other is refused
-// when its statement is prepared: a shared game.data runs none of SQLite's less common
-// functions, some of which give away memory addresses or worse.
+// to a table). A view in the file that calls any other is refused when a statement reading it is
+// prepared: a shared game.data runs none of SQLite's less common functions, some of which give
+// away memory addresses or worse. SQLite reads a table's own definition (its defaults, checks
+// and indexed expressions) without asking, so the game's tables are checked for those when the
+// file is opened (modDatabase).
 int AllowGameFunctionsOnly(void* connection, int action, const char*, const char* function,
                            const char*, const char*)
 {

@@ -239,6 +239,25 @@ TEST(ModDatabaseOpen, AFileMadeToRunItsOwnSqlIsRefused)
         {"a trigger",
          "CREATE TRIGGER Stamp AFTER INSERT ON SavedGames BEGIN UPDATE MainWindow SET left = 0; END;",
          "the trigger \"Stamp\""},
+        // SQLite reads a table's definition without asking what it may call, then computes its
+        // defaults and checks on every insert: a save would write what they give into the file.
+        {"a default computed by SQL",
+         "DROP TABLE SavedUnits; CREATE TABLE SavedUnits (SaveID integer, Name text, "
+         "Leak text DEFAULT (hex(fts3_tokenizer('simple'))));",
+         "a default computed by SQL for the column Leak of the table SavedUnits"},
+        {"a check computed by SQL",
+         "DROP TABLE SavedGames; CREATE TABLE SavedGames (SaveID integer, Year integer, "
+         "CHECK (length(hex(randomblob(8))) > 0));",
+         "a check computed by SQL on the table SavedGames"},
+        {"an index on an expression",
+         "CREATE INDEX Leaky ON SavedOrders (hex(SaveID));",
+         "an index of the table SavedOrders on an expression"},
+        {"a partial index",
+         "CREATE INDEX Leaky ON SavedOrders (SaveID) WHERE abs(SaveID) > 0;",
+         "an index of the table SavedOrders limited by SQL"},
+        {"a virtual table in place of a game table",
+         "DROP TABLE Portraits; CREATE VIRTUAL TABLE Portraits USING fts3(CommanderName, PortraitFile);",
+         "a virtual table in place of the table Portraits"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -250,10 +269,17 @@ TEST(ModDatabaseOpen, AFileMadeToRunItsOwnSqlIsRefused)
         EXPECT_NE(told.find(c.told), std::string::npos) << told;
         EXPECT_NE(told.find("may have been made to harm your computer"), std::string::npos) << told;
     }
-    // A view of the file's own beside the game's tables is never read by the game.
-    TempDatabase harmless(Layout::Shipped, "CREATE VIEW Notes AS SELECT 1 AS Note;");
-    ASSERT_TRUE(harmless.Valid()) << harmless.Failure();
-    EXPECT_TRUE(harmless.OpenAsGameDatabase());
+    // A view of the file's own beside the game's tables is never read by the game, and plain
+    // defaults compute nothing.
+    TempDatabase harmless(Layout::Shipped,
+                          "CREATE VIEW Notes AS SELECT 1 AS Note;"
+                          "DROP TABLE SavedOrders; CREATE TABLE SavedOrders (SaveID integer DEFAULT 0, "
+                          "ID integer DEFAULT -1.5e3, Echelon text DEFAULT 'Brigade''s', "
+                          "Note blob DEFAULT x'00ff', Other DEFAULT NULL, Word DEFAULT nothing);");
+    ASSERT_TRUE(harmless.Valid() && harmless.WriteKeyFile()) << harmless.Failure();
+    std::string told;
+    EXPECT_TRUE(modDatabase::OpenGameDatabase(harmless.Folder(), &told)) << told;
+    modDatabase::CloseGameDatabase();
 }
 
 TEST(ModDatabaseKey, ComposedTheTraditionalWay)
@@ -399,6 +425,21 @@ TEST(ModDatabaseSavedGames, LayoutUpdate)
         EXPECT_TRUE(modDatabase::ApplyNecessaryUpdates(&told)) << "a second start finds it current";
         EXPECT_EQ(told, "") << "and has nothing to tell";
     }
+}
+
+// A current file has nothing to update: it is not written to, so a file that cannot be written
+// at the moment (another program is writing it) is no reason to tell the player anything.
+TEST(ModDatabaseSavedGames, ACurrentFileThatCannotBeWrittenHasNothingToTell)
+{
+    TempDatabase temp(Layout::Shipped);
+    ASSERT_TRUE(temp.Valid() && temp.OpenAsGameDatabase()) << temp.Failure();
+    modDatabase::GameDatabase()->SetBusyWait(10);
+    auto writer = temp.Open();
+    ASSERT_TRUE(writer->SQLExecute("BEGIN IMMEDIATE"));
+    std::string told = "not asked";
+    EXPECT_TRUE(modDatabase::ApplyNecessaryUpdates(&told));
+    EXPECT_EQ(told, "");
+    writer->SQLExecute("ROLLBACK");
 }
 
 TEST(ModDatabaseSavedGames, ATableWithoutYearThatIsNotTheOldLayoutKeepsItsSaves)
