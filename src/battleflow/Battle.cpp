@@ -29,12 +29,6 @@ double MillisecondsSince(SteadyClock::time_point start)
     return std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
 }
 
-// 07:50:00 of the date's day: where the arrival and order marks stand at the start of a day.
-DateTime MorningMark(const DateTime& date)
-{
-    return DateTime::FromFields(date.Year(), date.Month(), date.Day(), 7, 50, 0);
-}
-
 } // namespace
 
 Battle::Battle(Battlefield& map, BattleScreen& screen)
@@ -49,8 +43,8 @@ Battle::Battle(Battlefield& map, BattleScreen& screen)
     // Until Initialize runs, the battle stands at its opening moment, so that nothing later
     // finds a clock or a mark missing even when set-up stops part-way.
     m_date = modDate::GameDateOrigin();
-    m_dateLastCheckedUnits = MorningMark(m_date);
-    m_dateLastCheckedOrders = MorningMark(m_date);
+    m_dateLastCheckedUnits = modDate::MorningMark(m_date);
+    m_dateLastCheckedOrders = modDate::MorningMark(m_date);
     m_dateLastCheckedDayChange = m_date;
 }
 
@@ -90,6 +84,7 @@ void Battle::Initialize()
 {
     m_strSetUpFailure.clear();
     m_leftOutRows.clear();
+    m_arrivalRowsLeftOut.clear();
     m_unreadTables.clear();
     m_readFailuresToShow.clear();
     try {
@@ -109,6 +104,7 @@ void Battle::Initialize()
         }
         loadcheck::ScenarioReport scenario = loadcheck::CheckScenario(*database);
         m_leftOutRows = std::move(scenario.leftOut);
+        m_arrivalRowsLeftOut = std::move(scenario.arrivalRowsLeftOut);
         if (scenario.usableArrivals == 0) {
             throw ScenarioError("the scenario has no units");
         }
@@ -124,8 +120,8 @@ void Battle::Initialize()
         LoadPreferences();
 
         SetGameDate(modDate::GameDateOrigin());
-        m_dateLastCheckedUnits = MorningMark(m_date);
-        m_dateLastCheckedOrders = MorningMark(m_date);
+        m_dateLastCheckedUnits = modDate::MorningMark(m_date);
+        m_dateLastCheckedOrders = modDate::MorningMark(m_date);
         m_dateLastCheckedDayChange = DateTime::FromFields(m_date.Year(), m_date.Month(),
                                                           m_date.Day(), m_date.Hour(),
                                                           m_date.Minute(), m_date.Second());

@@ -19,6 +19,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -51,8 +52,8 @@ private:
     std::string m_forPlayer;
 };
 
-// The player's words for a saved-game table that game.data lacks, or lacks a column of: the words
-// a save that finds the same fault uses.
+// The player's words for a table that game.data lacks, or lacks a column of: the words a save
+// that finds the same fault in a saved-game table uses.
 std::string SavedTableNotLaidOut(const std::string& table);
 
 // What the battle asks of the screen. The main window implements it; HeadlessScreen stands in
@@ -176,13 +177,17 @@ public:
     // --- Timeline ----------------------------------------------------------------------------
     // Arrivals after the arrival mark up to the clock; the mark then moves to the clock.
     void CheckForNewUnits() EXCLUDES(BattleData);
-    // Places every unit arriving after `from` up to `to`; true when the window held a row.
+    // Places every unit arriving after `from` up to `to`, passing over the rows the set-up left
+    // out; true when the window held a row. Rows that cannot be read, or a table or column gone
+    // from the file, throw ReadError.
     bool LoadUnits(const DateTime& from, const DateTime& to) REQUIRES(BattleData);
-    // Base speed of the headquarters `id`: that of its first brigade, else 5.
+    // Base speed of the headquarters `id`: that of its first brigade, else 5. Throws ReadError
+    // when InitialUnits cannot be read, or has lost a column the look-up needs.
     double LoadSpeed(int32_t id);
     // Scheduled orders after the order mark up to the clock; the mark then moves to the clock.
     void CheckForNewOrders() EXCLUDES(BattleData);
-    // Issues every order dated after `from` up to `to`; true when the window held a row.
+    // Issues every order dated after `from` up to `to`; true when the window held a row. Orders
+    // that cannot be read, or a table or column gone from the file, are noted for the player.
     bool LoadOrders(const DateTime& from, const DateTime& to) REQUIRES(BattleData);
     // Jumps over the night once the clock has passed twelve hours after the day mark.
     void CheckForDayChange() EXCLUDES(BattleData);
@@ -260,6 +265,7 @@ private:
     int32_t m_nShowSplashScreenAtStartup = 0;
     std::string m_strSetUpFailure;
     std::vector<std::string> m_leftOutRows;
+    std::set<int64_t> m_arrivalRowsLeftOut; // the Appearance rows among them, by rowid
     std::vector<std::string> m_unreadTables;       // tables whose failed read the player was told
     std::vector<std::string> m_readFailuresToShow; // told, not yet shown
 

@@ -38,6 +38,17 @@ std::shared_ptr<Database> RequireDatabase(const char* who)
     return database;
 }
 
+// A select that gave no rows at all: the table, or a column the select names, is gone from the
+// file under the running battle. That is a read that failed, never a window without rows.
+void RequireSelected(const std::unique_ptr<RecordSet>& rows, const Database& database,
+                     const std::string& table)
+{
+    if (!rows && database.Error()) {
+        throw ReadError(table, database.ErrorCode(), database.ErrorMessage(),
+                        SavedTableNotLaidOut(table));
+    }
+}
+
 // The value to look a unit ID up by: the integer when the text is one, else the text itself
 // (which then matches no integer ID).
 SqlValue IdParameter(const std::string& idText)
@@ -119,9 +130,11 @@ bool Battle::LoadUnits(const DateTime& from, const DateTime& to)
     if (!m_arrivalDates.MayHoldRows(database, fromText, toText)) {
         return false;
     }
+    // The rowid first: it tells the rows the set-up left out.
     const std::unique_ptr<RecordSet> arrivals = database->SQLSelect(
-        "SELECT * FROM Appearance WHERE Date > ?1 AND Date <= ?2 ORDER BY rowid",
+        "SELECT rowid AS ArrivalRow, * FROM Appearance WHERE Date > ?1 AND Date <= ?2 ORDER BY rowid",
         {fromText, toText});
+    RequireSelected(arrivals, *database, "Appearance");
     if (!modDatabase::IsValidRSwRecord(arrivals)) {
         return false;
     }
@@ -138,10 +151,16 @@ bool Battle::LoadUnits(const DateTime& from, const DateTime& to)
                 const std::unique_ptr<RecordSet> unitRow = database->SQLSelect(
                     "SELECT * FROM InitialUnits WHERE ID = ?1 ORDER BY rowid",
                     {IdParameter(idText)});
+                RequireSelected(unitRow, *database, "InitialUnits");
                 if (!modDatabase::IsValidRSwRecord(unitRow)) {
                     modLog::Log("Arrival skipped: no unit " + idText);
+                } else if (m_arrivalRowsLeftOut.count(arrivals->IdxField(0).Int64Value())) {
+                    // The unit comes by another of its rows, the one the player was told of
+                    // at the start, even when this one comes first in the table.
+                    modLog::Log("Arrival skipped: unit " + idText + " dated " +
+                                arrivals->Field("Date").StringValue() + " was left out at the start");
                 } else if (m_map.Roster().FindUnit(unitRow->Field("ID").IntegerValue())) {
-                    // A unit comes once: a later row of it was left out at the start.
+                    // A unit comes once, whichever row would bring it again.
                     modLog::Log("Arrival skipped: unit " + idText + " is already on the field");
                 } else {
                     loadcheck::CheckUnitRow(*unitRow);
@@ -203,6 +222,7 @@ double Battle::LoadSpeed(int32_t id)
     const std::unique_ptr<RecordSet> brigade = database->SQLSelect(
         "SELECT * FROM InitialUnits WHERE ParentUnitID = ?1 AND Echelon = 2 ORDER BY rowid",
         {static_cast<int64_t>(id)});
+    RequireSelected(brigade, *database, "InitialUnits");
     for (; modDatabase::IsValidRSwRecord(brigade); brigade->MoveNext()) {
         try {
             loadcheck::CheckUnitRow(*brigade);
@@ -252,6 +272,7 @@ bool Battle::LoadOrders(const DateTime& from, const DateTime& to)
         const std::unique_ptr<RecordSet> rows = database->SQLSelect(
             "SELECT * FROM Orders WHERE Date > ?1 AND Date <= ?2 ORDER BY rowid",
             {fromText, toText});
+        RequireSelected(rows, *database, "Orders");
         if (!modDatabase::IsValidRSwRecord(rows)) {
             return false;
         }
@@ -370,8 +391,7 @@ void Battle::CheckForDayChange()
     m_screen.ShowClock(m_date, false); // the weather follows with the next tick
     {
         BattleLock lock(m_map.BattleMutex());
-        m_dateLastCheckedOrders = DateTime::FromFields(m_date.Year(), m_date.Month(), m_date.Day(),
-                                                       7, 50, 0);
+        m_dateLastCheckedOrders = modDate::MorningMark(m_date);
         m_dateLastCheckedUnits = m_dateLastCheckedOrders;
         m_dateLastCheckedDayChange = modDate::AddOneDay(m_dateLastCheckedDayChange);
         // The morning's arrivals come in before the reset, so they are reset with the rest.

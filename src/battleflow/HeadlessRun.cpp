@@ -330,8 +330,10 @@ HeadlessRunResult RunHeadlessBattle(const HeadlessRunOptions& options)
 
     // The run's own files: the copy of the database and the shipped pictures.
     const auto files = std::make_shared<GameFiles>(work.path());
-    if (!modDatabase::OpenGameDatabase(files->Folder())) {
-        result.failure = "cannot open the game database";
+    // Why not, in the words the program would show (they name the working copy's folder).
+    std::string cause;
+    if (!modDatabase::OpenGameDatabase(files->Folder(), &cause)) {
+        result.failure = "cannot open the game database: " + cause;
         return result;
     }
 

@@ -183,12 +183,12 @@ void ReadIndexes(Database& database, const std::string& table)
     }
 }
 
-// The rows of a scenario table, in their order, its indexes read through; a table that cannot
-// be read ends the set-up.
+// The rows of a scenario table, in their order, each with its rowid first; its indexes read
+// through. A table that cannot be read ends the set-up.
 std::unique_ptr<RecordSet> ScenarioRows(Database& database, const std::string& table)
 {
-    std::unique_ptr<RecordSet> rows =
-        database.SQLSelect("SELECT * FROM " + QuoteIdentifier(table) + " ORDER BY rowid");
+    std::unique_ptr<RecordSet> rows = database.SQLSelect(
+        "SELECT rowid AS ScenarioRow, * FROM " + QuoteIdentifier(table) + " ORDER BY rowid");
     if (rows) {
         ReadIndexes(database, table);
         return rows;
@@ -318,9 +318,7 @@ void CheckArrivalRow(const RecordSet& row)
     Integer(row, "ID");
     // The opening deployment takes the arrivals of the ten minutes before the battle begins;
     // anything dated earlier never comes.
-    const DateTime origin = modDate::GameDateOrigin();
-    const DateTime firstLook =
-        DateTime::FromFields(origin.Year(), origin.Month(), origin.Day(), 7, 50, 0);
+    const DateTime firstLook = modDate::MorningMark(modDate::GameDateOrigin());
     if (ReadDateText(row, "Date") <= firstLook) {
         throw RowProblem("it is dated before the battle; the first arrivals are those after " +
                          modDate::GameDayTimeAsString(firstLook));
@@ -460,6 +458,7 @@ ScenarioReport CheckScenario(Database& database)
         struct Arrival {
             std::string row;     // which row, for the player
             std::string problem; // why it is left out; "" while it may place its unit
+            int64_t rowid = 0;
             int64_t id = 0;
             bool named = false; // id holds the unit the row names
             std::string date;
@@ -469,6 +468,7 @@ ScenarioReport CheckScenario(Database& database)
         for (; !rows->AtEnd(); rows->MoveNext()) {
             CheckColumns("Appearance", [&] {
                 Arrival arrival;
+                arrival.rowid = rows->IdxField(0).Int64Value();
                 arrival.row = "Appearance, the arrival of unit " + Label(*rows, "ID") +
                               " dated " + Label(*rows, "Date");
                 try {
@@ -498,6 +498,7 @@ ScenarioReport CheckScenario(Database& database)
         for (Arrival& arrival : arrivals) {
             if (!arrival.problem.empty()) {
                 report.leftOut.push_back(arrival.row + ": " + arrival.problem);
+                report.arrivalRowsLeftOut.insert(arrival.rowid);
                 if (arrival.named) {
                     arrivalLeftOut.insert(arrival.id);
                 }
@@ -507,9 +508,11 @@ ScenarioReport CheckScenario(Database& database)
             if (unit == units.end()) {
                 report.leftOut.push_back(arrival.row + ": no unit " + std::to_string(arrival.id) +
                                          " in InitialUnits");
+                report.arrivalRowsLeftOut.insert(arrival.rowid);
             } else if (first[arrival.id] != &arrival) {
                 report.leftOut.push_back(arrival.row + ": the unit already arrives " +
                                          first[arrival.id]->date);
+                report.arrivalRowsLeftOut.insert(arrival.rowid);
             } else if (unit->second == UnitState::Sound) {
                 unit->second = UnitState::Arrives;
                 ++report.usableArrivals;

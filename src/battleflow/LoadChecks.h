@@ -10,6 +10,7 @@
 #include "platform/DateTime.h"
 
 #include <cstdint>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -62,6 +63,9 @@ struct ScenarioReport {
     std::vector<std::string> leftOut;
     // Arrival rows that give a unit.
     int usableArrivals = 0;
+    // The Appearance rows among those left out, by rowid: the battle passes over exactly these,
+    // so that a unit that arrives twice comes by the row the player was told it comes by.
+    std::set<int64_t> arrivalRowsLeftOut;
 };
 
 // Reads the general preferences and the three scenario tables through. A scenario table that is

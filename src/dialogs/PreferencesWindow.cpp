@@ -88,8 +88,15 @@ void PreferencesWindow::CreateControls(GameFiles& files)
     m_savePushButton->setDefault(true); // Return saves
     connect(m_cancelPushButton, &QPushButton::clicked, this,
             [this] { CatchAndLog([this] { CancelPushButton_Action(); }); });
-    connect(m_savePushButton, &QPushButton::clicked, this,
-            [this] { CatchAndLog([this] { SavePushButton_Action(); }); });
+    // The settings may be stored and then fail to be read back (game.data damaged, or held by
+    // another program): the player is told, and the window stays open.
+    connect(m_savePushButton, &QPushButton::clicked, this, [this] {
+        if (m_dialogs) {
+            CatchAndTell(*m_dialogs, this, [this] { SavePushButton_Action(); });
+        } else {
+            CatchAndLog([this] { SavePushButton_Action(); });
+        }
+    });
 
     auto* line = new QFrame(this);
     line->setObjectName(QStringLiteral("Line2"));

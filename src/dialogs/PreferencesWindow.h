@@ -48,7 +48,8 @@ public:
 
     void CancelPushButton_Action();
     // Save, then the reload, then close; when the save fails the player is told why and the
-    // window stays open.
+    // window stays open. A reload that cannot read game.data throws ReadError; the Save button
+    // tells the player, and the window stays open.
     void SavePushButton_Action();
     // A press on the General tab's caption or icon shows the General page again.
     void GeneralStaticText_MouseDown();

@@ -92,7 +92,8 @@ void RestoreWindow::CreateControls(GameFiles& files)
     setTabOrder(m_openPushButton, m_gameDeleteButton);
 
     // Qt's event loop never sees an error: a handler that fails is logged and its later steps
-    // are not carried out.
+    // are not carried out. Open and Delete also tell the player what went wrong with the file
+    // (a list that can no longer be read after a delete is not left empty in silence).
     connect(m_savesListbox, &QTreeWidget::itemSelectionChanged, this,
             [this] { CatchAndLog([this] { SavesListbox_Change(); }); });
     connect(m_openPushButton, &QPushButton::clicked, this,
@@ -100,7 +101,7 @@ void RestoreWindow::CreateControls(GameFiles& files)
     connect(m_cancelPushButton, &QPushButton::clicked, this,
             [this] { CatchAndLog([this] { CancelPushButton_Action(); }); });
     connect(m_gameDeleteButton, &QToolButton::clicked, this,
-            [this] { CatchAndLog([this] { GameDeleteButton_Action(); }); });
+            [this] { CatchAndTell(m_dialogs, this, [this] { GameDeleteButton_Action(); }); });
 }
 
 int32_t RestoreWindow::ShowModal(Battle& battle, GameFiles& files, DialogService& dialogs, QWidget* parent)

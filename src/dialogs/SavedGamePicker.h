@@ -7,9 +7,10 @@
 //
 // A restore that fails (a save that cannot be read whole, a file another program holds) is told
 // to the player in a message box and leaves the picker open. A list that cannot be read whole
-// throws SavedGameError, in the player's words too. The other handlers may throw (a database
-// error): the window's own buttons run them through CatchAndLog, so a failed delete leaves the
-// list as it was.
+// throws SavedGameError, in the player's words too: after a delete, the list that can no longer
+// be read is told to the player by the Delete button, never shown empty without a word. The
+// window's own buttons run their handlers through CatchAndTell (Open, Delete) or CatchAndLog, so
+// an error never leaves the window.
 
 #include "dialogs/GameDialog.h"
 

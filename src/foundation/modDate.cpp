@@ -6,6 +6,11 @@ namespace modDate {
 
 DateTime GameDateOrigin() { return DateTime::FromFields(1863, 7, 1, 8, 0, 0); }
 
+DateTime MorningMark(const DateTime& date)
+{
+    return DateTime::FromFields(date.Year(), date.Month(), date.Day(), 7, 50, 0);
+}
+
 std::string GameDayAsString(const DateTime* date)
 {
     return date != nullptr ? date->LongDate() : std::string();

@@ -10,6 +10,9 @@ namespace modDate {
 
 // 1 July 1863, 08:00:00.
 DateTime GameDateOrigin();
+// 07:50:00 of the date's day: where the arrival and order marks stand at the start of a day, so
+// that a day's timeline begins with the rows dated after it.
+DateTime MorningMark(const DateTime& date);
 // Long date, "Wednesday, 1 July 1863"; "" without a date.
 std::string GameDayAsString(const DateTime* date);
 // Short time, "08:00"; "" without a date.

@@ -126,6 +126,29 @@ TEST_F(ArrivalsTest, ARowThatCannotBePlacedIsLoggedAndNeverTriedAgain)
     EXPECT_EQ(text.count("Arrival skipped: no unit 77"), 1) << text.toStdString();
 }
 
+// A unit with two rows in one window: the set-up keeps the earlier date and tells the player the
+// other is left out, and play places the unit by the row kept, though the other comes first in
+// the table.
+TEST_F(ArrivalsTest, AUnitThatArrivesTwiceComesByTheRowThePlayerWasToldOf)
+{
+    std::string sql = UnitRow(5, 1, 1, 2, -1, "Fifth");
+    sql += ArrivalRow("5", "1863-07-01 09:30:00", 270);
+    sql += ArrivalRow("5", "1863-07-01 09:10:00", 45);
+    SetUpBattle(sql);
+    ASSERT_TRUE(m_battle->Open()) << m_battle->SetUpFailure();
+    ASSERT_EQ(m_battle->LeftOutRows().size(), 1u);
+    EXPECT_NE(m_battle->LeftOutRows()[0].find("arrival of unit 5 dated 1863-07-01 09:30:00: the "
+                                              "unit already arrives 1863-07-01 09:10:00"),
+              std::string::npos)
+        << m_battle->LeftOutRows()[0];
+
+    m_battle->SetGameDate(At(1, 9, 40, 0));
+    m_battle->CheckForNewUnits();
+    BattleLock lock(m_map->BattleMutex());
+    ASSERT_EQ(m_map->Roster().UnitObjectCount(), 0) << "one unit";
+    EXPECT_EQ(m_map->Roster().UnitObject(0)->Heading(), 45) << "placed by the 09:10 row";
+}
+
 TEST_F(ArrivalsTest, TheBuiltInOrderOfBattlePlacesTwentyEightUnits)
 {
     SetUpBattle("");

@@ -74,6 +74,28 @@ struct ShippedBattle {
     Battle battle{map, screen};
 };
 
+// A small scenario's battle, set up and running at the top speed, with a game thread that
+// computes nothing.
+struct RunningBattle {
+    explicit RunningBattle(const std::string& rows)
+        : database(testsupport::TempDatabase::SavedGamesLayout::Current, std::string(kScenarioTables) + rows)
+    {
+        EXPECT_TRUE(database.Valid()) << database.Failure();
+        EXPECT_TRUE(database.OpenAsGameDatabase());
+        battle.SetLockstep(true);
+        UseStubThread(battle);
+        open = battle.Open();
+        EXPECT_TRUE(open) << battle.SetUpFailure();
+        battle.RespondToGoStop(true);
+    }
+
+    testsupport::TempDatabase database;
+    Battlefield map;
+    HeadlessScreen screen{60};
+    Battle battle{map, screen};
+    bool open = false;
+};
+
 TEST(BrokenScenario, ABattleThatCannotBeSetUpSaysWhyAndGoesNoFurther)
 {
     for (const testsupport::UnplayableScenario& c : testsupport::UnplayableScenarios()) {
@@ -194,19 +216,46 @@ TEST(BrokenScenario, ARowThatCannotBeUsedIsReportedOnceAndLeftOut)
     }
 }
 
+// A run that cannot start says why, in the words the player is told: a battle that cannot be
+// set up, a game.data that cannot be opened.
 TEST(BrokenScenario, TheHeadlessRunnerFailsWithThePlayersMessage)
 {
-    GameFolder folder;
-    ASSERT_TRUE(modDatabase::GameDatabase()->ExecuteScript("DROP TABLE Appearance;"));
-    modDatabase::CloseGameDatabase();
+    const auto script = [](const char* sql) {
+        return [sql](const QString&) { return modDatabase::GameDatabase()->ExecuteScript(sql); };
+    };
+    const struct {
+        const char* name;
+        std::function<bool(const QString& path)> breakage;
+        const char* begins;
+        const char* says;
+    } cases[] = {
+        {"a scenario table missing", script("DROP TABLE Appearance;"),
+         "The battle could not be set up: the table Appearance is missing.", ""},
+        {"its first page damaged",
+         [](const QString& path) {
+             modDatabase::CloseGameDatabase();
+             return testsupport::DamagePage(path, 1);
+         },
+         "cannot open the game database: ", " cannot be read with the key in game.key"},
+        {"a view in place of a saved-game table",
+         script("DROP TABLE SavedUnits; CREATE VIEW SavedUnits AS SELECT * FROM SavedWaypoints;"),
+         "cannot open the game database: ", "a view in place of the table SavedUnits"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameFolder folder;
+        ASSERT_TRUE(c.breakage(folder.Path(QStringLiteral("game.data"))));
+        modDatabase::CloseGameDatabase();
 
-    HeadlessRunOptions options;
-    options.days = 1;
-    options.runFolder = folder.Path(QStringLiteral("."));
-    const HeadlessRunResult result = RunHeadlessBattle(options);
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.failure, "The battle could not be set up: the table Appearance is missing.");
-    EXPECT_EQ(result.ticks, 0);
+        HeadlessRunOptions options;
+        options.days = 1;
+        options.runFolder = folder.Path(QStringLiteral("."));
+        const HeadlessRunResult result = RunHeadlessBattle(options);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.failure.rfind(c.begins, 0), 0u) << result.failure;
+        EXPECT_NE(result.failure.find(c.says), std::string::npos) << result.failure;
+        EXPECT_EQ(result.ticks, 0);
+    }
 }
 
 // A page of the file that cannot be read, in a small scenario with an index of its own: the
@@ -263,43 +312,77 @@ TEST(DamagedScenario, APageThatCannotBeReadEndsTheSetUpNamingItsTable)
 // on once the message is read.
 TEST(DamagedScenario, AReadThatFailsDuringTheBattleIsToldOnce)
 {
-    testsupport::TempDatabase database(
-        testsupport::TempDatabase::SavedGamesLayout::Current,
-        std::string(kScenarioTables) + UnitRow(1, 1, 1, 2, -1, "First") +
-            UnitRow(2, 1, 1, 2, -1, "Second") + UnitRow(3, 1, 1, 2, -1, "Third") +
-            ArrivalRow("1", "1863-07-01 08:00:00") + ArrivalRow("2", "1863-07-01 09:00:00") +
-            ArrivalRow("3", "1863-07-01 10:00:00") + OrderRow(1, "1863-07-01 09:00:00"));
-    ASSERT_TRUE(database.Valid()) << database.Failure();
-    ASSERT_TRUE(database.OpenAsGameDatabase());
-    Battlefield map;
-    HeadlessScreen screen(60);
-    Battle battle(map, screen);
-    battle.SetLockstep(true);
-    UseStubThread(battle);
-    ASSERT_TRUE(battle.Open()) << battle.SetUpFailure();
-    battle.RespondToGoStop(true);
+    RunningBattle run(UnitRow(1, 1, 1, 2, -1, "First") + UnitRow(2, 1, 1, 2, -1, "Second") +
+                      UnitRow(3, 1, 1, 2, -1, "Third") + ArrivalRow("1", "1863-07-01 08:00:00") +
+                      ArrivalRow("2", "1863-07-01 09:00:00") + ArrivalRow("3", "1863-07-01 10:00:00") +
+                      OrderRow(1, "1863-07-01 09:00:00"));
+    ASSERT_TRUE(run.open);
 
-    const std::unique_ptr<Database> holder = database.Open();
+    const std::unique_ptr<Database> holder = run.database.Open();
     ASSERT_TRUE(holder->SQLExecute("BEGIN EXCLUSIVE"));
     modDatabase::GameDatabase()->SetBusyWait(0);
-    battle.SetGameDate(At(1, 8, 59, 0));
-    battle.RunGame(); // to 09:00:12, with an arrival and an order due
-    battle.RunGame();
+    run.battle.SetGameDate(At(1, 8, 59, 0));
+    run.battle.RunGame(); // to 09:00:12, with an arrival and an order due
+    run.battle.RunGame();
     const std::string held = " game.data is in use by another program, perhaps another copy of "
                              "Dunsmarrow. Try again in a moment.";
-    EXPECT_EQ(screen.Messages(),
+    EXPECT_EQ(run.screen.Messages(),
               (std::vector<std::string>{
                   "The table Appearance cannot be read: reinforcements due by 1863-07-01 "
                   "09:00:12 may not come." + held,
                   "The table Orders cannot be read: orders due by 1863-07-01 09:00:12 may not be "
                   "given." + held}));
-    EXPECT_TRUE(screen.TimerOn()) << "the clock runs on";
+    EXPECT_TRUE(run.screen.TimerOn()) << "the clock runs on";
 
     ASSERT_TRUE(holder->SQLExecute("ROLLBACK"));
-    battle.SetGameDate(At(1, 9, 59, 0));
-    battle.RunGame();
-    BattleLock lock(map.BattleMutex());
-    EXPECT_NE(map.Roster().FindUnit(3), nullptr) << "the reads go on once the file is free";
+    run.battle.SetGameDate(At(1, 9, 59, 0));
+    run.battle.RunGame();
+    BattleLock lock(run.map.BattleMutex());
+    EXPECT_NE(run.map.Roster().FindUnit(3), nullptr) << "the reads go on once the file is free";
+}
+
+// A scenario table that another program takes out of the file while the battle runs is told as
+// a read that failed, never taken for a window without rows.
+TEST(DamagedScenario, ATableGoneDuringTheBattleIsTold)
+{
+    const std::string laidOut = " game.data is not laid out as this version of Dunsmarrow expects (table ";
+    const struct {
+        const char* change;
+        std::string says;
+    } cases[] = {
+        {"DROP TABLE Appearance", "The table Appearance cannot be read: reinforcements due by "
+                                  "1863-07-01 09:00:12 may not come." + laidOut + "Appearance)."},
+        {"DROP TABLE Orders", "The table Orders cannot be read: orders due by 1863-07-01 09:00:12 "
+                              "may not be given." + laidOut + "Orders)."},
+        {"DROP TABLE InitialUnits",
+         "The table InitialUnits cannot be read: reinforcements due by 1863-07-01 09:00:12 may "
+         "not come." + laidOut + "InitialUnits)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        RunningBattle run(UnitRow(10, 1, 100, 3, -1, "Headquarters") + UnitRow(1, 1, 1, 2, -1, "First") +
+                          ArrivalRow("1", "1863-07-01 08:00:00") + ArrivalRow("10", "1863-07-01 09:00:00") +
+                          OrderRow(1, "1863-07-01 09:00:00"));
+        ASSERT_TRUE(run.open);
+        const auto other = run.database.Open();
+        ASSERT_TRUE(other->SQLExecute(c.change)) << other->ErrorMessage();
+        run.battle.SetGameDate(At(1, 8, 59, 0));
+        run.battle.RunGame(); // to 09:00:12, with an arrival and an order due
+        EXPECT_EQ(run.screen.Messages(), std::vector<std::string>{c.says});
+    }
+
+    // The pace of a headquarters is looked up by a column that InitialUnits no longer has.
+    RunningBattle run(UnitRow(1, 1, 1, 2, -1, "First") + ArrivalRow("1", "1863-07-01 08:00:00"));
+    const auto other = run.database.Open();
+    ASSERT_TRUE(other->ExecuteScript("DROP TABLE InitialUnits; CREATE TABLE InitialUnits (ID integer, "
+                                     "Echelon integer, Speed double);"))
+        << other->ErrorMessage();
+    try {
+        run.battle.LoadSpeed(10);
+        ADD_FAILURE() << "taken for a headquarters without brigades";
+    } catch (const ReadError& error) {
+        EXPECT_EQ(error.Table(), "InitialUnits");
+    }
 }
 
 // Every page of the shipped game.data damaged in turn: the battle is either refused at set-up

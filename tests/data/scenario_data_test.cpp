@@ -175,12 +175,18 @@ TEST_F(ScenarioRules, EachBrokenRowIsRejectedAndNamed)
     EXPECT_TRUE(scenario::Validate(db).empty()) << "the cases must leave the database as it was";
 }
 
-TEST(ScenarioCompiler, ASqlErrorLeavesNoFile)
+// A copy of the shipped scenario's sources.
+void CopyScenario(const QTemporaryDir& src)
 {
-    QTemporaryDir src, out;
     for (const std::string& name : scenario::ScriptFiles())
         ASSERT_TRUE(QFile::copy(ScenarioDir() + "/" + QString::fromStdString(name), src.filePath(QString::fromStdString(name))));
     ASSERT_TRUE(QFile::copy(ScenarioDir() + "/portraits.tsv", src.filePath(QStringLiteral("portraits.tsv"))));
+}
+
+TEST(ScenarioCompiler, ASqlErrorLeavesNoFile)
+{
+    QTemporaryDir src, out;
+    CopyScenario(src);
     QFile orders(src.filePath(QStringLiteral("orders.sql")));
     ASSERT_TRUE(orders.open(QIODevice::Append));
     orders.write("INSERT INTO Orders VALUES ('1863-07-01 09:00:00');\n");
@@ -190,6 +196,32 @@ TEST(ScenarioCompiler, ASqlErrorLeavesNoFile)
     EXPECT_FALSE(scenario::Compile(src.path(), target, "k", problems));
     ASSERT_FALSE(problems.empty());
     EXPECT_NE(problems.front().find("SQL"), std::string::npos) << problems.front();
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_FALSE(QFile::exists(target + QStringLiteral(".tmp")));
+}
+
+// A schema whose table lacks a column the checks read: the build is refused with the column named,
+// and leaves no file behind.
+TEST(ScenarioCompiler, ATableWithoutAColumnTheChecksReadLeavesNoFile)
+{
+    QTemporaryDir src, out;
+    CopyScenario(src);
+    std::string schema;
+    ASSERT_TRUE(scenario::ReadTextFile(src.filePath(QStringLiteral("schema.sql")), schema));
+    const std::string column = "Latitude real, Heading integer);";
+    const size_t at = schema.find(column);
+    ASSERT_NE(at, std::string::npos);
+    schema.replace(at, column.size(), "Latitude real, Bearing integer);");
+    QFile file(src.filePath(QStringLiteral("schema.sql")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(schema.c_str());
+    file.close();
+
+    std::vector<std::string> problems;
+    const QString target = out.filePath(QStringLiteral("game.data"));
+    EXPECT_FALSE(scenario::Compile(src.path(), target, "k", problems));
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems.front().find("Heading"), std::string::npos) << problems.front();
     EXPECT_FALSE(QFile::exists(target));
     EXPECT_FALSE(QFile::exists(target + QStringLiteral(".tmp")));
 }

@@ -175,6 +175,28 @@ TEST_F(PickerTest, ADeleteThatCannotBeWrittenIsToldAndDeletesNothing)
     EXPECT_EQ(Listed(*window).size(), 3u) << "the game is still listed";
 }
 
+// The game is deleted, but the list cannot be read again: a later page of SavedGames is
+// damaged. The player is told why the picker is empty.
+TEST_F(PickerTest, AListThatCannotBeReadAfterADeleteIsTold)
+{
+    std::string many = "BEGIN;";
+    for (int save = 10; save < 400; ++save) {
+        many += "INSERT INTO SavedGames VALUES (" + std::to_string(save) + ", 1863, 7, 2, 14, 5, 9, 1);";
+    }
+    ASSERT_TRUE(modDatabase::GameDatabase()->ExecuteScript(many + "COMMIT;"));
+    auto window = Picker();
+    modDatabase::CloseGameDatabase();
+    ASSERT_TRUE(testsupport::DamagePage(m_database->Path(), testsupport::PageCount(m_database->Path())));
+    ASSERT_TRUE(m_database->OpenAsGameDatabase());
+
+    Select(*window, "2");
+    window->GameDeleteButton()->click();
+    EXPECT_EQ(RowsOfSave("SavedUnits", 2), 0) << "the game was deleted";
+    EXPECT_TRUE(Listed(*window).empty());
+    EXPECT_EQ(m_dialogs->messages,
+              std::vector<QString>{"The saved games could not be listed. game.data is damaged."});
+}
+
 TEST_F(PickerTest, EachWayOfClosingAnswers)
 {
     struct Case {

@@ -211,6 +211,34 @@ TEST(PreferencesWindow, ASaveThatIsNotStoredIsToldAndTheWindowStaysOpen)
     }
 }
 
+// The settings are stored, but another copy of the game takes the file before the battle reads
+// them back: the player is told, and the window stays open.
+TEST(PreferencesWindow, ASaveThatCannotBeReadBackIsTold)
+{
+    GameFiles files; // without pictures
+    testsupport::TempDatabase temp(testsupport::TempDatabase::SavedGamesLayout::Current, kRowOneOne);
+    ASSERT_TRUE(temp.Valid()) << temp.Failure();
+    ASSERT_TRUE(temp.OpenAsGameDatabase());
+    modDatabase::GameDatabase()->SetBusyWait(0);
+    const auto other = temp.Open();
+    Battlefield map;
+    HeadlessScreen screen;
+    Battle battle(map, screen);
+    RecordingDialogService dialogs;
+    PreferencesWindow window(files, [&] {
+        ASSERT_TRUE(other->SQLExecute("BEGIN EXCLUSIVE")) << other->ErrorMessage();
+        battle.LoadPreferences();
+    }, nullptr, &dialogs);
+    window.PromptBeforeExitCheckBox()->setChecked(false);
+    window.SavePushButton()->click();
+    EXPECT_EQ(dialogs.messages,
+              std::vector<QString>{"game.data is in use by another program, perhaps another copy "
+                                   "of Dunsmarrow. Try again in a moment."});
+    EXPECT_NE(window.result(), QDialog::Accepted);
+    ASSERT_TRUE(other->SQLExecute("ROLLBACK"));
+    EXPECT_EQ(SettingsRows(*other), "0,0") << "the settings were stored";
+}
+
 TEST(PreferencesWindow, TheCommandHandsInTheBattlesCopiesAndTheBattleTakesTheSavedOnes)
 {
     GameFiles files; // without pictures

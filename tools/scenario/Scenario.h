@@ -401,7 +401,8 @@ inline std::vector<std::string> Validate(Database& db)
 }
 
 // Builds game.data at outPath from the scenario folder (replacing any earlier file) and checks
-// it; on any problem the file is not left behind.
+// it; on any problem the file is not left behind. A table that lacks a column the checks read,
+// or a file that cannot be read back, is a problem too.
 inline bool Compile(const QString& dir, const QString& outPath, const std::string& key, std::vector<std::string>& problems)
 {
     std::string script, error, tsv;
@@ -427,7 +428,11 @@ inline bool Compile(const QString& dir, const QString& outPath, const std::strin
         if (!db.Connect(tmp, key) || !InsertPortraits(db, portraits)) {
             problems.push_back("cannot fill the portrait table: " + db.ErrorMessage());
         } else {
-            problems = Validate(db);
+            try {
+                problems = Validate(db);
+            } catch (const DatabaseError& error) {
+                problems = {std::string("game.data cannot be checked: ") + error.what()};
+            }
         }
         db.Close();
     }

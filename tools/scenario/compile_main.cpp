@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <exception>
 #include <iostream>
 
 int main(int argc, char** argv)
@@ -27,10 +28,15 @@ int main(int argc, char** argv)
         return 2;
     }
     std::vector<std::string> problems;
-    if (!scenario::Compile(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]), key, problems)) {
-        for (const std::string& p : problems)
-            std::fprintf(stderr, "%s\n", p.c_str());
-        std::fprintf(stderr, "%zu problem(s) in the scenario; game.data not written\n", problems.size());
+    try {
+        if (!scenario::Compile(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]), key, problems)) {
+            for (const std::string& p : problems)
+                std::fprintf(stderr, "%s\n", p.c_str());
+            std::fprintf(stderr, "%zu problem(s) in the scenario; game.data not written\n", problems.size());
+            return 1;
+        }
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "the scenario could not be compiled: %s\n", error.what());
         return 1;
     }
     return 0;

@@ -51,8 +51,9 @@ int main(int argc, char** argv)
     }
     QFile::setPermissions(folder.filePath(QStringLiteral("game.data")), QFile::ReadOwner | QFile::WriteOwner);
     const auto files = std::make_shared<GameFiles>(work.path());
-    if (!modDatabase::OpenGameDatabase(files->Folder())) {
-        std::fprintf(stderr, "Error opening game database.\n");
+    std::string cause;
+    if (!modDatabase::OpenGameDatabase(files->Folder(), &cause)) {
+        std::fprintf(stderr, "Error opening game database: %s\n", cause.c_str());
         return 1;
     }
 
