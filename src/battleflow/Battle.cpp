@@ -162,7 +162,7 @@ void Battle::Initialize()
     } catch (const ReadError& error) {
         // The player hears which table and what to do; the database's own words go to the log.
         modLog::Log(std::string("Exception, Initialize(): ") + error.what());
-        m_strSetUpFailure = "The battle could not be set up: the table " + error.Table() +
+        m_strSetUpFailure = "The battle could not be set up: " + error.Subject() +
                             " cannot be read. " + error.ForPlayer();
     } catch (const std::exception& error) {
         modLog::Log("Exception, Initialize()");

@@ -351,7 +351,7 @@ std::optional<SavedGame> ReadWholeSave(Battlefield& map, Database& database, int
         throw SavedGameError(save + ": " + error.what(), save + ": " + error.ForPlayer());
     } catch (const ReadError& error) {
         throw SavedGameError(save + ": " + error.what(),
-                             save + " from the table " + error.Table() + ". " + error.ForPlayer());
+                             save + " from " + error.Subject() + ". " + error.ForPlayer());
     }
 }
 

@@ -343,8 +343,9 @@ void Battle::NoteReadFailure(const ReadError& error, const std::string& lost)
         return;
     }
     m_unreadTables.push_back(error.Table());
-    m_readFailuresToShow.push_back("The table " + error.Table() + " cannot be read: " + lost +
-                                   ". " + error.ForPlayer());
+    std::string subject = error.Subject();
+    subject.front() = 'T'; // "The table Orders", "The file's list of its tables"
+    m_readFailuresToShow.push_back(subject + " cannot be read: " + lost + ". " + error.ForPlayer());
 }
 
 void Battle::ShowReadFailures()

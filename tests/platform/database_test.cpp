@@ -407,6 +407,14 @@ TEST(DatabaseReadErrors, AFileHeldByAnotherProgramIsAnErrorForThePlayer)
         EXPECT_EQ(error.Code() & 0xff, 5 /* SQLITE_BUSY */);
         EXPECT_EQ(error.ForPlayer().rfind("game.data is in use by another program", 0), 0u) << error.ForPlayer();
     }
+    // SQLite's own list of the tables is no table of the game's to name.
+    try {
+        reader->SQLSelect("SELECT name FROM sqlite_master");
+        FAIL() << "a held file read as rows";
+    } catch (const ReadError& error) {
+        EXPECT_EQ(error.Table(), "");
+        EXPECT_EQ(error.Subject(), "the file's list of its tables");
+    }
     holder->SQLExecute("ROLLBACK");
 }
 
