@@ -285,12 +285,16 @@ std::optional<SavedGame> ReadSave(Battlefield& map, Database& database, int32_t 
         throw SavedGameError("it has no units");
     }
 
-    // Each table beside SavedUnits is read once, its rows handed to their units.
+    // Each table beside SavedUnits is read once, its rows handed to their units. A leg's row
+    // adds one leg to the route it belongs to.
+    const auto legsInto = [](std::vector<modGIS::Waypoint> RestoredUnit::*route) {
+        return [route](const RecordSet& row, RestoredUnit& unit) {
+            loadcheck::CheckLegRow(row);
+            (unit.*route).push_back(clsUnitObject::RestoreLeg(row));
+        };
+    };
     ReadUnitRows(database, "SavedWaypoints", "the route of", saveID, byID, save,
-                 [](const RecordSet& row, RestoredUnit& unit) {
-                     loadcheck::CheckLegRow(row);
-                     unit.route.push_back(clsUnitObject::RestoreLeg(row));
-                 });
+                 legsInto(&RestoredUnit::route));
     // A plan's row holds its retreat point, reason and former posture; a unit has one plan.
     ReadUnitRows(database, "SavedRetreatPlans", "the retreat plan of", saveID, byID, save,
                  [](const RecordSet& row, RestoredUnit& unit) {
@@ -305,10 +309,7 @@ std::optional<SavedGame> ReadSave(Battlefield& map, Database& database, int32_t 
                      plan.reason = row.Field("RetreatReason").IntegerValue();
                  });
     ReadUnitRows(database, "SavedRetreatPlanWaypoints", "the retreat route of", saveID, byID,
-                 save, [](const RecordSet& row, RestoredUnit& unit) {
-                     loadcheck::CheckLegRow(row);
-                     unit.retreatRoute.push_back(clsUnitObject::RestoreLeg(row));
-                 });
+                 save, legsInto(&RestoredUnit::retreatRoute));
     ReadUnitRows(database, "SavedOrders", "the order of", saveID, byID, save,
                  [](const RecordSet& row, RestoredUnit& unit) {
                      if (unit.order) {
